@@ -1,0 +1,319 @@
+#include "imaging/bitmap.h"
+
+#include "imaging/bmp.h"
+#include "imaging/channels.h"
+#include "imaging/palette.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+#if defined(__unix__)
+#include <unistd.h>
+#endif
+
+namespace orvanta {
+
+namespace {
+
+bool sameStorage(PixelFormat a, PixelFormat b)
+{
+    const auto wide = [](PixelFormat f) {
+        return f == PixelFormat::Bit32 || f == PixelFormat::Device || f == PixelFormat::Custom;
+    };
+    return a == b || (wide(a) && wide(b));
+}
+
+std::uint16_t loadWord(const std::uint8_t* p)
+{
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+void storeWord(std::uint8_t* p, std::uint16_t w)
+{
+    p[0] = static_cast<std::uint8_t>(w);
+    p[1] = static_cast<std::uint8_t>(w >> 8);
+}
+
+std::string fullPath(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    const auto absolute = std::filesystem::absolute(path, ec);
+    return (ec ? path : absolute.lexically_normal()).string();
+}
+
+[[noreturn]] void failOpen(const std::filesystem::path& path, const std::string& reason)
+{
+    throw Error("Cannot open file \"" + fullPath(path) + "\". " + reason);
+}
+
+[[noreturn]] void failCreate(const std::filesystem::path& path, const std::string& reason)
+{
+    throw Error("Cannot create file \"" + fullPath(path) + "\". " + reason);
+}
+
+// No picture the reader accepts needs more bytes than this; a longer file is
+// read only this far, so a huge file cannot exhaust memory.
+constexpr std::uintmax_t MaxFileBytes = std::uintmax_t{512} * 1024 * 1024;
+
+} // namespace
+
+std::vector<TColor> defaultPalette(PixelFormat format)
+{
+    switch (format) {
+    case PixelFormat::Bit1: return {RGB(0, 0, 0), RGB(255, 255, 255)};
+    case PixelFormat::Bit4:
+        return {RGB(0, 0, 0),       RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(128, 128, 0),
+                RGB(0, 0, 128),     RGB(128, 0, 128), RGB(0, 128, 128), RGB(192, 192, 192),
+                RGB(128, 128, 128), RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(255, 255, 0),
+                RGB(0, 0, 255),     RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255)};
+    case PixelFormat::Bit8: {
+        std::vector<TColor> palette;
+        palette.reserve(256);
+        for (int r = 0; r < 6; ++r)
+            for (int g = 0; g < 6; ++g)
+                for (int b = 0; b < 6; ++b)
+                    palette.push_back(RGB(r * 51, g * 51, b * 51));
+        // Eight grays inside each of the five gaps between the cube's grays.
+        for (int gap = 0; gap < 5; ++gap)
+            for (int step = 1; step <= 8; ++step) {
+                const int level = gap * 51 + (step * 51 + 4) / 9;
+                palette.push_back(RGB(level, level, level));
+            }
+        return palette;
+    }
+    default: return {};
+    }
+}
+
+TBitmap::TBitmap(int width, int height, orvanta::PixelFormat format)
+    : m_format(format), m_palette(defaultPalette(format))
+{
+    resize(width, height);
+}
+
+void TBitmap::resize(int width, int height)
+{
+    if (width < 0 || height < 0)
+        throw std::invalid_argument("TBitmap: negative size");
+    const std::size_t bpp = static_cast<std::size_t>(bytesPerPixel());
+    decltype(m_bits) bits(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * bpp);
+    std::fill(bits.begin(), bits.end(), std::uint8_t{0});
+    const std::size_t keep = static_cast<std::size_t>(std::min(width, m_width)) * bpp;
+    for (int y = 0; y < std::min(height, m_height); ++y)
+        std::memcpy(bits.data() + y * (width * bpp), scanLine(y), keep);
+    m_bits = std::move(bits);
+    m_width = width;
+    m_height = height;
+}
+
+void TBitmap::SetWidth(int width)
+{
+    if (width != m_width)
+        resize(width, m_height);
+}
+
+void TBitmap::SetHeight(int height)
+{
+    if (height != m_height)
+        resize(m_width, height);
+}
+
+void TBitmap::SetPixelFormat(orvanta::PixelFormat format)
+{
+    if (sameStorage(format, m_format)) {
+        m_format = format;
+        return;
+    }
+    TBitmap converted(m_width, m_height, format);
+    std::vector<TColor> row(static_cast<std::size_t>(m_width));
+    for (int y = 0; y < m_height; ++y) {
+        readRow(y, 0, m_width, row.data());
+        converted.writeRow(y, 0, m_width, row.data());
+    }
+    *this = std::move(converted);
+}
+
+void TBitmap::setPalette(std::span<const TColor> entries)
+{
+    if (m_palette.empty())
+        return;
+    const std::size_t n = std::min(entries.size(), m_palette.size());
+    std::transform(entries.begin(), entries.begin() + n, m_palette.begin(), [](TColor c) { return c & 0x00FFFFFF; });
+    std::fill(m_palette.begin() + n, m_palette.end(), TColor{0});
+}
+
+TColor TBitmap::Pixels(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height)
+        return InvalidColor;
+    TColor c;
+    readRow(y, x, 1, &c);
+    return c;
+}
+
+void TBitmap::SetPixels(int x, int y, TColor color)
+{
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height)
+        return;
+    writeRow(y, x, 1, &color);
+}
+
+void TBitmap::readRow(int y, int x, int n, TColor* out) const
+{
+    const std::uint8_t* p = scanLine(y) + static_cast<std::size_t>(x) * bytesPerPixel();
+    switch (m_format) {
+    case PixelFormat::Bit1:
+    case PixelFormat::Bit4:
+    case PixelFormat::Bit8:
+        // Indices a loaded palette does not cover are padded black; only a
+        // raw write through scanLine can put one past the palette's end.
+        for (int i = 0; i < n; ++i)
+            out[i] = p[i] < m_palette.size() ? m_palette[p[i]] : TColor{0};
+        break;
+    case PixelFormat::Bit15:
+        for (int i = 0; i < n; ++i)
+            out[i] = channels::decode555(loadWord(p + 2 * i));
+        break;
+    case PixelFormat::Bit16:
+        for (int i = 0; i < n; ++i)
+            out[i] = channels::decode565(loadWord(p + 2 * i));
+        break;
+    case PixelFormat::Bit24:
+        for (int i = 0; i < n; ++i, p += 3)
+            out[i] = RGB(p[2], p[1], p[0]);
+        break;
+    default:
+        for (int i = 0; i < n; ++i, p += 4)
+            out[i] = RGB(p[2], p[1], p[0]);
+        break;
+    }
+}
+
+void TBitmap::writeRow(int y, int x, int n, const TColor* in)
+{
+    std::uint8_t* p = scanLine(y) + static_cast<std::size_t>(x) * bytesPerPixel();
+    switch (m_format) {
+    case PixelFormat::Bit1:
+    case PixelFormat::Bit4:
+    case PixelFormat::Bit8: {
+        PaletteMatcher matcher(m_palette);
+        for (int i = 0; i < n; ++i)
+            p[i] = matcher.nearest(in[i]);
+        break;
+    }
+    case PixelFormat::Bit15:
+        for (int i = 0; i < n; ++i)
+            storeWord(p + 2 * i, channels::encode555(in[i]));
+        break;
+    case PixelFormat::Bit16:
+        for (int i = 0; i < n; ++i)
+            storeWord(p + 2 * i, channels::encode565(in[i]));
+        break;
+    case PixelFormat::Bit24:
+        for (int i = 0; i < n; ++i, p += 3) {
+            p[0] = GetBValue(in[i]);
+            p[1] = GetGValue(in[i]);
+            p[2] = GetRValue(in[i]);
+        }
+        break;
+    default:
+        for (int i = 0; i < n; ++i, p += 4) {
+            p[0] = GetBValue(in[i]);
+            p[1] = GetGValue(in[i]);
+            p[2] = GetRValue(in[i]);
+            p[3] = 0;
+        }
+        break;
+    }
+}
+
+void TBitmap::LoadFromFile(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    // Opening a pipe or a device could block or never end.
+    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        failOpen(path, std::filesystem::is_directory(status) ? std::strerror(EISDIR) : "Not a regular file");
+
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file)
+        failOpen(path, std::strerror(errno));
+
+    // Checking the signature first keeps a large file of another kind from
+    // being read whole.
+    std::vector<std::byte, detail::UninitAllocator<std::byte>> data(2);
+    const std::size_t got = std::fread(data.data(), 1, 2, file.get());
+    if (got == 2 && data[0] == std::byte{'B'} && data[1] == std::byte{'M'}) {
+        const std::uintmax_t size = std::filesystem::file_size(path, ec);
+        data.resize(static_cast<std::size_t>(ec ? 2 : std::min(std::max<std::uintmax_t>(size, 2), MaxFileBytes)));
+        data.resize(2 + std::fread(data.data() + 2, 1, data.size() - 2, file.get()));
+    } else {
+        data.resize(got);
+    }
+    if (std::ferror(file.get()))
+        failOpen(path, std::strerror(errno));
+
+    *this = readBmp(std::span<const std::byte>(data.data(), data.size()));
+}
+
+void TBitmap::SaveToFile(const std::filesystem::path& path) const
+{
+    const std::vector<std::byte> data = writeBmp(*this);
+
+    // Save through a link into the file it names, so the link survives.
+    std::error_code ec;
+    std::filesystem::path target = path;
+    if (std::filesystem::is_symlink(path, ec)) {
+        const auto resolved = std::filesystem::weakly_canonical(path, ec);
+        if (!ec)
+            target = resolved;
+    }
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+
+    std::filesystem::path temp;
+    std::FILE* file = nullptr;
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && !file; ++attempt) {
+        std::string name = target.filename().string();
+        name.insert(name.begin(), '.');
+        name.append(".").append(std::to_string(random())).append(".tmp");
+        temp = folder / name;
+        file = std::fopen(temp.c_str(), "wbx");
+        if (!file && errno != EEXIST)
+            break;
+    }
+    if (!file)
+        failCreate(path, std::strerror(errno));
+
+    bool written = std::fwrite(data.data(), 1, data.size(), file) == data.size() && std::fflush(file) == 0;
+#if defined(__unix__)
+    written = written && ::fsync(fileno(file)) == 0;
+#endif
+    int savedErrno = errno;
+    if (std::fclose(file) != 0 && written) {
+        written = false;
+        savedErrno = errno;
+    }
+    if (!written) {
+        std::filesystem::remove(temp, ec);
+        failCreate(path, std::strerror(savedErrno));
+    }
+
+    const auto existing = std::filesystem::status(target, ec);
+    if (!ec && std::filesystem::is_regular_file(existing))
+        std::filesystem::permissions(temp, existing.permissions(), ec);
+    std::filesystem::rename(temp, target, ec);
+    if (ec) {
+        std::error_code ignored;
+        std::filesystem::remove(temp, ignored);
+        failCreate(path, ec.message());
+    }
+}
+
+} // namespace orvanta

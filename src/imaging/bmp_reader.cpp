@@ -1,0 +1,339 @@
+// BMP decoding. Every field of the file is checked before it is used; the
+// first check that fails names the rejection in a comment beside it.
+#include "imaging/bmp.h"
+#include "imaging/channels.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <limits>
+
+namespace orvanta {
+
+namespace {
+
+[[noreturn]] void notValid()
+{
+    throw Error(bmp_messages::NotValid);
+}
+[[noreturn]] void readError()
+{
+    throw Error(bmp_messages::ReadError);
+}
+
+enum Compression : std::uint32_t { Rgb = 0, Rle8 = 1, Rle4 = 2, BitFields = 3, AlphaBitFields = 6 };
+
+class Bytes {
+public:
+    explicit Bytes(std::span<const std::byte> data) : m_data(data) {}
+    std::size_t size() const { return m_data.size(); }
+    const std::uint8_t* at(std::size_t offset) const
+    {
+        return reinterpret_cast<const std::uint8_t*>(m_data.data()) + offset;
+    }
+    std::uint8_t u8(std::size_t offset) const { return *at(offset); }
+    std::uint16_t u16(std::size_t offset) const { return static_cast<std::uint16_t>(u8(offset) | u8(offset + 1) << 8); }
+    std::uint32_t u32(std::size_t offset) const
+    {
+        return u16(offset) | static_cast<std::uint32_t>(u16(offset + 2)) << 16;
+    }
+    std::int32_t s32(std::size_t offset) const { return static_cast<std::int32_t>(u32(offset)); }
+
+private:
+    std::span<const std::byte> m_data;
+};
+
+// One channel of a bit-field pixel: where its bits lie and how to widen them.
+struct Channel {
+    std::uint32_t mask = 0;
+    int shift = 0;
+    int bits = 0;
+
+    explicit Channel(std::uint32_t m) : mask(m)
+    {
+        if (mask == 0)
+            return;
+        shift = std::countr_zero(mask);
+        bits = std::popcount(mask);
+        if ((mask >> shift) != (std::uint32_t{1} << bits) - 1 && bits != 32)
+            notValid(); // the bits of a channel mask must be contiguous
+    }
+    std::uint8_t operator()(std::uint32_t pixel) const
+    {
+        if (bits == 0)
+            return 0;
+        const std::uint32_t v = (pixel & mask) >> shift;
+        return bits >= 8 ? static_cast<std::uint8_t>(v >> (bits - 8)) : channels::widen(v, bits);
+    }
+};
+
+struct Header {
+    std::uint32_t headerSize = 0;
+    std::int64_t width = 0;
+    std::int64_t height = 0; // rows, always positive
+    bool topDown = false;
+    int bitCount = 0;
+    std::uint32_t compression = Rgb;
+    std::uint32_t colorsUsed = 0;
+    std::uint32_t masks[3] = {0, 0, 0};
+    std::size_t paletteOffset = 0;
+    int paletteEntrySize = 4;
+    std::uint32_t dataOffset = 0;
+};
+
+Header readHeader(const Bytes& file)
+{
+    if (file.size() < 2 || file.u8(0) != 'B' || file.u8(1) != 'M')
+        notValid(); // no BM signature
+    if (file.size() < 18)
+        readError();
+
+    Header h;
+    h.dataOffset = file.u32(10);
+    h.headerSize = file.u32(14);
+    switch (h.headerSize) {
+    case 12:
+    case 40:
+    case 52:
+    case 56:
+    case 108:
+    case 124: break;
+    default: notValid(); // a header of another kind
+    }
+    if (file.size() < 14 + h.headerSize)
+        readError();
+
+    int planes = 0;
+    if (h.headerSize == 12) {
+        h.width = file.u16(18);
+        h.height = file.u16(20);
+        planes = file.u16(22);
+        h.bitCount = file.u16(24);
+        h.paletteEntrySize = 3;
+    } else {
+        h.width = file.s32(18);
+        h.height = file.s32(22);
+        planes = file.u16(26);
+        h.bitCount = file.u16(28);
+        h.compression = file.u32(30);
+        h.colorsUsed = file.u32(46);
+    }
+
+    if (planes != 1)
+        notValid();
+    if (h.height < 0) {
+        h.topDown = true;
+        h.height = -h.height; // an int32 minimum becomes 2^31 and fails the side check
+    }
+    if (h.width <= 0 || h.height == 0 || h.width > MaxBitmapSide || h.height > MaxBitmapSide ||
+        h.width * h.height > MaxBitmapPixels)
+        notValid(); // no picture, or one larger than the program handles
+    switch (h.bitCount) {
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32: break;
+    default: notValid();
+    }
+
+    std::size_t afterHeader = 14 + h.headerSize;
+    switch (h.compression) {
+    case Rgb: break;
+    case Rle8:
+        if (h.bitCount != 8 || h.topDown)
+            notValid(); // RLE8 holds 8-bit pictures stored bottom-up only
+        break;
+    case Rle4:
+        if (h.bitCount != 4 || h.topDown)
+            notValid();
+        break;
+    case BitFields:
+    case AlphaBitFields: {
+        if (h.bitCount != 16 && h.bitCount != 32)
+            notValid();
+        std::size_t maskOffset = 54;
+        if (h.headerSize == 40) {
+            afterHeader += h.compression == BitFields ? 12 : 16; // masks follow a 40-byte header
+            if (file.size() < afterHeader)
+                readError();
+        }
+        for (int i = 0; i < 3; ++i)
+            h.masks[i] = file.u32(maskOffset + 4 * static_cast<std::size_t>(i));
+        if (h.bitCount == 16 && ((h.masks[0] | h.masks[1] | h.masks[2]) >> 16) != 0)
+            notValid(); // a mask wider than the pixel
+        break;
+    }
+    default: notValid(); // JPEG, PNG and the OS/2 codings are not read
+    }
+    if (h.compression == Rgb && h.bitCount == 16) {
+        h.masks[0] = 0x7C00, h.masks[1] = 0x03E0, h.masks[2] = 0x001F;
+    } else if (h.compression == Rgb && h.bitCount == 32) {
+        h.masks[0] = 0xFF0000, h.masks[1] = 0xFF00, h.masks[2] = 0xFF;
+    }
+
+    h.paletteOffset = afterHeader;
+    if (h.dataOffset < afterHeader)
+        notValid(); // pixel data that would overlap the header
+    return h;
+}
+
+PixelFormat formatFor(const Header& h)
+{
+    switch (h.bitCount) {
+    case 1: return PixelFormat::Bit1;
+    case 4: return PixelFormat::Bit4;
+    case 8: return PixelFormat::Bit8;
+    case 16:
+        return h.masks[0] == 0x7C00 && h.masks[1] == 0x03E0 && h.masks[2] == 0x001F ? PixelFormat::Bit15
+                                                                                    : PixelFormat::Bit16;
+    case 24: return PixelFormat::Bit24;
+    default: return PixelFormat::Bit32;
+    }
+}
+
+std::vector<TColor> readPalette(const Bytes& file, const Header& h)
+{
+    if (h.bitCount > 8)
+        return {};
+    const std::uint32_t full = 1u << h.bitCount;
+    std::uint32_t count = h.colorsUsed == 0 ? full : std::min(h.colorsUsed, full);
+    // The palette ends where the pixels begin, or the file ends.
+    const std::size_t end = std::min<std::size_t>(h.dataOffset, file.size());
+    count = std::min<std::uint32_t>(count, static_cast<std::uint32_t>((end - h.paletteOffset) / h.paletteEntrySize));
+    std::vector<TColor> palette(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::size_t at = h.paletteOffset + static_cast<std::size_t>(i) * h.paletteEntrySize;
+        palette[i] = RGB(file.u8(at + 2), file.u8(at + 1), file.u8(at));
+    }
+    return palette;
+}
+
+void decodeRows(const Bytes& file, const Header& h, TBitmap& out)
+{
+    const std::size_t width = static_cast<std::size_t>(h.width);
+    const std::uint64_t pixelBytes = (static_cast<std::uint64_t>(width) * h.bitCount + 7) / 8;
+    const std::uint64_t rowBytes = (static_cast<std::uint64_t>(width) * h.bitCount + 31) / 32 * 4;
+
+    const Channel red(h.masks[0]), green(h.masks[1]), blue(h.masks[2]);
+    const bool rawCopy = h.bitCount == 8 || h.bitCount == 24 ||
+                         (h.bitCount == 16 && out.PixelFormat() == PixelFormat::Bit15) ||
+                         (h.bitCount == 16 && h.masks[0] == 0xF800 && h.masks[1] == 0x07E0 && h.masks[2] == 0x001F);
+    std::vector<TColor> colors;
+
+    for (std::int64_t r = 0; r < h.height; ++r) {
+        const int y = static_cast<int>(h.topDown ? r : h.height - 1 - r);
+        const std::uint8_t* src = file.at(h.dataOffset + static_cast<std::size_t>(r * rowBytes));
+        std::uint8_t* dst = out.scanLine(y);
+        if (rawCopy) {
+            std::memcpy(dst, src, static_cast<std::size_t>(pixelBytes));
+        } else if (h.bitCount == 1) {
+            for (std::size_t x = 0; x < width; ++x)
+                dst[x] = (src[x >> 3] >> (7 - (x & 7))) & 1;
+        } else if (h.bitCount == 4) {
+            for (std::size_t x = 0; x < width; ++x)
+                dst[x] = (src[x >> 1] >> ((x & 1) ? 0 : 4)) & 15;
+        } else if (h.bitCount == 32 && h.masks[0] == 0xFF0000 && h.masks[1] == 0xFF00 && h.masks[2] == 0xFF) {
+            for (std::size_t x = 0; x < width; ++x, src += 4, dst += 4) {
+                dst[0] = src[0], dst[1] = src[1], dst[2] = src[2], dst[3] = 0;
+            }
+        } else {
+            colors.resize(width);
+            const int step = h.bitCount / 8;
+            for (std::size_t x = 0; x < width; ++x, src += step) {
+                const std::uint32_t v = step == 2 ? static_cast<std::uint32_t>(src[0] | src[1] << 8)
+                                                  : static_cast<std::uint32_t>(src[0] | src[1] << 8 | src[2] << 16) |
+                                                        static_cast<std::uint32_t>(src[3]) << 24;
+                colors[x] = RGB(red(v), green(v), blue(v));
+            }
+            out.writeRow(y, 0, static_cast<int>(width), colors.data());
+        }
+    }
+}
+
+// Run-length data: codes move a cursor from the bottom-left corner; pixels a
+// code would put outside the picture are dropped, and pixels no code reaches
+// stay index 0.
+void decodeRle(const Bytes& file, const Header& h, TBitmap& out)
+{
+    const bool four = h.compression == Rle4;
+    const std::int64_t width = h.width, height = h.height;
+    std::size_t i = h.dataOffset;
+
+    std::int64_t x = 0, y = 0;
+    std::uint8_t* row = out.scanLine(static_cast<int>(height - 1));
+    const auto put = [&](std::uint8_t index) {
+        if (x < width)
+            row[x++] = index;
+    };
+    const auto moveTo = [&](std::int64_t newX, std::int64_t newY) {
+        x = std::min(newX, width);
+        y = newY;
+        if (y < height)
+            row = out.scanLine(static_cast<int>(height - 1 - y));
+    };
+
+    while (y < height) {
+        if (i + 2 > file.size())
+            readError(); // ended before the picture did
+        const std::uint8_t n = file.u8(i), c = file.u8(i + 1);
+        i += 2;
+        if (n > 0) {
+            for (int k = 0; k < n && x < width; ++k)
+                put(four ? ((k & 1) ? c & 15 : c >> 4) : c);
+        } else if (c == 0) {
+            moveTo(0, y + 1);
+        } else if (c == 1) {
+            break;
+        } else if (c == 2) {
+            if (i + 2 > file.size())
+                readError();
+            moveTo(x + file.u8(i), y + file.u8(i + 1));
+            i += 2;
+        } else {
+            const std::size_t bytes = four ? (c + 1u) / 2 : c;
+            if (i + bytes > file.size())
+                readError();
+            for (int k = 0; k < c && x < width; ++k) {
+                const std::uint8_t b = file.u8(i + (four ? k / 2 : k));
+                put(four ? ((k & 1) ? b & 15 : b >> 4) : b);
+            }
+            i += (bytes + 1) & ~std::size_t{1}; // absolute runs keep 16-bit alignment
+        }
+    }
+}
+
+} // namespace
+
+TBitmap readBmp(std::span<const std::byte> data)
+{
+    const Bytes file(data);
+    const Header h = readHeader(file);
+    const std::vector<TColor> palette = readPalette(file, h);
+
+    // Check that the data can be there before allocating for it.
+    if (h.compression == Rle8 || h.compression == Rle4) {
+        // A short stream can describe a large picture; refuse one far beyond
+        // what any encoder writes.
+        if (h.dataOffset >= file.size() ||
+            h.width * h.height > static_cast<std::int64_t>(file.size() - h.dataOffset) * 4096)
+            readError();
+    } else {
+        const std::uint64_t pixelBytes = (static_cast<std::uint64_t>(h.width) * h.bitCount + 7) / 8;
+        const std::uint64_t rowBytes = (static_cast<std::uint64_t>(h.width) * h.bitCount + 31) / 32 * 4;
+        // The last row's padding may be missing: many writers leave it out.
+        if (h.dataOffset + rowBytes * static_cast<std::uint64_t>(h.height - 1) + pixelBytes > file.size())
+            readError();
+    }
+
+    TBitmap out(static_cast<int>(h.width), static_cast<int>(h.height), formatFor(h));
+    out.setPalette(palette);
+    if (h.compression == Rle8 || h.compression == Rle4)
+        decodeRle(file, h, out);
+    else
+        decodeRows(file, h, out);
+    return out;
+}
+
+} // namespace orvanta

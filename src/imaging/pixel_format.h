@@ -1,0 +1,45 @@
+// The storage depth of a bitmap. The ordinals are part of the file-facing
+// contract (0 to 8) and must not be reordered.
+#pragma once
+
+#include <cstdint>
+
+namespace orvanta {
+
+// Device and Custom have no display of their own to follow here: they store
+// 8-bit channels like Bit32 and are saved as 24-bit files. Bit15 is 5-5-5 and
+// Bit16 is 5-6-5; Bit1, Bit4 and Bit8 keep a palette.
+enum class PixelFormat : std::uint8_t { Device, Bit1, Bit4, Bit8, Bit15, Bit16, Bit24, Bit32, Custom };
+
+constexpr bool isPaletteFormat(PixelFormat f)
+{
+    return f == PixelFormat::Bit1 || f == PixelFormat::Bit4 || f == PixelFormat::Bit8;
+}
+
+// Bits of a palette index (1, 4 or 8); 0 for the direct formats.
+constexpr int paletteBits(PixelFormat f)
+{
+    switch (f) {
+    case PixelFormat::Bit1: return 1;
+    case PixelFormat::Bit4: return 4;
+    case PixelFormat::Bit8: return 8;
+    default: return 0;
+    }
+}
+
+// Bytes one pixel takes in a bitmap's buffer. Palette formats keep one index
+// per byte, whatever their depth, so every pixel is addressable directly.
+constexpr int bytesPerPixel(PixelFormat f)
+{
+    switch (f) {
+    case PixelFormat::Bit1:
+    case PixelFormat::Bit4:
+    case PixelFormat::Bit8: return 1;
+    case PixelFormat::Bit15:
+    case PixelFormat::Bit16: return 2;
+    case PixelFormat::Bit24: return 3;
+    default: return 4;
+    }
+}
+
+} // namespace orvanta
