@@ -55,8 +55,6 @@ struct Channel {
             return;
         shift = std::countr_zero(mask);
         bits = std::popcount(mask);
-        if ((mask >> shift) != (std::uint32_t{1} << bits) - 1 && bits != 32)
-            notValid(); // the bits of a channel mask must be contiguous
     }
     std::uint8_t operator()(std::uint32_t pixel) const
     {
@@ -171,6 +169,12 @@ Header readHeader(const Bytes& file)
         h.masks[0] = 0x7C00, h.masks[1] = 0x03E0, h.masks[2] = 0x001F;
     } else if (h.compression == Rgb && h.bitCount == 32) {
         h.masks[0] = 0xFF0000, h.masks[1] = 0xFF00, h.masks[2] = 0xFF;
+    }
+
+    for (const std::uint32_t mask : h.masks) {
+        const std::uint64_t run = mask >> (mask == 0 ? 0 : std::countr_zero(mask));
+        if ((run & (run + 1)) != 0)
+            notValid(); // the bits of a channel mask must be contiguous
     }
 
     h.paletteOffset = afterHeader;
