@@ -157,6 +157,16 @@ const std::vector<ValidFixture>& validFixtures()
              .masks = {0xFF000000, 0x00FF0000, 0x0000FF00},
              .pixels = {0x00, 0x30, 0x20, 0x10}},
             PixelFormat::Bit32, {RGB(0x10, 0x20, 0x30)});
+        // A mask may span the whole pixel (its top 8 bits count) or be
+        // empty (the channel reads 0).
+        add("rgb32_full_and_empty_masks",
+            {.width = 1,
+             .height = 1,
+             .bitCount = 32,
+             .compression = 3,
+             .masks = {0xFFFFFFFF, 0, 0x000000FF},
+             .pixels = {0x40, 0x00, 0x00, 0xAB}},
+            PixelFormat::Bit32, {RGB(0xAB, 0, 0x40)});
         // The palette may end before the pixel data begins: the gap is skipped.
         add("pal8_gap_before_pixels",
             {.width = 1, .height = 1, .bitCount = 8, .palette = {Red, Blue}, .pixels = {1, 0, 0, 0}, .dataOffset = 100},
