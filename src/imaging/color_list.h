@@ -15,6 +15,8 @@ using HexStyle = std::uint8_t;
 
 // One entry per pixel in every list, visited column by column (x outer, y
 // inner), repeats kept. For a pixel with channels r, g, b and v = 0x00BBGGRR:
+// the HTML entry is the web form, six digits red first, because the value's
+// own eight-digit blue-first pattern is no HTML colour.
 struct ColorLists {
     std::vector<std::string> HtmlList;   // "#RRGGBB", red first: red is "#FF0000"
     std::vector<std::string> RgbList;    // "r, g, b"
