@@ -28,9 +28,6 @@ using namespace orvanta;
 namespace fs = std::filesystem;
 
 constexpr int Skin = 256, Large = 4096;
-// One ListColors call at 4096 x 4096 takes some 15 s and 2 GB here, so its
-// large case is smaller.
-constexpr int ListLarge = 1024;
 
 // About one pixel in sixteen has this colour, so ReplaceColor has work.
 constexpr TColor Planted = RGB(0x33, 0x66, 0x99);
@@ -159,32 +156,26 @@ void drawBitmapAt(benchmark::State& state, const TBitmap& src)
     });
 }
 
-// Four strings a pixel: 8 MB of string objects for a skin.
+// What Enumerate pays before it shows a list: the lists format their
+// entries only when asked.
 void listColors(benchmark::State& state, const TBitmap& src)
 {
     loop(state, src.bits().size(), [&] {
         const ColorLists lists = ListColors(src, 0);
-        benchmark::DoNotOptimize(lists.HtmlList.data());
+        benchmark::DoNotOptimize(&lists);
     });
 }
 
-// The floor under ListColors: its four lists built the same way from one
-// fixed text at each list's usual length, without any formatting.
-void listsBaseline(benchmark::State& state, const TBitmap& src)
+// The whole text: ListColors, then every entry of all four lists.
+void listColorsAll(benchmark::State& state, const TBitmap& src)
 {
-    const auto pixels = static_cast<std::size_t>(src.Width()) * static_cast<std::size_t>(src.Height());
-    const char* text = "255, 255, 255";
     loop(state, src.bits().size(), [&] {
-        ColorLists lists;
-        for (auto* list : {&lists.NumberList, &lists.HtmlList, &lists.RgbList, &lists.HexList})
-            list->reserve(pixels);
-        for (std::size_t i = 0; i < pixels; ++i) {
-            lists.NumberList.emplace_back(text, 8);
-            lists.HtmlList.emplace_back(text, 7);
-            lists.RgbList.emplace_back(text, 13);
-            lists.HexList.emplace_back(text, 10);
-        }
-        benchmark::DoNotOptimize(lists.HtmlList.data());
+        const ColorLists lists = ListColors(src, 0);
+        std::size_t chars = 0;
+        for (const ColorList* list : {&lists.NumberList, &lists.HtmlList, &lists.RgbList, &lists.HexList})
+            for (std::size_t i = 0; i < list->size(); ++i)
+                chars += (*list)[i].size();
+        benchmark::DoNotOptimize(chars);
     });
 }
 
@@ -284,14 +275,9 @@ int main(int argc, char** argv)
                 addPixel("fresh", side, format, freshBaseline);
             for (const auto& [name, bench] : PixelRoutines)
                 addPixel(name, side, format, bench);
-            if (side == Skin) {
-                addPixel("lists", side, format, listsBaseline);
-                addPixel("ListColors", side, format, listColors);
-            }
+            addPixel("ListColors", side, format, listColors);
+            addPixel("ListColorsAll", side, format, listColorsAll);
         }
-    addPixel("memcpy", ListLarge, PixelFormat::Bit24, memcpyBaseline);
-    addPixel("lists", ListLarge, PixelFormat::Bit24, listsBaseline);
-    addPixel("ListColors", ListLarge, PixelFormat::Bit24, listColors);
     for (const int side : {Skin, Large})
         for (const int depth : {24, 8})
             addFileCase(depth, side);

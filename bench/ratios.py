@@ -15,7 +15,8 @@ import sys
 BASELINES = {
     "LoadFromFile": ["fread"],
     "SaveToFile": ["fwrite", "fwrite_fsync"],
-    "ListColors": ["memcpy", "lists"],
+    "ListColors": ["memcpy"],
+    "ListColorsAll": ["memcpy"],
 }
 DEFAULT_BASELINES = ["memcpy", "fresh"]
 ALL_BASELINES = {b for bs in BASELINES.values() for b in bs} | set(DEFAULT_BASELINES)
@@ -28,7 +29,7 @@ def target(routine, case, baseline):
     if routine == "LoadFromFile":
         return {"bmp24/256": 2.5, "bmp8/256": 4.0}.get(case)
     if baseline == "memcpy":
-        return 500.0 if routine == "ListColors" else 10.0
+        return {"ListColors": None, "ListColorsAll": 500.0}.get(routine, 10.0)
     return None
 
 

@@ -97,13 +97,23 @@ TBitmap::TBitmap(int width, int height, orvanta::PixelFormat format)
     resize(width, height);
 }
 
-void TBitmap::resize(int width, int height)
+TBitmap TBitmap::withUndefinedPixels(int width, int height, orvanta::PixelFormat format)
+{
+    TBitmap b;
+    b.m_format = format;
+    b.m_palette = defaultPalette(format);
+    b.resize(width, height, false);
+    return b;
+}
+
+void TBitmap::resize(int width, int height, bool clear)
 {
     if (width < 0 || height < 0)
         throw std::invalid_argument("TBitmap: negative size");
     const std::size_t bpp = static_cast<std::size_t>(bytesPerPixel());
     decltype(m_bits) bits(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * bpp);
-    std::fill(bits.begin(), bits.end(), std::uint8_t{0});
+    if (clear)
+        std::fill(bits.begin(), bits.end(), std::uint8_t{0});
     const std::size_t keep = static_cast<std::size_t>(std::min(width, m_width)) * bpp;
     for (int y = 0; y < std::min(height, m_height); ++y)
         std::memcpy(bits.data() + y * (width * bpp), scanLine(y), keep);

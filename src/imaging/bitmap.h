@@ -60,7 +60,12 @@ template <class T> struct UninitAllocator : std::allocator<T> {
 class TBitmap {
 public:
     TBitmap() = default; // 0 x 0, Device
+    // Black (index 0 for the palette formats) in the format's default palette.
     TBitmap(int width, int height, orvanta::PixelFormat format);
+    // The same, but the pixel bytes are left undefined: for code that writes
+    // every pixel before anything reads one, so a large picture is not
+    // cleared only to be overwritten.
+    static TBitmap withUndefinedPixels(int width, int height, orvanta::PixelFormat format);
 
     int Width() const { return m_width; }
     int Height() const { return m_height; }
@@ -111,7 +116,7 @@ public:
     bool operator==(const TBitmap&) const = default;
 
 private:
-    void resize(int width, int height);
+    void resize(int width, int height, bool clear = true);
 
     int m_width = 0;
     int m_height = 0;

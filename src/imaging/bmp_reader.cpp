@@ -331,12 +331,16 @@ TBitmap readBmp(std::span<const std::byte> data)
             readError();
     }
 
-    TBitmap out(static_cast<int>(h.width), static_cast<int>(h.height), formatFor(h));
-    out.setPalette(palette);
-    if (h.compression == Rle8 || h.compression == Rle4)
+    const int width = static_cast<int>(h.width), height = static_cast<int>(h.height);
+    if (h.compression == Rle8 || h.compression == Rle4) {
+        TBitmap out(width, height, formatFor(h)); // pixels no code reaches stay index 0
+        out.setPalette(palette);
         decodeRle(file, h, out);
-    else
-        decodeRows(file, h, out);
+        return out;
+    }
+    TBitmap out = TBitmap::withUndefinedPixels(width, height, formatFor(h));
+    out.setPalette(palette);
+    decodeRows(file, h, out);
     return out;
 }
 

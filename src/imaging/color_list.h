@@ -3,25 +3,58 @@
 
 #include "imaging/bitmap.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace orvanta {
 
+// How ColorList writes a colour with channels r, g, b and value
+// v = 0x00BBGGRR.
+enum class ColorNotation : std::uint8_t {
+    Html,      // "#RRGGBB", red first: red is "#FF0000"
+    Rgb,       // "r, g, b"
+    HexPrefix, // "0x" and v in eight digits: red is "0x000000FF"
+    HexDollar, // "$" and v in eight digits
+    Number,    // v in decimal: red is "255"
+};
+
+// The colours of a picture as text lines, one entry per pixel, column by
+// column (x outer, y inner), repeats kept. The list holds a snapshot of the
+// colours and writes an entry when it is asked for: a list has as many
+// entries as the picture has pixels, and a view shows a few of them at a time.
+class ColorList {
+public:
+    ColorList() = default;
+    // colors: the entries' colours in list order.
+    ColorList(std::shared_ptr<const std::vector<TColor>> colors, ColorNotation notation)
+        : m_colors(std::move(colors)), m_notation(notation)
+    {
+    }
+
+    std::size_t size() const { return m_colors ? m_colors->size() : 0; }
+    bool empty() const { return size() == 0; }
+    // Entry i, for i < size(). At most 13 characters, so it never allocates.
+    std::string operator[](std::size_t i) const;
+
+private:
+    std::shared_ptr<const std::vector<TColor>> m_colors; // shared by the four lists
+    ColorNotation m_notation = ColorNotation::Html;
+};
+
 // Selects the prefix of ColorLists::HexList: 0 gives "0x", 1 gives "$"; any
 // other value leaves HexList empty.
 using HexStyle = std::uint8_t;
 
-// One entry per pixel in every list, visited column by column (x outer, y
-// inner), repeats kept. For a pixel with channels r, g, b and v = 0x00BBGGRR:
-// the HTML entry is the web form, six digits red first, because the value's
+// The HTML list is the web form, six digits red first, because the value's
 // own eight-digit blue-first pattern is no HTML colour.
 struct ColorLists {
-    std::vector<std::string> HtmlList;   // "#RRGGBB", red first: red is "#FF0000"
-    std::vector<std::string> RgbList;    // "r, g, b"
-    std::vector<std::string> HexList;    // "0x" or "$" and v in eight digits: red is "0x000000FF"
-    std::vector<std::string> NumberList; // v in decimal: red is "255"
+    ColorList HtmlList;
+    ColorList RgbList;
+    ColorList HexList;
+    ColorList NumberList;
 };
 
 ColorLists ListColors(const TBitmap& bitmap, HexStyle style);

@@ -1,5 +1,6 @@
-// The one loop behind every routine that changes each pixel's colour by
-// itself (filters, colour replacement).
+// The colour loop for the layouts without 8-bit channels, shared by the
+// filters and colour replacement. The 24- and 32-bit layouts have byte
+// kernels of their own beside each routine.
 #pragma once
 
 #include "imaging/bitmap.h"
@@ -10,8 +11,8 @@ namespace orvanta {
 
 // Replaces every pixel's colour c by f(c) in place. A palette format changes
 // its palette instead of its indices, so the result is exact there too; the
-// 8-bit-channel formats run a tight loop over the buffer; the 16-bit formats
-// convert a row at a time and store the nearest colour they hold.
+// 16-bit formats convert a row at a time and store the nearest colour they
+// hold.
 template <class F> void mapColors(TBitmap& bitmap, F f)
 {
     if (isPaletteFormat(bitmap.PixelFormat())) {
@@ -21,18 +22,6 @@ template <class F> void mapColors(TBitmap& bitmap, F f)
         bitmap.setPalette(palette);
         return;
     }
-    const int bpp = bitmap.bytesPerPixel();
-    if (bpp >= 3) {
-        std::uint8_t* p = bitmap.bits().data();
-        std::uint8_t* const end = p + bitmap.bits().size();
-        for (; p != end; p += bpp) {
-            const TColor c = f(RGB(p[2], p[1], p[0]));
-            p[0] = GetBValue(c);
-            p[1] = GetGValue(c);
-            p[2] = GetRValue(c);
-        }
-        return;
-    }
     std::vector<TColor> row(static_cast<std::size_t>(bitmap.Width()));
     for (int y = 0; y < bitmap.Height(); ++y) {
         bitmap.readRow(y, 0, bitmap.Width(), row.data());
@@ -40,6 +29,12 @@ template <class F> void mapColors(TBitmap& bitmap, F f)
             c = f(c);
         bitmap.writeRow(y, 0, bitmap.Width(), row.data());
     }
+}
+
+// Storage of the 32-bit layouts: a little-endian word 0x00RRGGBB.
+constexpr std::uint32_t toWord(TColor c)
+{
+    return (c & 0xFF) << 16 | (c & 0xFF00) | ((c >> 16) & 0xFF);
 }
 
 } // namespace orvanta

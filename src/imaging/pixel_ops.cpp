@@ -40,22 +40,24 @@ TColor PixelAt(const TBitmap& bitmap, TPoint point)
 
 TBitmap CropBitmap(const TBitmap& src, int left, int top, int width, int height, PixelFormat format)
 {
-    TBitmap out(width, height, format);
-    // Columns [x0, x1) of the result have a source pixel; the rest are white.
+    TBitmap out = TBitmap::withUndefinedPixels(width, height, format);
+    if (width == 0 || height == 0)
+        return out;
+    // Every row starts white, in the format's own bytes; columns [x0, x1)
+    // then get their source pixels.
+    TBitmap white(width, 1, format);
+    const std::vector<TColor> whites(static_cast<std::size_t>(width), RGB(255, 255, 255));
+    white.writeRow(0, 0, width, whites.data());
+
     const auto x0 = static_cast<int>(std::clamp<std::int64_t>(-std::int64_t{left}, 0, width));
     const auto x1 = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{src.Width()} - left, x0, width));
     const bool raw = rawCompatible(src, out);
-    const std::vector<TColor> white(static_cast<std::size_t>(width), RGB(255, 255, 255));
     std::vector<TColor> buffer;
     for (int y = 0; y < height; ++y) {
+        std::memcpy(out.scanLine(y), white.scanLine(0), out.stride());
         const std::int64_t sy = std::int64_t{top} + y;
-        if (sy < 0 || sy >= src.Height() || x0 == x1) {
-            out.writeRow(y, 0, width, white.data());
-            continue;
-        }
-        out.writeRow(y, 0, x0, white.data());
-        copySpan(src, left + x0, static_cast<int>(sy), out, x0, y, x1 - x0, raw, buffer);
-        out.writeRow(y, x1, width - x1, white.data());
+        if (sy >= 0 && sy < src.Height() && x0 < x1)
+            copySpan(src, left + x0, static_cast<int>(sy), out, x0, y, x1 - x0, raw, buffer);
     }
     return out;
 }

@@ -22,14 +22,23 @@ TBitmap fourColours()
 
 using Lines = std::vector<std::string>;
 
+Lines entries(const ColorList& list)
+{
+    Lines out;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        out.push_back(list[i]);
+    return out;
+}
+
 TEST(ListColors, GivesEveryNotationColumnByColumn)
 {
     const ColorLists microsoft = ListColors(fourColours(), 0);
-    EXPECT_EQ(microsoft.NumberList, (Lines{"255", "65280", "16711680", "16777215"}));
-    EXPECT_EQ(microsoft.HtmlList, (Lines{"#FF0000", "#00FF00", "#0000FF", "#FFFFFF"}));
-    EXPECT_EQ(microsoft.RgbList, (Lines{"255, 0, 0", "0, 255, 0", "0, 0, 255", "255, 255, 255"}));
-    EXPECT_EQ(microsoft.HexList, (Lines{"0x000000FF", "0x0000FF00", "0x00FF0000", "0x00FFFFFF"}));
-    EXPECT_EQ(ListColors(fourColours(), 1).HexList, (Lines{"$000000FF", "$0000FF00", "$00FF0000", "$00FFFFFF"}));
+    EXPECT_EQ(entries(microsoft.NumberList), (Lines{"255", "65280", "16711680", "16777215"}));
+    EXPECT_EQ(entries(microsoft.HtmlList), (Lines{"#FF0000", "#00FF00", "#0000FF", "#FFFFFF"}));
+    EXPECT_EQ(entries(microsoft.RgbList), (Lines{"255, 0, 0", "0, 255, 0", "0, 0, 255", "255, 255, 255"}));
+    EXPECT_EQ(entries(microsoft.HexList), (Lines{"0x000000FF", "0x0000FF00", "0x00FF0000", "0x00FFFFFF"}));
+    EXPECT_EQ(entries(ListColors(fourColours(), 1).HexList),
+              (Lines{"$000000FF", "$0000FF00", "$00FF0000", "$00FFFFFF"}));
 
     const ColorLists other = ListColors(fourColours(), 2);
     EXPECT_TRUE(other.HexList.empty());
@@ -45,9 +54,30 @@ TEST(ListColors, KeepsRepeatsAndReadsEveryFormat)
         for (int x = 0; x < 3; ++x)
             b.SetPixels(x, y, RGB(0, 51, 102));
     const ColorLists lists = ListColors(b, 0);
-    EXPECT_EQ(lists.HtmlList, Lines(15, "#003366"));
-    EXPECT_EQ(lists.RgbList, Lines(15, "0, 51, 102"));
+    EXPECT_EQ(entries(lists.HtmlList), Lines(15, "#003366"));
+    EXPECT_EQ(entries(lists.RgbList), Lines(15, "0, 51, 102"));
     EXPECT_TRUE(ListColors(TBitmap(), 0).NumberList.empty());
+}
+
+TEST(ListColors, WritesNumbersOfEveryLength)
+{
+    TBitmap b(1, 9, PixelFormat::Bit32);
+    const TColor values[] = {0, 9, 10, 999, 1000, 99999, 100000, 9999999, 16777215};
+    for (int y = 0; y < 9; ++y)
+        b.SetPixels(0, y, values[y]);
+    EXPECT_EQ(entries(ListColors(b, 0).NumberList),
+              (Lines{"0", "9", "10", "999", "1000", "99999", "100000", "9999999", "16777215"}));
+}
+
+TEST(ListColors, ListsAWidePictureColumnByColumnFromASnapshot)
+{
+    TBitmap b(3, 2, PixelFormat::Bit24);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            b.SetPixels(x, y, RGB(x, y, 0));
+    const ColorLists lists = ListColors(b, 0);
+    b.SetPixels(0, 0, White);
+    EXPECT_EQ(entries(lists.NumberList), (Lines{"0", "256", "1", "257", "2", "258"}));
 }
 
 TEST(ReplaceColor, ChangesExactMatchesOnly)

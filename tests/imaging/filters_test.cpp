@@ -33,6 +33,30 @@ TEST(GrayScale, UsesTheRoundedLuma)
         EXPECT_EQ(GrayScale(onePixel(c.in)).Pixels(0, 0), RGB(c.level, c.level, c.level)) << std::hex << c.in;
 }
 
+TEST(GrayScale, MatchesTheRoundedLumaForEveryColour)
+{
+    for (PixelFormat format : {PixelFormat::Bit24, PixelFormat::Bit32}) {
+        TBitmap all(4096, 4096, format);
+        std::vector<TColor> row(4096);
+        for (int y = 0; y < 4096; ++y) {
+            for (int x = 0; x < 4096; ++x)
+                row[x] = static_cast<TColor>(y * 4096 + x);
+            all.writeRow(y, 0, 4096, row.data());
+        }
+        const TBitmap gray = GrayScale(all);
+        int wrong = 0;
+        for (int y = 0; y < 4096; ++y) {
+            gray.readRow(y, 0, 4096, row.data());
+            for (int x = 0; x < 4096; ++x) {
+                const TColor c = static_cast<TColor>(y * 4096 + x);
+                const int level = (299 * GetRValue(c) + 587 * GetGValue(c) + 114 * GetBValue(c) + 500) / 1000;
+                wrong += row[x] != RGB(level, level, level);
+            }
+        }
+        EXPECT_EQ(wrong, 0) << formatName(format);
+    }
+}
+
 TEST(OffsetColors, SaturatesEachChannel)
 {
     struct Case {
