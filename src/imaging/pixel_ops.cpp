@@ -21,9 +21,10 @@ void copySpan(const TBitmap& src, int sx, int sy, TBitmap& dst, int dx, int dy, 
               std::vector<TColor>& buffer)
 {
     if (raw) {
+        // memmove: a bitmap may be drawn onto itself.
         const int bpp = src.bytesPerPixel();
-        std::memcpy(dst.scanLine(dy) + static_cast<std::size_t>(dx) * bpp,
-                    src.scanLine(sy) + static_cast<std::size_t>(sx) * bpp, static_cast<std::size_t>(n) * bpp);
+        std::memmove(dst.scanLine(dy) + static_cast<std::size_t>(dx) * bpp,
+                     src.scanLine(sy) + static_cast<std::size_t>(sx) * bpp, static_cast<std::size_t>(n) * bpp);
         return;
     }
     buffer.resize(static_cast<std::size_t>(n));
