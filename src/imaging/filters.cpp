@@ -29,12 +29,23 @@ void storeWord(std::uint8_t* p, std::uint32_t w)
     std::memcpy(p, &w, 4);
 }
 
+// Four pixels at a time as three little-endian words (B0 G0 R0 B1, G1 R1 B2
+// G2, R2 B3 G3 R3): word lanes vectorise far better than three-byte strides.
 ORVANTA_VECTOR_CLONES void gray24(const std::uint8_t* s, std::uint8_t* d, std::size_t pixels)
 {
-    for (std::size_t i = 0; i < pixels; ++i, s += 3, d += 3) {
-        const auto level = static_cast<std::uint8_t>(luma(s[2], s[1], s[0]));
-        d[0] = d[1] = d[2] = level;
+    const std::size_t groups = pixels / 4;
+    for (std::size_t i = 0; i < 12 * groups; i += 12) {
+        const std::uint32_t w0 = loadWord(s + i), w1 = loadWord(s + i + 4), w2 = loadWord(s + i + 8);
+        const std::uint32_t l0 = luma(w0 >> 16 & 0xFF, w0 >> 8 & 0xFF, w0 & 0xFF);
+        const std::uint32_t l1 = luma(w1 >> 8 & 0xFF, w1 & 0xFF, w0 >> 24);
+        const std::uint32_t l2 = luma(w2 & 0xFF, w1 >> 24, w1 >> 16 & 0xFF);
+        const std::uint32_t l3 = luma(w2 >> 24, w2 >> 16 & 0xFF, w2 >> 8 & 0xFF);
+        storeWord(d + i, l0 * 0x010101u | l1 << 24);
+        storeWord(d + i + 4, l1 * 0x0101u | l2 * 0x01010000u);
+        storeWord(d + i + 8, l2 | l3 * 0x01010100u);
     }
+    for (std::size_t i = 12 * groups; i < 3 * pixels; i += 3)
+        d[i] = d[i + 1] = d[i + 2] = static_cast<std::uint8_t>(luma(s[i + 2], s[i + 1], s[i]));
 }
 
 ORVANTA_VECTOR_CLONES void gray32(const std::uint8_t* s, std::uint8_t* d, std::size_t pixels)
