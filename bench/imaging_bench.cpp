@@ -166,16 +166,20 @@ void listColors(benchmark::State& state, const TBitmap& src)
     });
 }
 
-// The whole text: ListColors, then every entry of all four lists.
+// The whole text: ListColors, then every entry of all four lists written
+// into one buffer.
 void listColorsAll(benchmark::State& state, const TBitmap& src)
 {
+    std::vector<char> text;
     loop(state, src.bits().size(), [&] {
         const ColorLists lists = ListColors(src, 0);
-        std::size_t chars = 0;
+        text.resize(4 * lists.HtmlList.size() * ColorList::MaxLength);
+        char* out = text.data();
         for (const ColorList* list : {&lists.NumberList, &lists.HtmlList, &lists.RgbList, &lists.HexList})
             for (std::size_t i = 0; i < list->size(); ++i)
-                chars += (*list)[i].size();
-        benchmark::DoNotOptimize(chars);
+                out += list->write(i, out);
+        benchmark::DoNotOptimize(out);
+        benchmark::DoNotOptimize(text.data());
     });
 }
 

@@ -87,12 +87,14 @@ ORVANTA_VECTOR_CLONES void replace32(std::uint8_t* p, std::size_t pixels, std::u
 
 std::string ColorList::operator[](std::size_t i) const
 {
+    char text[MaxLength];
+    return std::string(text, write(i, text));
+}
+
+std::size_t ColorList::write(std::size_t i, char* text) const
+{
     const TColor c = (*m_colors)[i];
     const std::uint8_t r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
-
-    // Written in place: every entry fits the string's own short buffer.
-    std::string out(15, '\0');
-    char* const text = out.data();
     char* end = text;
     switch (m_notation) {
     case ColorNotation::Html:
@@ -116,8 +118,7 @@ std::string ColorList::operator[](std::size_t i) const
         break;
     case ColorNotation::Number: end = digits.putNumber(end, c); break;
     }
-    out.resize(static_cast<std::size_t>(end - text));
-    return out;
+    return static_cast<std::size_t>(end - text);
 }
 
 ColorLists ListColors(const TBitmap& bitmap, HexStyle style)

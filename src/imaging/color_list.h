@@ -36,8 +36,12 @@ public:
 
     std::size_t size() const { return m_colors ? m_colors->size() : 0; }
     bool empty() const { return size() == 0; }
-    // Entry i, for i < size(). At most 13 characters, so it never allocates.
+    // Entry i, for i < size(): at most 13 characters.
     std::string operator[](std::size_t i) const;
+    // Writes entry i to out, which has room for MaxLength characters, and
+    // returns its length: for callers that copy many entries elsewhere.
+    static constexpr std::size_t MaxLength = 16;
+    std::size_t write(std::size_t i, char* out) const;
 
 private:
     std::shared_ptr<const std::vector<TColor>> m_colors; // shared by the four lists
