@@ -106,12 +106,26 @@ TBitmap TBitmap::withUndefinedPixels(int width, int height, orvanta::PixelFormat
     return b;
 }
 
+TBitmap TBitmap::adopt(int width, int height, orvanta::PixelFormat format, Bits bits)
+{
+    TBitmap b;
+    b.m_format = format;
+    b.m_palette = defaultPalette(format);
+    if (width < 0 || height < 0 ||
+        bits.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * b.bytesPerPixel())
+        throw std::invalid_argument("TBitmap: buffer does not match the size");
+    b.m_width = width;
+    b.m_height = height;
+    b.m_bits = std::move(bits);
+    return b;
+}
+
 void TBitmap::resize(int width, int height, bool clear)
 {
     if (width < 0 || height < 0)
         throw std::invalid_argument("TBitmap: negative size");
     const std::size_t bpp = static_cast<std::size_t>(bytesPerPixel());
-    decltype(m_bits) bits(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * bpp);
+    Bits bits(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * bpp);
     if (clear)
         std::fill(bits.begin(), bits.end(), std::uint8_t{0});
     const std::size_t keep = static_cast<std::size_t>(std::min(width, m_width)) * bpp;
@@ -257,9 +271,9 @@ void TBitmap::LoadFromFile(const std::filesystem::path& path)
 
     // Checking the signature first keeps a large file of another kind from
     // being read whole.
-    std::vector<std::byte, detail::UninitAllocator<std::byte>> data(2);
+    Bits data(2);
     const std::size_t got = std::fread(data.data(), 1, 2, file.get());
-    if (got == 2 && data[0] == std::byte{'B'} && data[1] == std::byte{'M'}) {
+    if (got == 2 && data[0] == 'B' && data[1] == 'M') {
         const std::uintmax_t size = std::filesystem::file_size(path, ec);
         data.resize(static_cast<std::size_t>(ec ? 2 : std::min(std::max<std::uintmax_t>(size, 2), MaxFileBytes)));
         data.resize(2 + std::fread(data.data() + 2, 1, data.size() - 2, file.get()));
@@ -269,7 +283,7 @@ void TBitmap::LoadFromFile(const std::filesystem::path& path)
     if (std::ferror(file.get()))
         failOpen(path, std::strerror(errno));
 
-    *this = readBmp(std::span<const std::byte>(data.data(), data.size()));
+    *this = readBmp(std::move(data));
 }
 
 void TBitmap::SaveToFile(const std::filesystem::path& path) const

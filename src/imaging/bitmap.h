@@ -59,6 +59,8 @@ template <class T> struct UninitAllocator : std::allocator<T> {
 // Copying a TBitmap copies its pixels; moving is cheap.
 class TBitmap {
 public:
+    using Bits = std::vector<std::uint8_t, detail::UninitAllocator<std::uint8_t>>;
+
     TBitmap() = default; // 0 x 0, Device
     // Black (index 0 for the palette formats) in the format's default palette.
     TBitmap(int width, int height, orvanta::PixelFormat format);
@@ -66,6 +68,9 @@ public:
     // every pixel before anything reads one, so a large picture is not
     // cleared only to be overwritten.
     static TBitmap withUndefinedPixels(int width, int height, orvanta::PixelFormat format);
+    // Takes over a buffer that holds exactly the pixels of a width x height
+    // picture in the layout above, with the format's default palette.
+    static TBitmap adopt(int width, int height, orvanta::PixelFormat format, Bits bits);
 
     int Width() const { return m_width; }
     int Height() const { return m_height; }
@@ -122,7 +127,7 @@ private:
     int m_height = 0;
     orvanta::PixelFormat m_format = orvanta::PixelFormat::Device;
     std::vector<TColor> m_palette;
-    std::vector<std::uint8_t, detail::UninitAllocator<std::uint8_t>> m_bits;
+    Bits m_bits;
 };
 
 // The default palette a new bitmap of a palette format gets; empty for the

@@ -28,6 +28,12 @@ inline constexpr const char* ReadError = "Stream read error";
 // allocates nothing before the file's length can justify it.
 TBitmap readBmp(std::span<const std::byte> file);
 
+// The same for a file read into a buffer the reader may keep: where the rows
+// are stored as the bitmap stores them (8 and 24 bits, 16-bit 5-5-5 and
+// 5-6-5), they are moved into place and the buffer becomes the bitmap's, so a
+// load needs one buffer of the file's size rather than two.
+TBitmap readBmp(TBitmap::Bits&& file);
+
 // Encodes a bitmap as a BMP file with a 40-byte header, bottom-up rows and
 // the bitmap's own depth: the palette formats with their palette, Bit15 as
 // 16-bit 5-5-5, Bit16 as 16-bit 5-6-5 bit fields, Bit32 as 32 bits; Device

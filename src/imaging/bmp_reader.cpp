@@ -197,6 +197,21 @@ PixelFormat formatFor(const Header& h)
     }
 }
 
+// Whether the file's rows hold the bytes the bitmap keeps, padding aside.
+bool storedAsIs(const Header& h)
+{
+    if (h.compression == Rle8 || h.compression == Rle4)
+        return false;
+    return h.bitCount == 8 || h.bitCount == 24 ||
+           (h.bitCount == 16 && h.masks[1] == 0x03E0 && h.masks[0] == 0x7C00 && h.masks[2] == 0x001F) ||
+           (h.bitCount == 16 && h.masks[1] == 0x07E0 && h.masks[0] == 0xF800 && h.masks[2] == 0x001F);
+}
+
+std::uint64_t fileRowBytes(const Header& h)
+{
+    return (static_cast<std::uint64_t>(h.width) * h.bitCount + 31) / 32 * 4;
+}
+
 std::vector<TColor> readPalette(const Bytes& file, const Header& h)
 {
     if (h.bitCount > 8)
@@ -218,12 +233,10 @@ void decodeRows(const Bytes& file, const Header& h, TBitmap& out)
 {
     const std::size_t width = static_cast<std::size_t>(h.width);
     const std::uint64_t pixelBytes = (static_cast<std::uint64_t>(width) * h.bitCount + 7) / 8;
-    const std::uint64_t rowBytes = (static_cast<std::uint64_t>(width) * h.bitCount + 31) / 32 * 4;
+    const std::uint64_t rowBytes = fileRowBytes(h);
 
     const Channel red(h.masks[0]), green(h.masks[1]), blue(h.masks[2]);
-    const bool rawCopy = h.bitCount == 8 || h.bitCount == 24 ||
-                         (h.bitCount == 16 && out.PixelFormat() == PixelFormat::Bit15) ||
-                         (h.bitCount == 16 && h.masks[0] == 0xF800 && h.masks[1] == 0x07E0 && h.masks[2] == 0x001F);
+    const bool rawCopy = storedAsIs(h);
     std::vector<TColor> colors;
 
     for (std::int64_t r = 0; r < h.height; ++r) {
@@ -308,15 +321,18 @@ void decodeRle(const Bytes& file, const Header& h, TBitmap& out)
     }
 }
 
-} // namespace
+struct Parsed {
+    Header header;
+    std::vector<TColor> palette;
+};
 
-TBitmap readBmp(std::span<const std::byte> data)
+// Reads the headers and the palette and checks that the pixel data can be
+// there, all before anything is allocated for the picture.
+Parsed parse(const Bytes& file)
 {
-    const Bytes file(data);
-    const Header h = readHeader(file);
-    const std::vector<TColor> palette = readPalette(file, h);
-
-    // Check that the data can be there before allocating for it.
+    Parsed p{readHeader(file), {}};
+    const Header& h = p.header;
+    p.palette = readPalette(file, h);
     if (h.compression == Rle8 || h.compression == Rle4) {
         // A short stream can describe a large picture; refuse one far beyond
         // what any encoder writes.
@@ -325,12 +341,19 @@ TBitmap readBmp(std::span<const std::byte> data)
             readError();
     } else {
         const std::uint64_t pixelBytes = (static_cast<std::uint64_t>(h.width) * h.bitCount + 7) / 8;
-        const std::uint64_t rowBytes = (static_cast<std::uint64_t>(h.width) * h.bitCount + 31) / 32 * 4;
         // The last row's padding may be missing: many writers leave it out.
-        if (h.dataOffset + rowBytes * static_cast<std::uint64_t>(h.height - 1) + pixelBytes > file.size())
+        if (h.dataOffset + fileRowBytes(h) * static_cast<std::uint64_t>(h.height - 1) + pixelBytes > file.size())
             readError();
     }
+    return p;
+}
 
+} // namespace
+
+TBitmap readBmp(std::span<const std::byte> data)
+{
+    const Bytes file(data);
+    const auto [h, palette] = parse(file);
     const int width = static_cast<int>(h.width), height = static_cast<int>(h.height);
     if (h.compression == Rle8 || h.compression == Rle4) {
         TBitmap out(width, height, formatFor(h)); // pixels no code reaches stay index 0
@@ -341,6 +364,37 @@ TBitmap readBmp(std::span<const std::byte> data)
     TBitmap out = TBitmap::withUndefinedPixels(width, height, formatFor(h));
     out.setPalette(palette);
     decodeRows(file, h, out);
+    return out;
+}
+
+TBitmap readBmp(TBitmap::Bits&& data)
+{
+    const std::span<const std::byte> bytes(reinterpret_cast<const std::byte*>(data.data()), data.size());
+    const auto [h, palette] = parse(Bytes(bytes));
+    if (!storedAsIs(h))
+        return readBmp(bytes);
+
+    // Rows move to the front of the buffer without their padding, in file
+    // order (each lands at or before where it was), then swap into top-down
+    // order.
+    const std::size_t width = static_cast<std::size_t>(h.width), height = static_cast<std::size_t>(h.height);
+    const std::size_t stride = width * static_cast<std::size_t>(h.bitCount / 8);
+    const auto rowBytes = static_cast<std::size_t>(fileRowBytes(h));
+    for (std::size_t r = 0; r < height; ++r)
+        std::memmove(data.data() + r * stride, data.data() + h.dataOffset + r * rowBytes, stride);
+    if (!h.topDown) {
+        std::vector<std::uint8_t> swap(stride);
+        for (std::size_t top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+            std::uint8_t* a = data.data() + top * stride;
+            std::uint8_t* b = data.data() + bottom * stride;
+            std::memcpy(swap.data(), a, stride);
+            std::memcpy(a, b, stride);
+            std::memcpy(b, swap.data(), stride);
+        }
+    }
+    data.resize(height * stride);
+    TBitmap out = TBitmap::adopt(static_cast<int>(width), static_cast<int>(height), formatFor(h), std::move(data));
+    out.setPalette(palette);
     return out;
 }
 

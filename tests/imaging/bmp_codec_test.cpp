@@ -20,6 +20,10 @@ TEST_P(ValidBmp, DecodesToTheExpectedPicture)
     EXPECT_EQ(b.Width(), f.width);
     EXPECT_EQ(b.Height(), static_cast<int>(f.pixels.size()) / f.width);
     EXPECT_EQ(colorsOf(b), f.pixels);
+
+    // The loader's own path, which may build the bitmap inside the buffer.
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(f.file.data());
+    EXPECT_EQ(readBmp(TBitmap::Bits(bytes, bytes + f.file.size())), b);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ValidBmp, ::testing::ValuesIn(validFixtures()),
@@ -30,11 +34,14 @@ class BadBmp : public ::testing::TestWithParam<BadFixture> {};
 TEST_P(BadBmp, IsRefusedWithItsMessage)
 {
     const BadFixture& f = GetParam();
-    try {
-        readBmp(f.file);
-        ADD_FAILURE() << "accepted";
-    } catch (const Error& e) {
-        EXPECT_EQ(std::string(e.what()), f.message);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(f.file.data());
+    for (const bool owned : {false, true}) {
+        try {
+            owned ? readBmp(TBitmap::Bits(bytes, bytes + f.file.size())) : readBmp(f.file);
+            ADD_FAILURE() << "accepted";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), f.message);
+        }
     }
 }
 
