@@ -75,11 +75,11 @@ ORVANTA_VECTOR_CLONES void replace24(std::uint8_t* p, std::size_t pixels, TColor
 
 ORVANTA_VECTOR_CLONES void replace32(std::uint8_t* p, std::size_t pixels, std::uint32_t from, std::uint32_t to)
 {
+    // Storing every word, changed or not, keeps the loop branch-free and
+    // vectorised.
     for (std::size_t i = 0; i < 4 * pixels; i += 4) {
-        std::uint32_t w;
-        std::memcpy(&w, p + i, 4);
-        w = w == from ? to : w;
-        std::memcpy(p + i, &w, 4);
+        const std::uint32_t w = loadWord(p + i);
+        storeWord(p + i, w == from ? to : w);
     }
 }
 

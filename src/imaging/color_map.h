@@ -5,6 +5,8 @@
 
 #include "imaging/bitmap.h"
 
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace orvanta {
@@ -35,6 +37,19 @@ template <class F> void mapColors(TBitmap& bitmap, F f)
 constexpr std::uint32_t toWord(TColor c)
 {
     return (c & 0xFF) << 16 | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+
+// Unaligned 32-bit access for the byte kernels; compiles to a plain move.
+inline std::uint32_t loadWord(const std::uint8_t* p)
+{
+    std::uint32_t w;
+    std::memcpy(&w, p, 4);
+    return w;
+}
+
+inline void storeWord(std::uint8_t* p, std::uint32_t w)
+{
+    std::memcpy(p, &w, 4);
 }
 
 } // namespace orvanta

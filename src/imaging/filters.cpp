@@ -4,7 +4,6 @@
 #include "imaging/simd.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace orvanta {
 
@@ -15,18 +14,6 @@ namespace {
 constexpr std::uint32_t luma(std::uint32_t r, std::uint32_t g, std::uint32_t b)
 {
     return (5016388u * r + 9848226u * g + 1912603u * b + 8388608u) >> 24;
-}
-
-std::uint32_t loadWord(const std::uint8_t* p)
-{
-    std::uint32_t w;
-    std::memcpy(&w, p, 4);
-    return w;
-}
-
-void storeWord(std::uint8_t* p, std::uint32_t w)
-{
-    std::memcpy(p, &w, 4);
 }
 
 // Four pixels at a time as three little-endian words (B0 G0 R0 B1, G1 R1 B2
