@@ -1,0 +1,45 @@
+#include "skin/layout.h"
+
+#include "imaging/error.h"
+
+namespace orvanta {
+namespace {
+
+// Face and Shirt share columns 128..191 of rows 128..184; the Pants start at
+// row 85, so row 84 belongs to no region.
+constexpr std::array<BodyPartRegion, 8> Regions{{
+    {"Face", "Face", "Face", 128, 0, 128, 185, "Open the face image.", "Save face image."},
+    {"Shirt", "Shirt", "Shirt", 84, 128, 108, 128, "Open the shirt image.", "Save shirt image."},
+    {"Foot Solb", "Foot Solb", "FootSolb", 0, 0, 26, 72, "Open the foot solb image.", "Save foot solb image."},
+    {"Foot Upper", "Foot Upper", "FootUpper", 26, 0, 30, 72, "Open the foot upper image.", "Save foot upper image."},
+    {"Hand", "Hand", "Hand", 56, 51, 38, 33, "Open the hand image.", "Save hand image."},
+    {"Left Fore Arm", "Left Fore Arm", "LeftForeArm", 56, 0, 38, 51, "Open the left fore arm image.",
+     "Save left fore arm image."},
+    {"Right Fore Arm", "Right Fore Arm", "RightForeArm", 94, 0, 34, 84, "Open the right fore arm image.",
+     "Save right fore arm image."},
+    {"Pants", "Pants", "Pants", 0, 85, 84, 171, "Open the pants image.", "Save pants image."},
+}};
+
+} // namespace
+
+const BodyPartRegion& regionOf(BodyPart part)
+{
+    return Regions.at(static_cast<std::size_t>(part));
+}
+
+void checkRegionSize(const BodyPartRegion& region, int width, int height)
+{
+    // Every region's messages follow one pattern, "Pants's" included.
+    const std::string caption(region.caption);
+    const bool wide = width > region.width;
+    const bool high = height > region.height;
+    if (wide && high)
+        throw Error(caption + " image is too big. Image must be " + std::to_string(region.width) + " x " +
+                    std::to_string(region.height) + ".");
+    if (wide)
+        throw Error(caption + "'s width is too big. Width must be " + std::to_string(region.width) + ".");
+    if (high)
+        throw Error(caption + "'s height is too big. Height must be " + std::to_string(region.height) + ".");
+}
+
+} // namespace orvanta

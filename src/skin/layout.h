@@ -1,0 +1,39 @@
+// The skin's fixed layout: eight body-part regions of the 256 x 256 picture,
+// each with its rectangle and every text the editor shows for it.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace orvanta {
+
+inline constexpr int SkinSize = 256;
+
+// The order of the menus, of the template check and of pasting all templates.
+enum class BodyPart { Face, Shirt, FootSolb, FootUpper, Hand, LeftForeArm, RightForeArm, Pants };
+
+inline constexpr std::array<BodyPart, 8> AllBodyParts{BodyPart::Face,      BodyPart::Shirt,       BodyPart::FootSolb,
+                                                      BodyPart::FootUpper, BodyPart::Hand,        BodyPart::LeftForeArm,
+                                                      BodyPart::RightForeArm, BodyPart::Pants};
+
+struct BodyPartRegion {
+    std::string_view caption;   // in the menus and the size messages
+    std::string_view folder;    // under the templates folder; equal to the caption
+    std::string_view identName; // the part's name in object names: "FootSolb"
+    int left;
+    int top;
+    int width; // also the largest picture an import accepts
+    int height;
+    std::string_view openTitle; // the import's open dialog
+    std::string_view saveTitle; // the export's save dialog
+};
+
+const BodyPartRegion& regionOf(BodyPart part);
+
+// The import's size check, in its order: wider and higher, wider, higher.
+// Throws Error with the region's message; a picture exactly the region's size
+// or smaller passes.
+void checkRegionSize(const BodyPartRegion& region, int width, int height);
+
+} // namespace orvanta

@@ -1,0 +1,82 @@
+// Every question the program asks the user, and every way it tells them
+// something, goes through Prompts: the windows never open a modal box
+// themselves, so the commands run unchanged under a scripted fake.
+#pragma once
+
+#include <exception>
+#include <string>
+#include <string_view>
+
+namespace orvanta {
+
+// A file dialog's lasting state: its title and the name it opens with. The
+// window owns it; a command may set the title and clear the name.
+struct FileDialog {
+    enum Kind { Open, Save };
+    Kind kind;
+    std::string title;
+    std::string fileName;
+};
+
+// The error box's text: a "." is appended when the text is not empty and its
+// last character sorts after "." (so after a letter, a digit or "?", not
+// after ".", "!", ")" or a space).
+std::string errorBoxText(std::string_view message);
+
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+
+    // Shows the dialog with its title and file name. On OK the chosen name
+    // (a full path) replaces dialog.fileName and the result is true; a
+    // cancel leaves the dialog as it was and gives false.
+    virtual bool execute(FileDialog& dialog) = 0;
+
+    // The error box: stop icon, caption "Orvanta", one OK button. The text
+    // is shown as given; errorBoxText has made it.
+    virtual void showError(const std::string& text) = 0;
+    virtual void beep() = 0;
+    virtual void openUrl(const std::string& url) = 0;
+
+    // The plain message window. After the end of the program has been
+    // requested it closes at once: only the first of a chain of messages is
+    // seen.
+    void message(const std::string& text)
+    {
+        if (!m_endRequested)
+            showMessage(text);
+    }
+
+    // Ending the program is a request: the caller runs on to its end, and
+    // the program ends when control is back in the event loop.
+    void requestEnd()
+    {
+        m_endRequested = true;
+        endProgram();
+    }
+    bool endRequested() const { return m_endRequested; }
+
+protected:
+    virtual void showMessage(const std::string& text) = 0;
+    virtual void endProgram() = 0;
+
+private:
+    bool m_endRequested = false;
+};
+
+// Runs a command. An error ends it where it was raised (what it changed
+// before stays changed) and is shown in the error box; nothing escapes, so
+// no exception ever reaches the event loop. Returns whether it completed.
+template <typename Command>
+bool runGuarded(Prompts& prompts, Command&& command)
+{
+    try {
+        command();
+        return true;
+    } catch (const std::exception& e) {
+        prompts.showError(errorBoxText(e.what()));
+    }
+    return false;
+}
+
+} // namespace orvanta

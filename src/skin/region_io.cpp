@@ -1,0 +1,54 @@
+#include "skin/region_io.h"
+
+#include "imaging/pixel_ops.h"
+
+namespace orvanta {
+namespace {
+
+// Region dialogs start empty every time: the name is cleared when the
+// command ends, also by an error.
+class ClearFileName {
+public:
+    explicit ClearFileName(FileDialog& dialog) : m_dialog(dialog) {}
+    ~ClearFileName() { m_dialog.fileName.clear(); }
+    ClearFileName(const ClearFileName&) = delete;
+    ClearFileName& operator=(const ClearFileName&) = delete;
+
+private:
+    FileDialog& m_dialog;
+};
+
+} // namespace
+
+bool importRegion(TBitmap& skin, BodyPart part, FileDialog& dialog, Prompts& prompts)
+{
+    const BodyPartRegion& region = regionOf(part);
+    dialog.title = region.openTitle;
+    prompts.execute(dialog);
+    if (dialog.fileName.empty())
+        return false;
+    ClearFileName clear(dialog);
+
+    // The file is read once: the picture that passed the size check is the
+    // one drawn, even if the file changes meanwhile.
+    TBitmap picture;
+    picture.LoadFromFile(dialog.fileName);
+    checkRegionSize(region, picture.Width(), picture.Height());
+    DrawBitmapAt(picture, skin, region.left, region.top);
+    return true;
+}
+
+void exportRegion(const TBitmap& skin, BodyPart part, FileDialog& dialog, Prompts& prompts)
+{
+    const BodyPartRegion& region = regionOf(part);
+    dialog.title = region.saveTitle;
+    prompts.execute(dialog);
+    if (dialog.fileName.empty())
+        return;
+    ClearFileName clear(dialog);
+
+    CropBitmap(skin, region.left, region.top, region.width, region.height, skin.PixelFormat())
+        .SaveToFile(dialog.fileName);
+}
+
+} // namespace orvanta

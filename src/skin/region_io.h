@@ -1,0 +1,23 @@
+// Import and export of one body-part region: the user works on a part in
+// another paint program and brings it back.
+#pragma once
+
+#include "imaging/bitmap.h"
+#include "skin/layout.h"
+#include "skin/prompts.h"
+
+namespace orvanta {
+
+// Asks for a BMP with the region's open title and draws it into the skin at
+// the region's top-left pixel. A picture larger than the region is refused
+// with the region's size message before any pixel is drawn. The dialog's
+// file name is empty again afterwards, whatever happened. Returns whether the
+// skin changed.
+bool importRegion(TBitmap& skin, BodyPart part, FileDialog& dialog, Prompts& prompts);
+
+// Asks for a file name with the region's save title and writes the region, in
+// the skin's pixel format, to exactly that name. The dialog's file name is
+// empty again afterwards.
+void exportRegion(const TBitmap& skin, BodyPart part, FileDialog& dialog, Prompts& prompts);
+
+} // namespace orvanta
