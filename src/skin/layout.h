@@ -13,8 +13,8 @@ inline constexpr int SkinSize = 256;
 // The order of the menus, of the template check and of pasting all templates.
 enum class BodyPart { Face, Shirt, FootSolb, FootUpper, Hand, LeftForeArm, RightForeArm, Pants };
 
-inline constexpr std::array<BodyPart, 8> AllBodyParts{BodyPart::Face,      BodyPart::Shirt,       BodyPart::FootSolb,
-                                                      BodyPart::FootUpper, BodyPart::Hand,        BodyPart::LeftForeArm,
+inline constexpr std::array<BodyPart, 8> AllBodyParts{BodyPart::Face,         BodyPart::Shirt, BodyPart::FootSolb,
+                                                      BodyPart::FootUpper,    BodyPart::Hand,  BodyPart::LeftForeArm,
                                                       BodyPart::RightForeArm, BodyPart::Pants};
 
 struct BodyPartRegion {

@@ -67,8 +67,7 @@ private:
 // Runs a command. An error ends it where it was raised (what it changed
 // before stays changed) and is shown in the error box; nothing escapes, so
 // no exception ever reaches the event loop. Returns whether it completed.
-template <typename Command>
-bool runGuarded(Prompts& prompts, Command&& command)
+template <typename Command> bool runGuarded(Prompts& prompts, Command&& command)
 {
     try {
         command();

@@ -1,0 +1,37 @@
+#include "app/activation.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+namespace orvanta {
+
+ActivationTracker::ActivationTracker()
+{
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+ActivationTracker::~ActivationTracker()
+{
+    QCoreApplication::instance()->removeEventFilter(this);
+}
+
+void ActivationTracker::watch(QWidget* window, std::function<void()> onActivate)
+{
+    m_windows.push_back({window, std::move(onActivate)});
+}
+
+bool ActivationTracker::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::WindowActivate || watched == m_last)
+        return false;
+    for (const Watched& entry : m_windows) {
+        if (entry.window == watched) {
+            m_last = entry.window;
+            entry.onActivate();
+            break;
+        }
+    }
+    return false;
+}
+
+} // namespace orvanta

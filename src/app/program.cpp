@@ -1,0 +1,58 @@
+#include "app/program.h"
+
+#include "app/main_window.h"
+#include "app/placement.h"
+#include "dialogs/about_window.h"
+#include "dialogs/change_colors_dialog.h"
+#include "dialogs/options_dialog.h"
+#include "dialogs/preview_dialog.h"
+#include "dialogs/workshop_window.h"
+
+// The icons live in a resource of the static library, which the linker
+// would drop without this.
+static void initResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
+namespace orvanta {
+
+Settings buildSettings()
+{
+    return {ORVANTA_HOMEPAGE_ADDRESS, ORVANTA_MAIL_ADDRESS};
+}
+
+Program::Program(Prompts& userPrompts, const std::filesystem::path& programDir, Settings buildTimeSettings)
+    : prompts(userPrompts), settings(std::move(buildTimeSettings))
+{
+    initResources();
+    Form1 = std::make_unique<TForm1>(*this, programDir);
+    Form2 = std::make_unique<TForm2>();
+    Form3 = std::make_unique<TForm3>();
+    Form4 = std::make_unique<TForm4>();
+    Form5 = std::make_unique<TForm5>();
+    Form6 = std::make_unique<TForm6>();
+    activation.watch(Form1.get(), [this] { Form1->FormActivate(); });
+    for (QWidget* window :
+         {static_cast<QWidget*>(Form2.get()), static_cast<QWidget*>(Form3.get()), static_cast<QWidget*>(Form4.get()),
+          static_cast<QWidget*>(Form5.get()), static_cast<QWidget*>(Form6.get())})
+        activation.watch(window, [] {});
+}
+
+Program::~Program() = default;
+
+void Program::start()
+{
+    centerOnScreen(Form1.get());
+    Form1->show();
+    Form1->activateWindow();
+}
+
+void Program::show(QWidget* window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace orvanta

@@ -1,0 +1,272 @@
+// The main window's wiring: which entries a skin switches on, the activation
+// check, the context menu, and that every route to a command reaches it.
+#include "app/main_window.h"
+#include "app/program.h"
+#include "dialogs/options_dialog.h"
+#include "fake_prompts.h"
+#include "imaging/bmp.h"
+#include "skin/layout.h"
+#include "skin/templates.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+using namespace orvanta;
+using orvanta::testing::FakePrompts;
+namespace fs = std::filesystem;
+
+namespace {
+
+const QString Corrupted = QStringLiteral("message: File corrupted.");
+
+QStringList eventsOf(const FakePrompts& prompts)
+{
+    QStringList list;
+    for (const std::string& e : prompts.events)
+        list << QString::fromStdString(e);
+    return list;
+}
+
+// The entries a skin switches on: 48 region entries, Save Skin, the six
+// effect entries, Workshop, and toolbar buttons 3 and 4.
+QSet<QString> skinCommandNames()
+{
+    QSet<QString> names{"SaveSkin1", "GrayScale1",    "Negative1", "ChangeColors1", "Grayscale2",
+                        "Negative2", "ChangeColors2", "Workshop1", "ToolButton3",   "ToolButton4"};
+    for (BodyPart part : AllBodyParts)
+        for (int n = 1; n <= 6; ++n)
+            names << QString::fromLatin1(regionOf(part).identName.data(), regionOf(part).identName.size()) +
+                         QString::number(n);
+    return names;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startsWithEverySkinCommandDisabled();
+    void newSkinEnablesTheSkinCommands();
+    void templateCheckAtStartUp_data();
+    void templateCheckAtStartUp();
+    void checkRunsOnlyWhenReturningFromAnotherWindow();
+    void errorsReachTheErrorBox();
+    void contextMenuOpensOnlyOnThePicture();
+    void regionCommandsFromBothMenus_data();
+    void regionCommandsFromBothMenus();
+    void linksAndExit();
+
+private:
+    void start();
+    TForm1& form() { return *m_program->Form1; }
+    QAction* act(const char* name)
+    {
+        auto* a = form().findChild<QAction*>(QString::fromLatin1(name));
+        if (!a)
+            qFatal("no action %s", name);
+        return a;
+    }
+    fs::path dir() const { return QFile::encodeName(m_dir.path()).toStdString(); }
+    fs::path templatesDir() const { return dir() / "Templates"; }
+    std::string file(const char* name) const { return (dir() / name).string(); }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<FakePrompts> m_prompts;
+    std::unique_ptr<Program> m_program;
+};
+
+void TestMainWindow::init()
+{
+    QVERIFY(m_dir.isValid());
+    fs::copy(ORVANTA_TEMPLATES_SOURCE, templatesDir(), fs::copy_options::recursive);
+    m_prompts = std::make_unique<FakePrompts>();
+}
+
+void TestMainWindow::cleanup()
+{
+    const std::vector<std::string> problems = m_prompts->problems();
+    m_program.reset();
+    m_prompts.reset();
+    fs::remove_all(templatesDir());
+    for (const std::string& problem : problems)
+        qWarning("%s", problem.c_str());
+    QVERIFY(problems.empty());
+}
+
+void TestMainWindow::start()
+{
+    m_program =
+        std::make_unique<Program>(*m_prompts, dir(), Settings{"orvanta.example.org", "team@orvanta.example.org"});
+    m_program->start();
+    QTRY_VERIFY_WITH_TIMEOUT(m_program->activation.lastActive() == m_program->Form1.get(), 2000);
+}
+
+void TestMainWindow::startsWithEverySkinCommandDisabled()
+{
+    start();
+    QCOMPARE(form().findChild<QLabel*>("StatusPanel0")->text(), QStringLiteral("Name: "));
+    QVERIFY(form().findChild<QLabel*>("Image1")->pixmap().isNull());
+    const QSet<QString> skin = skinCommandNames();
+    int switched = 0;
+    for (QAction* a : form().findChildren<QAction*>()) {
+        if (a->objectName().isEmpty())
+            continue;
+        QVERIFY2(a->isEnabled() != skin.contains(a->objectName()), qPrintable(a->objectName()));
+        switched += skin.contains(a->objectName());
+    }
+    QCOMPARE(switched, skin.size());
+    QVERIFY(m_prompts->events.empty());
+}
+
+void TestMainWindow::newSkinEnablesTheSkinCommands()
+{
+    start();
+    act("NewSkin1")->trigger();
+    for (const QString& name : skinCommandNames())
+        QVERIFY2(act(qPrintable(name))->isEnabled(), qPrintable(name));
+    QCOMPARE(form().findChild<QLabel*>("StatusPanel0")->text(), QStringLiteral("Name: Untitled.bmp"));
+    const QImage shown = form().findChild<QLabel*>("Image1")->pixmap().toImage();
+    QCOMPARE(shown.size(), QSize(256, 256));
+    QCOMPARE(shown.pixel(255, 255), qRgb(0, 0, 0));
+}
+
+void TestMainWindow::templateCheckAtStartUp_data()
+{
+    QTest::addColumn<QStringList>("remove");
+    QTest::addColumn<QStringList>("events");
+    // The folder's own report beeps; each template file then requests the end
+    // again, but after the first request no message waits for the user.
+    QStringList folderMissing{"beep", Corrupted};
+    for (int i = 0; i <= 8; ++i)
+        folderMissing << "end";
+    QTest::newRow("folder missing") << QStringList{""} << folderMissing;
+    QTest::newRow("Hand missing") << QStringList{"Hand/Cindermark.bmp"} << QStringList{Corrupted, "end"};
+    QTest::newRow("Face and Pants missing")
+        << QStringList{"Face/Cindermark.bmp", "Pants/Cindermark.bmp"} << QStringList{Corrupted, "end", "end"};
+    QTest::newRow("all present") << QStringList{} << QStringList{};
+}
+
+void TestMainWindow::templateCheckAtStartUp()
+{
+    QFETCH(QStringList, remove);
+    QFETCH(QStringList, events);
+    for (const QString& relative : remove)
+        fs::remove_all((templatesDir() / relative.toStdString()).lexically_normal());
+    start();
+    QCOMPARE(eventsOf(*m_prompts), events);
+}
+
+void TestMainWindow::checkRunsOnlyWhenReturningFromAnotherWindow()
+{
+    start();
+    fs::remove(templatePath(templatesDir(), BodyPart::Shirt));
+    // An error box or another application in between is no return.
+    form().activateWindow();
+    QCoreApplication::processEvents();
+    QVERIFY(m_prompts->events.empty());
+
+    act("Options1")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(m_program->activation.lastActive() == m_program->Form5.get(), 2000);
+    QVERIFY(m_prompts->events.empty());
+    form().activateWindow();
+    QTRY_COMPARE_WITH_TIMEOUT(eventsOf(*m_prompts), (QStringList{Corrupted, "end"}), 2000);
+}
+
+void TestMainWindow::errorsReachTheErrorBox()
+{
+    start();
+    act("NewSkin1")->trigger();
+    std::ofstream(file("note.bmp")) << "plain text";
+    m_prompts->expectFile(FileDialog::Open, "Open the hand image.", "", file("note.bmp"));
+    act("Hand1")->trigger();
+    // The error box adds the full stop the loader's message lacks.
+    QCOMPARE(eventsOf(*m_prompts), QStringList{"error: Bitmap image is not valid."});
+}
+
+void TestMainWindow::contextMenuOpensOnlyOnThePicture()
+{
+    start();
+    auto* popup = form().findChild<QMenu*>("PopupMenu1");
+    for (const char* elsewhere : {"Panel1", "Label1", "StatusBar1", "ToolBar1"}) {
+        auto* widget = form().findChild<QWidget*>(elsewhere);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(1, 1), widget->mapToGlobal(QPoint(1, 1)));
+        QApplication::sendEvent(widget, &event);
+        QVERIFY2(!popup->isVisible() && !QApplication::activePopupWidget(), elsewhere);
+    }
+    auto* image = form().findChild<QWidget*>("Image1");
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), image->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(image, &event);
+    QVERIFY(popup->isVisible());
+    popup->close();
+}
+
+void TestMainWindow::regionCommandsFromBothMenus_data()
+{
+    QTest::addColumn<QString>("import");
+    QTest::addColumn<QString>("exportTo");
+    QTest::newRow("menu bar") << "Hand1"
+                              << "Hand2";
+    QTest::newRow("context menu") << "Hand4"
+                                  << "Hand5";
+}
+
+void TestMainWindow::regionCommandsFromBothMenus()
+{
+    QFETCH(QString, import);
+    QFETCH(QString, exportTo);
+    start();
+    act("NewSkin1")->trigger();
+
+    TBitmap hand(38, 33, PixelFormat::Bit24);
+    for (int x = 0; x < 38; ++x)
+        for (int y = 0; y < 33; ++y)
+            hand.SetPixels(x, y, RGB(x * 6, y * 7, 90));
+    hand.SaveToFile(file("hand.bmp"));
+    m_prompts->expectFile(FileDialog::Open, "Open the hand image.", "", file("hand.bmp"));
+    act(qPrintable(import))->trigger();
+    QCOMPARE(form().editor().skin().Pixels(56 + 37, 51 + 32), RGB(37 * 6, 32 * 7, 90));
+    const QImage shown = form().findChild<QLabel*>("Image1")->pixmap().toImage();
+    QCOMPARE(shown.pixel(56 + 37, 51 + 32), qRgb(37 * 6, 32 * 7, 90));
+
+    m_prompts->expectFile(FileDialog::Save, "Save hand image.", "", file("out.bmp"));
+    act(qPrintable(exportTo))->trigger();
+    TBitmap exported;
+    exported.LoadFromFile(file("out.bmp"));
+    QVERIFY(exported == hand);
+
+    // The template item of the same region pastes into the same place.
+    act(qPrintable(QStringLiteral("HandCindermark%1").arg(import == "Hand1" ? 1 : 2)))->trigger();
+    TBitmap pasted;
+    pasted.LoadFromFile(templatePath(templatesDir(), BodyPart::Hand));
+    QCOMPARE(form().editor().skin().Pixels(56, 51), pasted.Pixels(0, 0));
+    QVERIFY(m_prompts->events.empty());
+}
+
+void TestMainWindow::linksAndExit()
+{
+    start();
+    act("Homepage1")->trigger();
+    act("ToolButton8")->trigger();
+    act("Upgrade1")->trigger();
+    act("ToolButton9")->trigger();
+    act("Exit2")->trigger();
+    QCOMPARE(eventsOf(*m_prompts),
+             (QStringList{"url: https://orvanta.example.org", "url: mailto:team@orvanta.example.org", "end"}));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"
