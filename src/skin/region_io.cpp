@@ -24,8 +24,7 @@ bool importRegion(TBitmap& skin, BodyPart part, FileDialog& dialog, Prompts& pro
 {
     const BodyPartRegion& region = regionOf(part);
     dialog.title = region.openTitle;
-    prompts.execute(dialog);
-    if (dialog.fileName.empty())
+    if (!prompts.execute(dialog) || dialog.fileName.empty())
         return false;
     ClearFileName clear(dialog);
 
@@ -42,8 +41,7 @@ void exportRegion(const TBitmap& skin, BodyPart part, FileDialog& dialog, Prompt
 {
     const BodyPartRegion& region = regionOf(part);
     dialog.title = region.saveTitle;
-    prompts.execute(dialog);
-    if (dialog.fileName.empty())
+    if (!prompts.execute(dialog) || dialog.fileName.empty())
         return;
     ClearFileName clear(dialog);
 

@@ -1,0 +1,149 @@
+#include "imaging/bmp.h"
+#include "skin/region_io.h"
+#include "skin/skin_document.h"
+#include "skin_test_support.h"
+#include "test_pictures.h"
+
+namespace orvanta::test {
+namespace {
+
+const TBitmap BlackSkin(256, 256, PixelFormat::Bit24);
+
+template <class Base> class RegionFixture : public ScriptedUserFixture<Base> {
+protected:
+    RegionFixture() : editor(this->prompts, this->dir / "Templates") {}
+    SkinEditor editor;
+};
+
+using RegionImportExport = RegionFixture<::testing::TestWithParam<RegionCase>>;
+
+TEST_P(RegionImportExport, ImportDrawsExactlyTheRegionAndExportGivesThePictureBack)
+{
+    const RegionCase& c = GetParam();
+    editor.NewSkin();
+    const TBitmap picture = makePicture(c.width, c.height, PixelFormat::Bit24, 20);
+    const auto in = saveBmp(picture, dir / "in.bmp");
+
+    prompts.expectFile(FileDialog::Open, c.openTitle, "", in.string());
+    EXPECT_TRUE(editor.importRegion(c.part));
+    EXPECT_TRUE(samePicture(editor.skin(), placed(BlackSkin, picture, c.left, c.top)));
+
+    const auto out = dir / "out.bmp";
+    prompts.expectFile(FileDialog::Save, c.saveTitle, "", out.string());
+    editor.exportRegion(c.part);
+    EXPECT_TRUE(samePicture(loadBmp(out), picture));
+
+    EXPECT_EQ(editor.oi.fileName, "");
+    EXPECT_EQ(editor.si.fileName, "");
+    EXPECT_THAT(prompts.events, ::testing::IsEmpty());
+}
+
+TEST_P(RegionImportExport, ExportWritesTheRegionsRectangleOfTheSkin)
+{
+    const RegionCase& c = GetParam();
+    editor.NewSkin();
+    const TBitmap skin = makePicture(256, 256, PixelFormat::Bit24, 21);
+    editor.setSkin(skin);
+
+    const auto out = dir / "out.bmp";
+    prompts.expectFile(FileDialog::Save, c.saveTitle, "", out.string());
+    editor.exportRegion(c.part);
+
+    TBitmap expected(c.width, c.height, PixelFormat::Bit24);
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x)
+            expected.SetPixels(x, y, skin.Pixels(c.left + x, c.top + y));
+    EXPECT_TRUE(samePicture(loadBmp(out), expected));
+    EXPECT_TRUE(samePicture(editor.skin(), skin));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPart, RegionImportExport, ::testing::ValuesIn(regionCases()),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+using RegionTransfer = RegionFixture<::testing::Test>;
+
+TEST_F(RegionTransfer, DialogsStartEmptyAfterSuccessErrorAndCancel)
+{
+    editor.NewSkin();
+    const auto good = saveBmp(makePicture(38, 33, PixelFormat::Bit24, 22), dir / "hand.bmp");
+    const auto bad = writeFile(dir / "bad.bmp", "not a picture");
+    const auto nowhere = dir / "nowhere" / "hand.bmp";
+    const auto out = dir / "out.bmp";
+
+    prompts.expectFile(FileDialog::Open, "Open the hand image.", "", good.string());
+    EXPECT_TRUE(runGuarded(prompts, [&] { editor.importRegion(BodyPart::Hand); }));
+    prompts.expectFile(FileDialog::Open, "Open the hand image.", "", bad.string());
+    EXPECT_FALSE(runGuarded(prompts, [&] { editor.importRegion(BodyPart::Hand); }));
+    prompts.expectFile(FileDialog::Open, "Open the hand image.", "", std::nullopt);
+    EXPECT_FALSE(editor.importRegion(BodyPart::Hand));
+
+    prompts.expectFile(FileDialog::Save, "Save hand image.", "", nowhere.string());
+    EXPECT_FALSE(runGuarded(prompts, [&] { editor.exportRegion(BodyPart::Hand); }));
+    prompts.expectFile(FileDialog::Save, "Save hand image.", "", std::nullopt);
+    editor.exportRegion(BodyPart::Hand);
+    prompts.expectFile(FileDialog::Save, "Save hand image.", "", out.string());
+    editor.exportRegion(BodyPart::Hand);
+
+    // The next part's dialog carries its own title and no name either.
+    prompts.expectFile(FileDialog::Open, "Open the face image.", "", std::nullopt);
+    EXPECT_FALSE(editor.importRegion(BodyPart::Face));
+    prompts.expectFile(FileDialog::Save, "Save face image.", "", std::nullopt);
+    editor.exportRegion(BodyPart::Face);
+
+    EXPECT_EQ(editor.oi.fileName, "");
+    EXPECT_EQ(editor.si.fileName, "");
+    EXPECT_THAT(prompts.events, ::testing::ElementsAre(std::string("error: ") + bmp_messages::NotValid + ".",
+                                                       "error: Cannot create file " + quoted(nowhere) +
+                                                           ". No such file or directory."));
+    EXPECT_THAT(dir.names(), ::testing::ElementsAre("bad.bmp", "hand.bmp", "out.bmp"));
+}
+
+TEST_F(RegionTransfer, SmallerPictureCoversOnlyItsOwnSizeFromTheRegionsCorner)
+{
+    editor.NewSkin();
+    const TBitmap picture = makePicture(10, 10, PixelFormat::Bit24, 23);
+    prompts.expectFile(FileDialog::Open, "Open the pants image.", "", saveBmp(picture, dir / "small.bmp").string());
+    EXPECT_TRUE(editor.importRegion(BodyPart::Pants));
+    // Columns 0..9 of rows 85..94.
+    EXPECT_TRUE(samePicture(editor.skin(), placed(BlackSkin, picture, 0, 85)));
+}
+
+TEST_F(RegionTransfer, TooBigPictureLeavesTheSkinUntouched)
+{
+    editor.NewSkin();
+    const TBitmap skin = makePicture(256, 256, PixelFormat::Bit24, 24);
+    editor.setSkin(skin);
+    const auto big = saveBmp(makePicture(39, 33, PixelFormat::Bit24, 25), dir / "big.bmp");
+    prompts.expectFile(FileDialog::Open, "Open the hand image.", "", big.string());
+    EXPECT_FALSE(runGuarded(prompts, [&] { editor.importRegion(BodyPart::Hand); }));
+    EXPECT_THAT(prompts.events, ::testing::ElementsAre("error: Hand's width is too big. Width must be 38."));
+    EXPECT_TRUE(samePicture(editor.skin(), skin));
+}
+
+TEST_F(RegionTransfer, FileThatIsNoBitmapLeavesTheSkinUntouched)
+{
+    editor.NewSkin();
+    const auto bad = writeFile(dir / "hand.bmp", "GIF89a, or anything else");
+    prompts.expectFile(FileDialog::Open, "Open the hand image.", "", bad.string());
+    EXPECT_EQ(errorOf([&] { editor.importRegion(BodyPart::Hand); }), "Bitmap image is not valid");
+    EXPECT_TRUE(samePicture(editor.skin(), BlackSkin));
+}
+
+TEST_F(RegionTransfer, ExportKeepsThe8BitFormatOfTheSkin)
+{
+    editor.NewSkin();
+    const TBitmap skin = makePicture(256, 256, PixelFormat::Bit8, 26);
+    editor.setSkin(skin);
+    const auto out = dir / "hand.bmp";
+    prompts.expectFile(FileDialog::Save, "Save hand image.", "", out.string());
+    editor.exportRegion(BodyPart::Hand);
+
+    TBitmap expected(38, 33, PixelFormat::Bit8);
+    for (int y = 0; y < 33; ++y)
+        for (int x = 0; x < 38; ++x)
+            expected.SetPixels(x, y, skin.Pixels(56 + x, 51 + y));
+    EXPECT_TRUE(samePicture(loadBmp(out), expected));
+}
+
+} // namespace
+} // namespace orvanta::test
