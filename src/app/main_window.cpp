@@ -225,7 +225,9 @@ void TForm1::buildClientArea()
     ToolBar1->setMovable(false);
     ToolBar1->setFloatable(false);
     ToolBar1->setContextMenuPolicy(Qt::NoContextMenu);
-    ToolBar1->setContentsMargins(0, 0, 0, 0);
+    // Buttons 23 pixels wide side by side, 8-pixel gaps between the groups.
+    ToolBar1->setStyleSheet(QStringLiteral(
+        "QToolBar { spacing: 0px; padding: 0px; border: none; } QToolBar::separator { width: 8px; }"));
 
     // A raised inner and a lowered outer bevel, one pixel each.
     auto* panel = new QFrame(client);
@@ -243,11 +245,9 @@ void TForm1::buildClientArea()
     connect(Image1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->popup(Image1->mapToGlobal(pos)); });
 
-    auto* label1 = new QLabel(tr("Orvanta by the Orvanta team"), client);
+    auto* label1 = new QLabel(tr("Made by Orvanta"), client);
     label1->setObjectName(QStringLiteral("Label1"));
     label1->move(264, 32);
-    label1->setWordWrap(true);
-    label1->setFixedWidth(ClientSize.width() - 266);
     for (auto [name, text, top] :
          {std::tuple{"Label2", "Sorry for my bad", 56}, std::tuple{"Label3", "English.", 72}}) {
         auto* label = new QLabel(QString::fromLatin1(text), client);
