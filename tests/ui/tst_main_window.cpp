@@ -69,6 +69,8 @@ private slots:
     void regionCommandsFromBothMenus_data();
     void regionCommandsFromBothMenus();
     void linksAndExit();
+    void secondaryWindowsShownByTheirCommands_data();
+    void secondaryWindowsShownByTheirCommands();
 
 private:
     void start();
@@ -118,6 +120,9 @@ void TestMainWindow::start()
 void TestMainWindow::startsWithEverySkinCommandDisabled()
 {
     start();
+    QCOMPARE(form().windowTitle(), QStringLiteral("Orvanta [1.0a]"));
+    QCOMPARE(form().centralWidget()->size(), QSize(366, 308));
+    QCOMPARE(form().minimumSize(), form().maximumSize());
     QCOMPARE(form().findChild<QLabel*>("StatusPanel0")->text(), QStringLiteral("Name: "));
     QVERIFY(form().findChild<QLabel*>("Image1")->pixmap().isNull());
     const QSet<QString> skin = skinCommandNames();
@@ -264,8 +269,50 @@ void TestMainWindow::linksAndExit()
     act("Upgrade1")->trigger();
     act("ToolButton9")->trigger();
     act("Exit2")->trigger();
+    form().close();
     QCOMPARE(eventsOf(*m_prompts),
-             (QStringList{"url: https://orvanta.example.org", "url: mailto:team@orvanta.example.org", "end"}));
+             (QStringList{"url: https://orvanta.example.org", "url: mailto:team@orvanta.example.org", "end", "end"}));
+}
+
+void TestMainWindow::secondaryWindowsShownByTheirCommands_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("Change Colors") << "ChangeColors2"
+                                   << "Form2"
+                                   << "Change Colors";
+    QTest::newRow("Workshop") << "ToolButton4"
+                              << "Form3"
+                              << "Workshop";
+    QTest::newRow("Options") << "ToolButton5"
+                             << "Form5"
+                             << "Options";
+    QTest::newRow("About") << "About1"
+                           << "Form6"
+                           << "About";
+}
+
+void TestMainWindow::secondaryWindowsShownByTheirCommands()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, window);
+    QFETCH(QString, caption);
+    start();
+    act("NewSkin1")->trigger();
+    QWidget* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == window)
+            shown = w;
+    QVERIFY(shown);
+    QVERIFY(!shown->isVisible());
+    act(qPrintable(command))->trigger();
+    QVERIFY(shown->isVisible());
+    QCOMPARE(shown->windowTitle(), caption);
+    // Closing only hides it: it lives until the program ends.
+    shown->close();
+    QVERIFY(!shown->isVisible());
+    QVERIFY(QApplication::topLevelWidgets().contains(shown));
 }
 
 QTEST_MAIN(TestMainWindow)
