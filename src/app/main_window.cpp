@@ -226,8 +226,8 @@ void TForm1::buildClientArea()
     ToolBar1->setFloatable(false);
     ToolBar1->setContextMenuPolicy(Qt::NoContextMenu);
     // Buttons 23 pixels wide side by side, 8-pixel gaps between the groups.
-    ToolBar1->setStyleSheet(QStringLiteral(
-        "QToolBar { spacing: 0px; padding: 0px; border: none; } QToolBar::separator { width: 8px; }"));
+    ToolBar1->setStyleSheet(
+        QStringLiteral("QToolBar { spacing: 0px; padding: 0px; border: none; } QToolBar::separator { width: 8px; }"));
 
     // A raised inner and a lowered outer bevel, one pixel each.
     auto* panel = new QFrame(client);
