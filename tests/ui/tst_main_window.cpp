@@ -1,10 +1,8 @@
 // The main window's wiring: which entries a skin switches on, the activation
 // check, the context menu, and that every route to a command reaches it.
-#include "app/main_window.h"
-#include "app/program.h"
 #include "dialogs/options_dialog.h"
-#include "fake_prompts.h"
 #include "imaging/bmp.h"
+#include "program_fixture.h"
 #include "skin/layout.h"
 #include "skin/templates.h"
 
@@ -14,7 +12,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <filesystem>
@@ -22,20 +19,12 @@
 #include <memory>
 
 using namespace orvanta;
-using orvanta::testing::FakePrompts;
+using orvanta::testing::ProgramFixture;
 namespace fs = std::filesystem;
 
 namespace {
 
 const QString Corrupted = QStringLiteral("message: File corrupted.");
-
-QStringList eventsOf(const FakePrompts& prompts)
-{
-    QStringList list;
-    for (const std::string& e : prompts.events)
-        list << QString::fromStdString(e);
-    return list;
-}
 
 // The entries a skin switches on: 48 region entries, Save Skin, the six
 // effect entries, Workshop, and toolbar buttons 3 and 4.
@@ -73,48 +62,32 @@ private slots:
     void secondaryWindowsShownByTheirCommands();
 
 private:
-    void start();
-    TForm1& form() { return *m_program->Form1; }
+    void start() { QVERIFY(m_fx->start()); }
+    TForm1& form() { return m_fx->form(); }
     QAction* act(const char* name)
     {
-        auto* a = form().findChild<QAction*>(QString::fromLatin1(name));
+        QAction* a = m_fx->action(QString::fromLatin1(name));
         if (!a)
             qFatal("no action %s", name);
         return a;
     }
-    fs::path dir() const { return QFile::encodeName(m_dir.path()).toStdString(); }
-    fs::path templatesDir() const { return dir() / "Templates"; }
-    std::string file(const char* name) const { return (dir() / name).string(); }
+    fs::path templatesDir() const { return m_fx->templatesDir(); }
+    std::string file(const char* name) const { return m_fx->file(name); }
+    QStringList events() const { return m_fx->events(); }
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<FakePrompts> m_prompts;
-    std::unique_ptr<Program> m_program;
+    std::unique_ptr<ProgramFixture> m_fx;
 };
 
 void TestMainWindow::init()
 {
-    QVERIFY(m_dir.isValid());
-    fs::copy(ORVANTA_TEMPLATES_SOURCE, templatesDir(), fs::copy_options::recursive);
-    m_prompts = std::make_unique<FakePrompts>();
+    m_fx = std::make_unique<ProgramFixture>();
 }
 
 void TestMainWindow::cleanup()
 {
-    const std::vector<std::string> problems = m_prompts->problems();
-    m_program.reset();
-    m_prompts.reset();
-    fs::remove_all(templatesDir());
-    for (const std::string& problem : problems)
-        qWarning("%s", problem.c_str());
-    QVERIFY(problems.empty());
-}
-
-void TestMainWindow::start()
-{
-    m_program =
-        std::make_unique<Program>(*m_prompts, dir(), Settings{"orvanta.example.org", "team@orvanta.example.org"});
-    m_program->start();
-    QTRY_VERIFY_WITH_TIMEOUT(m_program->activation.lastActive() == m_program->Form1.get(), 2000);
+    const QStringList problems = m_fx->problems();
+    m_fx.reset();
+    QCOMPARE(problems, QStringList());
 }
 
 void TestMainWindow::startsWithEverySkinCommandDisabled()
@@ -134,7 +107,7 @@ void TestMainWindow::startsWithEverySkinCommandDisabled()
         switched += skin.contains(a->objectName());
     }
     QCOMPARE(switched, skin.size());
-    QVERIFY(m_prompts->events.empty());
+    QVERIFY(m_fx->prompts.events.empty());
 }
 
 void TestMainWindow::newSkinEnablesTheSkinCommands()
@@ -152,7 +125,7 @@ void TestMainWindow::newSkinEnablesTheSkinCommands()
 void TestMainWindow::templateCheckAtStartUp_data()
 {
     QTest::addColumn<QStringList>("remove");
-    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<QStringList>("expected");
     // The folder's own report beeps; each template file then requests the end
     // again, but after the first request no message waits for the user.
     QStringList folderMissing{"beep", Corrupted};
@@ -168,11 +141,11 @@ void TestMainWindow::templateCheckAtStartUp_data()
 void TestMainWindow::templateCheckAtStartUp()
 {
     QFETCH(QStringList, remove);
-    QFETCH(QStringList, events);
+    QFETCH(QStringList, expected);
     for (const QString& relative : remove)
         fs::remove_all((templatesDir() / relative.toStdString()).lexically_normal());
     start();
-    QCOMPARE(eventsOf(*m_prompts), events);
+    QCOMPARE(events(), expected);
 }
 
 void TestMainWindow::checkRunsOnlyWhenReturningFromAnotherWindow()
@@ -182,13 +155,13 @@ void TestMainWindow::checkRunsOnlyWhenReturningFromAnotherWindow()
     // An error box or another application in between is no return.
     form().activateWindow();
     QCoreApplication::processEvents();
-    QVERIFY(m_prompts->events.empty());
+    QVERIFY(m_fx->prompts.events.empty());
 
     act("Options1")->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(m_program->activation.lastActive() == m_program->Form5.get(), 2000);
-    QVERIFY(m_prompts->events.empty());
+    QTRY_VERIFY_WITH_TIMEOUT(m_fx->program->activation.lastActive() == m_fx->program->Form5.get(), 2000);
+    QVERIFY(m_fx->prompts.events.empty());
     form().activateWindow();
-    QTRY_COMPARE_WITH_TIMEOUT(eventsOf(*m_prompts), (QStringList{Corrupted, "end"}), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(events(), (QStringList{Corrupted, "end"}), 2000);
 }
 
 void TestMainWindow::errorsReachTheErrorBox()
@@ -196,10 +169,10 @@ void TestMainWindow::errorsReachTheErrorBox()
     start();
     act("NewSkin1")->trigger();
     std::ofstream(file("note.bmp")) << "plain text";
-    m_prompts->expectFile(FileDialog::Open, "Open the hand image.", "", file("note.bmp"));
+    m_fx->prompts.expectFile(FileDialog::Open, "Open the hand image.", "", file("note.bmp"));
     act("Hand1")->trigger();
     // The error box adds the full stop the loader's message lacks.
-    QCOMPARE(eventsOf(*m_prompts), QStringList{"error: Bitmap image is not valid."});
+    QCOMPARE(events(), QStringList{"error: Bitmap image is not valid."});
 }
 
 void TestMainWindow::contextMenuOpensOnlyOnThePicture()
@@ -241,13 +214,13 @@ void TestMainWindow::regionCommandsFromBothMenus()
         for (int y = 0; y < 33; ++y)
             hand.SetPixels(x, y, RGB(x * 6, y * 7, 90));
     hand.SaveToFile(file("hand.bmp"));
-    m_prompts->expectFile(FileDialog::Open, "Open the hand image.", "", file("hand.bmp"));
+    m_fx->prompts.expectFile(FileDialog::Open, "Open the hand image.", "", file("hand.bmp"));
     act(qPrintable(import))->trigger();
     QCOMPARE(form().editor().skin().Pixels(56 + 37, 51 + 32), RGB(37 * 6, 32 * 7, 90));
     const QImage shown = form().findChild<QLabel*>("Image1")->pixmap().toImage();
     QCOMPARE(shown.pixel(56 + 37, 51 + 32), qRgb(37 * 6, 32 * 7, 90));
 
-    m_prompts->expectFile(FileDialog::Save, "Save hand image.", "", file("out.bmp"));
+    m_fx->prompts.expectFile(FileDialog::Save, "Save hand image.", "", file("out.bmp"));
     act(qPrintable(exportTo))->trigger();
     TBitmap exported;
     exported.LoadFromFile(file("out.bmp"));
@@ -258,7 +231,7 @@ void TestMainWindow::regionCommandsFromBothMenus()
     TBitmap pasted;
     pasted.LoadFromFile(templatePath(templatesDir(), BodyPart::Hand));
     QCOMPARE(form().editor().skin().Pixels(56, 51), pasted.Pixels(0, 0));
-    QVERIFY(m_prompts->events.empty());
+    QVERIFY(m_fx->prompts.events.empty());
 }
 
 void TestMainWindow::linksAndExit()
@@ -270,7 +243,7 @@ void TestMainWindow::linksAndExit()
     act("ToolButton9")->trigger();
     act("Exit2")->trigger();
     form().close();
-    QCOMPARE(eventsOf(*m_prompts),
+    QCOMPARE(events(),
              (QStringList{"url: https://orvanta.example.org", "url: mailto:team@orvanta.example.org", "end", "end"}));
 }
 

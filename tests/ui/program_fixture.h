@@ -1,0 +1,69 @@
+// The whole program, started on the offscreen platform with a scripted user
+// and a private copy of the templates, for the window tests.
+#pragma once
+
+#include "app/main_window.h"
+#include "app/program.h"
+#include "fake_prompts.h"
+
+#include <QAction>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace orvanta::testing {
+
+class ProgramFixture {
+public:
+    ProgramFixture()
+    {
+        std::filesystem::copy(ORVANTA_TEMPLATES_SOURCE, templatesDir(), std::filesystem::copy_options::recursive);
+    }
+
+    std::filesystem::path dir() const { return QFile::encodeName(m_dir.path()).toStdString(); }
+    std::filesystem::path templatesDir() const { return dir() / "Templates"; }
+    std::string file(const char* name) const { return (dir() / name).string(); }
+
+    // Creates the six windows and shows the main window; returns once it is
+    // the active one.
+    bool start()
+    {
+        program =
+            std::make_unique<Program>(prompts, dir(), Settings{"orvanta.example.org", "team@orvanta.example.org"});
+        program->start();
+        return QTest::qWaitFor([this] { return program->activation.lastActive() == program->Form1.get(); }, 2000);
+    }
+
+    TForm1& form() { return *program->Form1; }
+    QAction* action(const QString& name) { return form().findChild<QAction*>(name); }
+
+    QStringList events() const
+    {
+        QStringList list;
+        for (const std::string& e : prompts.events)
+            list << QString::fromStdString(e);
+        return list;
+    }
+
+    // Everything the scripted user saw that was not as scripted.
+    QStringList problems() const
+    {
+        QStringList list;
+        for (const std::string& p : prompts.problems())
+            list << QString::fromStdString(p);
+        return list;
+    }
+
+    FakePrompts prompts;
+    std::unique_ptr<Program> program;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+} // namespace orvanta::testing

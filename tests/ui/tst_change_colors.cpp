@@ -1,0 +1,140 @@
+// The Change Colors dialog: the preview always shows the skin as it was at
+// the last activation shifted by the three slider positions, and OK stores
+// exactly that.
+#include "controls/trackbar32.h"
+#include "dialogs/change_colors_dialog.h"
+#include "imaging/filters.h"
+#include "program_fixture.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+using namespace orvanta;
+using orvanta::testing::ProgramFixture;
+
+namespace {
+
+// Every pixel different, so a shift or a mix-up of channels shows.
+TBitmap gradientSkin(PixelFormat format)
+{
+    TBitmap skin(256, 256, PixelFormat::Bit24);
+    for (int x = 0; x < 256; ++x)
+        for (int y = 0; y < 256; ++y)
+            skin.SetPixels(x, y, RGB(x, y, (x + y) / 2));
+    skin.SetPixelFormat(format);
+    return skin;
+}
+
+} // namespace
+
+class TestChangeColors : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void okWithoutTouchingASliderKeepsTheSkin();
+    void okStoresTheSkinShiftedByThePositions();
+    void comingBackReloadsThePreviewAndKeepsThePositions();
+    void labelsFollowThePositions();
+
+private:
+    // Shows the dialog from the main window and waits until it is active.
+    void open()
+    {
+        m_fx->action("ChangeColors1")->trigger();
+        QVERIFY(QTest::qWaitFor([this] { return m_fx->program->activation.lastActive() == dialog(); }, 2000));
+    }
+    TForm2* dialog() { return m_fx->program->Form2.get(); }
+    TTrackbar_32* slider(const char* name) { return dialog()->findChild<TTrackbar_32*>(name); }
+    QString label(const char* name) { return dialog()->findChild<QLabel*>(name)->text(); }
+    void press(const char* name, Qt::Key key, int times = 1)
+    {
+        for (int i = 0; i < times; ++i)
+            QTest::keyClick(slider(name), key);
+    }
+    void ok() { dialog()->findChild<QPushButton*>("Button1")->click(); }
+    const TBitmap& skin() { return m_fx->form().editor().skin(); }
+
+    std::unique_ptr<ProgramFixture> m_fx;
+};
+
+void TestChangeColors::init()
+{
+    m_fx = std::make_unique<ProgramFixture>();
+    QVERIFY(m_fx->start());
+    m_fx->action("NewSkin1")->trigger();
+}
+
+void TestChangeColors::cleanup()
+{
+    const QStringList events = m_fx->events();
+    const QStringList problems = m_fx->problems();
+    m_fx.reset();
+    QCOMPARE(events, QStringList());
+    QCOMPARE(problems, QStringList());
+}
+
+void TestChangeColors::okWithoutTouchingASliderKeepsTheSkin()
+{
+    // An 8-bit skin would become 24-bit through any shift: it must not here.
+    const TBitmap original = gradientSkin(PixelFormat::Bit8);
+    m_fx->form().editor().setSkin(original);
+    open();
+    QCOMPARE(label("Label2"), QStringLiteral("Red: 0"));
+    ok();
+    QVERIFY(!dialog()->isVisible());
+    QVERIFY(skin() == original);
+}
+
+void TestChangeColors::okStoresTheSkinShiftedByThePositions()
+{
+    const TBitmap original = gradientSkin(PixelFormat::Bit24);
+    m_fx->form().editor().setSkin(original);
+    open();
+    // Ten key presses raise twenty change events (each step and each
+    // release); the shift is still exactly ten.
+    press("redt", Qt::Key_Right, 10);
+    press("bluet", Qt::Key_Left, 3);
+    QCOMPARE(slider("redt")->Position(), 10);
+    QVERIFY(dialog()->preview() == OffsetColors(original, 10, 0, -3, PixelFormat::Bit24));
+    ok();
+    QVERIFY(skin() == OffsetColors(original, 10, 0, -3, PixelFormat::Bit24));
+    const QImage shown = m_fx->form().findChild<QLabel*>("Image1")->pixmap().toImage();
+    QCOMPARE(shown.pixel(200, 100), qRgb(210, 100, 147));
+}
+
+void TestChangeColors::comingBackReloadsThePreviewAndKeepsThePositions()
+{
+    const TBitmap original = gradientSkin(PixelFormat::Bit24);
+    m_fx->form().editor().setSkin(original);
+    open();
+    press("redt", Qt::Key_Right, 5);
+    // Back to the main window, which changes the skin meanwhile.
+    m_fx->form().activateWindow();
+    QVERIFY(QTest::qWaitFor([this] { return m_fx->program->activation.lastActive() == &m_fx->form(); }, 2000));
+    m_fx->action("Negative1")->trigger();
+    open();
+    QVERIFY(dialog()->preview() == skin());
+    QCOMPARE(label("Label2"), QStringLiteral("Red: 5"));
+    // The first change applies all three kept positions to the new skin.
+    press("greent", Qt::Key_Right);
+    QVERIFY(dialog()->preview() == OffsetColors(Negative(original), 5, 1, 0, PixelFormat::Bit24));
+}
+
+void TestChangeColors::labelsFollowThePositions()
+{
+    open();
+    press("bluet", Qt::Key_Left, 12);
+    QCOMPARE(label("Label4"), QStringLiteral("Blue: -12"));
+    press("greent", Qt::Key_End);
+    QCOMPARE(label("Label3"), QStringLiteral("Green: 255"));
+    QCOMPARE(label("Label2"), QStringLiteral("Red: 0"));
+    // Escape is nobody's key here: the dialog stays.
+    QTest::keyClick(dialog(), Qt::Key_Escape);
+    QVERIFY(dialog()->isVisible());
+}
+
+QTEST_MAIN(TestChangeColors)
+#include "tst_change_colors.moc"

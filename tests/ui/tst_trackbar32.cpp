@@ -1,0 +1,224 @@
+// The slider control: its defaults, when it notifies a change, what happens
+// to its handlers' errors, and what each look draws.
+#include "controls/trackbar32.h"
+#include "fake_prompts.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QtTest>
+
+#include <stdexcept>
+
+using namespace orvanta;
+using orvanta::testing::FakePrompts;
+
+class TestTrackbar32 : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void newControlHasTheDefaults();
+    void notifiesEveryStepAndTheEndOfEachPress_data();
+    void notifiesEveryStepAndTheEndOfEachPress();
+    void notifiesEachDragMoveAndTheDragsEnd();
+    void pressAndReleaseHandlerErrorsAreDiscarded();
+    void moveHandlerErrorsReachTheErrorBox();
+    void selectionRangeShowsOnlyWhenEnabled();
+    void drawnLooksCoverTheStylesSlider();
+    void keepsItsOwnCopyOfTheGlyph();
+    void gallery();
+
+private:
+    QImage shot() { return m_slider->grab().toImage(); }
+    QPoint thumbCentre()
+    {
+        const TRect t = m_slider->thumbRect();
+        return {(t.Left + t.Right) / 2, (t.Top + t.Bottom) / 2};
+    }
+
+    FakePrompts m_prompts;
+    std::unique_ptr<TTrackbar_32> m_slider;
+    int m_changes = 0;
+};
+
+void TestTrackbar32::init()
+{
+    m_prompts.events.clear();
+    m_slider = std::make_unique<TTrackbar_32>(m_prompts);
+    m_changes = 0;
+    m_slider->OnChange = [this](TTrackbar_32&) { ++m_changes; };
+    m_slider->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_slider.get()));
+}
+
+void TestTrackbar32::cleanup()
+{
+    m_slider.reset();
+    QCOMPARE(m_prompts.problems(), std::vector<std::string>());
+}
+
+void TestTrackbar32::newControlHasTheDefaults()
+{
+    const TTrackbar_32& s = *m_slider;
+    QCOMPARE(s.size(), QSize(150, 45));
+    QCOMPARE((std::pair{s.Min(), s.Max()}), (std::pair{0, 10}));
+    QCOMPARE((std::pair{s.LineSize(), s.PageSize()}), (std::pair{1, 2}));
+    QCOMPARE(s.Position(), 0);
+    QCOMPARE(s.Orientation(), TTrackBarOrientation::trHorizontal);
+    QCOMPARE(s.TickMarks(), TTickMark::tmBottomRight);
+    QCOMPARE(s.TickStyle(), TTickStyle::tsAuto);
+    QCOMPARE(s.Frequency(), 1);
+    QCOMPARE(s.ThumbLength(), 20);
+    QVERIFY(s.SliderVisible() && s.DrawFocusRect() && !s.Enableselrange() && !s.Autohint());
+    QCOMPARE(s.Drawstyle(), T___drawstyle::Normal);
+    QCOMPARE(
+        (std::vector{s.Color(), s.thumbcolor(), s.trackcolor(), s.color_light(), s.color_shadow(), s.bordercolor()}),
+        (std::vector{clBtnFace, clBtnFace, clBtnFace, clBtnHighlight, clBtnShadow, clBlack}));
+    QCOMPARE(s.Glyph().Width(), 0);
+    QCOMPARE(s.focusPolicy(), Qt::StrongFocus);
+}
+
+void TestTrackbar32::notifiesEveryStepAndTheEndOfEachPress_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("position");
+    // A step and the key's release: two notifications, also at the end of
+    // the range where the position stays.
+    QTest::newRow("right") << 0 << int(Qt::Key_Right) << 1;
+    QTest::newRow("page down") << 0 << int(Qt::Key_PageDown) << 2;
+    QTest::newRow("end") << 3 << int(Qt::Key_End) << 10;
+    QTest::newRow("right at the end") << 10 << int(Qt::Key_Right) << 10;
+}
+
+void TestTrackbar32::notifiesEveryStepAndTheEndOfEachPress()
+{
+    QFETCH(int, start);
+    QFETCH(int, key);
+    QFETCH(int, position);
+    m_slider->SetPosition(start);
+    int seen = -1;
+    m_slider->OnChange = [&](TTrackbar_32& s) {
+        ++m_changes;
+        seen = s.Position();
+    };
+    QTest::keyClick(m_slider.get(), Qt::Key(key));
+    QCOMPARE(m_changes, 2);
+    QCOMPARE(seen, position);
+}
+
+void TestTrackbar32::notifiesEachDragMoveAndTheDragsEnd()
+{
+    m_slider->SetMax(100);
+    const QPoint from = thumbCentre();
+    QTest::mousePress(m_slider.get(), Qt::LeftButton, {}, from);
+    QCOMPARE(m_changes, 0);
+    QTest::mouseMove(m_slider.get(), from + QPoint(30, 0));
+    QTest::mouseMove(m_slider.get(), from + QPoint(60, 0));
+    QCOMPARE(m_changes, 2);
+    QVERIFY(m_slider->Position() > 0);
+    QTest::mouseRelease(m_slider.get(), Qt::LeftButton, {}, from + QPoint(60, 0));
+    QCOMPARE(m_changes, 3);
+}
+
+void TestTrackbar32::pressAndReleaseHandlerErrorsAreDiscarded()
+{
+    m_slider->OnMouseDown = [](TTrackbar_32&, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+        throw std::runtime_error("press");
+    };
+    m_slider->OnMouseUp = [](TTrackbar_32&, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+        throw std::runtime_error("release");
+    };
+    const QPoint from = thumbCentre();
+    QTest::mousePress(m_slider.get(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(m_slider.get(), from + QPoint(40, 0));
+    QTest::mouseRelease(m_slider.get(), Qt::LeftButton, {}, from + QPoint(40, 0));
+    QVERIFY(m_slider->Position() > 0);
+    QVERIFY(m_prompts.events.empty());
+}
+
+void TestTrackbar32::moveHandlerErrorsReachTheErrorBox()
+{
+    m_slider->OnMouseMove = [](TTrackbar_32&, Qt::KeyboardModifiers, int, int) { throw std::runtime_error("moved"); };
+    m_slider->setMouseTracking(true);
+    QTest::mouseMove(m_slider.get(), QPoint(5, 5));
+    QCOMPARE(m_prompts.events, std::vector<std::string>{"error: moved."});
+}
+
+void TestTrackbar32::selectionRangeShowsOnlyWhenEnabled()
+{
+    const QImage plain = shot();
+    m_slider->SetSelStart(2);
+    m_slider->SetSelEnd(7);
+    QCOMPARE(shot(), plain);
+    m_slider->SetEnableselrange(true);
+    QVERIFY(shot() != plain);
+}
+
+void TestTrackbar32::drawnLooksCoverTheStylesSlider()
+{
+    const QImage normal = shot();
+    // The colours are not drawn in the Normal look.
+    m_slider->Setthumbcolor(RGB(200, 0, 0));
+    QCOMPARE(shot(), normal);
+    m_slider->SetDrawstyle(T___drawstyle::Special);
+    const QImage special = shot();
+    const TRect thumb = m_slider->thumbRect();
+    QCOMPARE(special.pixelColor(thumb.Left + 4, thumb.Top + 4), QColor(200, 0, 0));
+    QCOMPARE(special.pixelColor(thumb.Left, thumb.Top), QColor(Qt::black));
+    m_slider->SetDrawstyle(T___drawstyle::Flat);
+    QVERIFY(shot() != special);
+}
+
+void TestTrackbar32::keepsItsOwnCopyOfTheGlyph()
+{
+    TBitmap glyph(4, 4, PixelFormat::Bit24);
+    m_slider->SetGlyph(glyph);
+    glyph.SetPixels(1, 1, RGB(255, 0, 0));
+    QCOMPARE(m_slider->Glyph().Pixels(1, 1), RGB(0, 0, 0));
+}
+
+// The three looks side by side, horizontal and vertical. Set ORVANTA_GALLERY
+// to a file name to keep the picture.
+void TestTrackbar32::gallery()
+{
+    // A dark plus sign on white: the white, the glyph's corner colour, shows
+    // the thumb colour.
+    TBitmap glyph(8, 8, PixelFormat::Bit24);
+    for (int x = 0; x < 8; ++x)
+        for (int y = 0; y < 8; ++y)
+            glyph.SetPixels(x, y, x == 3 || y == 3 ? RGB(90, 30, 0) : RGB(255, 255, 255));
+
+    QImage sheet(3 * 160, 45 + 160, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    QPainter painter(&sheet);
+    const T___drawstyle looks[] = {T___drawstyle::Normal, T___drawstyle::Special, T___drawstyle::Flat};
+    for (int i = 0; i < 3; ++i) {
+        for (bool vertical : {false, true}) {
+            TTrackbar_32 s(m_prompts);
+            s.SetMax(20);
+            s.SetPosition(7);
+            s.SetDrawstyle(looks[i]);
+            s.Settrackcolor(RGB(255, 240, 200));
+            s.Setthumbcolor(RGB(235, 150, 60));
+            if (vertical) {
+                s.SetOrientation(TTrackBarOrientation::trVertical);
+                s.resize(45, 150);
+            } else {
+                s.SetGlyph(glyph);
+            }
+            s.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&s));
+            painter.drawImage(QPoint(i * 160, vertical ? 50 : 0), s.grab().toImage());
+        }
+    }
+    painter.end();
+    QVERIFY(sheet.pixel(160 + 5, 5) != qRgb(255, 255, 255));
+    if (const QByteArray path = qgetenv("ORVANTA_GALLERY"); !path.isEmpty())
+        QVERIFY(sheet.scaled(sheet.size() * 2).save(QString::fromLocal8Bit(path)));
+}
+
+QTEST_MAIN(TestTrackbar32)
+#include "tst_trackbar32.moc"
