@@ -19,11 +19,15 @@ constexpr char RedFormat[] = "Red: %1";
 constexpr char GreenFormat[] = "Green: %1";
 constexpr char BlueFormat[] = "Blue: %1";
 
+// Wide enough for "Green: -255".
+constexpr int LabelWidth = 137;
+
 QLabel* label(QWidget* parent, const char* name, const QString& text, int left, int top)
 {
     auto* result = new QLabel(text, parent);
     result->setObjectName(QString::fromLatin1(name));
     result->move(left, top);
+    result->setFixedWidth(LabelWidth);
     return result;
 }
 
