@@ -28,14 +28,15 @@ Program::Program(Prompts& userPrompts, const std::filesystem::path& programDir, 
     initResources();
     Form1 = std::make_unique<TForm1>(*this, programDir);
     Form2 = std::make_unique<TForm2>(*this);
-    Form3 = std::make_unique<TForm3>();
-    Form4 = std::make_unique<TForm4>();
+    Form3 = std::make_unique<TForm3>(*this);
+    Form4 = std::make_unique<TForm4>(*this);
     Form5 = std::make_unique<TForm5>();
     Form6 = std::make_unique<TForm6>();
     activation.watch(Form1.get(), [this] { Form1->FormActivate(); });
     activation.watch(Form2.get(), [this] { Form2->FormActivate(); });
-    for (QWidget* window : {static_cast<QWidget*>(Form3.get()), static_cast<QWidget*>(Form4.get()),
-                            static_cast<QWidget*>(Form5.get()), static_cast<QWidget*>(Form6.get())})
+    activation.watch(Form3.get(), [this] { Form3->FormActivate(); });
+    activation.watch(Form4.get(), [this] { Form4->FormActivate(); });
+    for (QWidget* window : {static_cast<QWidget*>(Form5.get()), static_cast<QWidget*>(Form6.get())})
         activation.watch(window, [] {});
 }
 

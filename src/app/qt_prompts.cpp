@@ -4,6 +4,7 @@
 #include "imaging/bitmap.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
@@ -76,6 +77,17 @@ bool QtPrompts::execute(FileDialog& dialog)
     if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
         return false;
     dialog.fileName = QFile::encodeName(box.selectedFiles().constFirst()).toStdString();
+    return true;
+}
+
+bool QtPrompts::execute(ColorDialog& dialog)
+{
+    const TColor c = dialog.color;
+    const QColor chosen =
+        QColorDialog::getColor(QColor(GetRValue(c), GetGValue(c), GetBValue(c)), QApplication::activeWindow());
+    if (!chosen.isValid())
+        return false;
+    dialog.color = RGB(chosen.red(), chosen.green(), chosen.blue());
     return true;
 }
 

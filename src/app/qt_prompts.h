@@ -9,6 +9,7 @@ namespace orvanta {
 class QtPrompts : public Prompts {
 public:
     bool execute(FileDialog& dialog) override;
+    bool execute(ColorDialog& dialog) override;
     void showError(const std::string& text) override;
     void beep() override;
     void openUrl(const std::string& url) override;

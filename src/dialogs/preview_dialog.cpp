@@ -1,12 +1,53 @@
 #include "dialogs/preview_dialog.h"
 
+#include "app/program.h"
+#include "app/qt_bridge.h"
+#include "dialogs/workshop_window.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+
 namespace orvanta {
 
-TForm4::TForm4()
+TForm4::TForm4(Program& program) : m_program(program)
 {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Preview"));
-    setFixedSize(QSize(256, 294));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(256, 294);
+
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setGeometry(0, 0, 256, 256);
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    Image1 = new QLabel(panel);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(0, 0, 256, 256);
+    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    auto* cancel = new QPushButton(tr("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("Button1"));
+    cancel->setGeometry(8, 264, 75, 25);
+    auto* ok = new QPushButton(tr("OK"), this);
+    ok->setObjectName(QStringLiteral("Button2"));
+    ok->setGeometry(176, 264, 75, 25);
+    connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+    connect(ok, &QPushButton::clicked, this, [this] { runGuarded(m_program.prompts, [this] { Button2Click(); }); });
+}
+
+void TForm4::FormActivate()
+{
+    runGuarded(m_program.prompts, [this] { m_preview.activate(m_program.Form3->workshop()); });
+    Image1->setPixmap(QPixmap::fromImage(toQImage(m_preview.picture)));
+}
+
+void TForm4::Button2Click()
+{
+    m_preview.ok(m_program.Form3->workshop());
+    m_program.Form3->showPicture();
+    close();
 }
 
 } // namespace orvanta

@@ -3,6 +3,8 @@
 // themselves, so the commands run unchanged under a scripted fake.
 #pragma once
 
+#include "imaging/color.h"
+
 #include <exception>
 #include <string>
 #include <string_view>
@@ -18,6 +20,11 @@ struct FileDialog {
     std::string fileName;
 };
 
+// A colour dialog's lasting state: the colour it holds, black at first.
+struct ColorDialog {
+    TColor color = 0;
+};
+
 // The error box's text: a "." is appended when the text is not empty and its
 // last character sorts after "." (so after a letter, a digit or "?", not
 // after ".", "!", ")" or a space).
@@ -31,6 +38,10 @@ public:
     // (a full path) replaces dialog.fileName and the result is true; a
     // cancel leaves the dialog as it was and gives false.
     virtual bool execute(FileDialog& dialog) = 0;
+
+    // Shows the dialog with its colour selected. On OK the chosen colour
+    // replaces dialog.color and the result is true; a cancel leaves it.
+    virtual bool execute(ColorDialog& dialog) = 0;
 
     // The error box: stop icon, caption "Orvanta", one OK button. The text
     // is shown as given; errorBoxText has made it.

@@ -1,5 +1,7 @@
 #include "fake_prompts.h"
 
+#include <cstdio>
+
 namespace orvanta::testing {
 namespace {
 
@@ -13,37 +15,62 @@ std::string describe(FileDialog::Kind kind, const std::string& title, const std:
     return std::string(kindName(kind)) + " dialog \"" + title + "\" starting at \"" + startName + "\"";
 }
 
+std::string describe(TColor color)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "colour dialog starting at %06X", static_cast<unsigned>(color));
+    return text;
+}
+
 } // namespace
 
 void FakePrompts::expectFile(FileDialog::Kind kind, std::string title, std::string startName,
                              std::optional<std::string> answer)
 {
-    m_files.push_back({kind, std::move(title), std::move(startName), std::move(answer)});
+    m_answers.push_back({describe(kind, title, startName), std::move(answer), std::nullopt});
+}
+
+void FakePrompts::expectColor(TColor startColor, std::optional<TColor> answer)
+{
+    m_answers.push_back({describe(startColor), std::nullopt, answer});
 }
 
 std::vector<std::string> FakePrompts::problems() const
 {
     std::vector<std::string> all = m_problems;
-    for (const FileAnswer& unused : m_files)
-        all.push_back("never asked: " + describe(unused.kind, unused.title, unused.startName));
+    for (const Answer& unused : m_answers)
+        all.push_back("never asked: " + unused.expected);
     return all;
+}
+
+std::optional<FakePrompts::Answer> FakePrompts::next(const std::string& shown)
+{
+    if (m_answers.empty()) {
+        m_problems.push_back("unscripted " + shown);
+        return std::nullopt;
+    }
+    Answer answer = std::move(m_answers.front());
+    m_answers.pop_front();
+    if (shown != answer.expected)
+        m_problems.push_back("expected " + answer.expected + ", got " + shown);
+    return answer;
 }
 
 bool FakePrompts::execute(FileDialog& dialog)
 {
-    const std::string shown = describe(dialog.kind, dialog.title, dialog.fileName);
-    if (m_files.empty()) {
-        m_problems.push_back("unscripted " + shown);
+    const std::optional<Answer> answer = next(describe(dialog.kind, dialog.title, dialog.fileName));
+    if (!answer || !answer->file)
         return false;
-    }
-    FileAnswer next = std::move(m_files.front());
-    m_files.pop_front();
-    const std::string expected = describe(next.kind, next.title, next.startName);
-    if (shown != expected)
-        m_problems.push_back("expected " + expected + ", got " + shown);
-    if (!next.answer)
+    dialog.fileName = *answer->file;
+    return true;
+}
+
+bool FakePrompts::execute(ColorDialog& dialog)
+{
+    const std::optional<Answer> answer = next(describe(dialog.color));
+    if (!answer || !answer->color)
         return false;
-    dialog.fileName = *next.answer;
+    dialog.color = *answer->color;
     return true;
 }
 

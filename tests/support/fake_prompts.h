@@ -20,6 +20,10 @@ public:
     // with this file name; it answers with the name, or cancels on nullopt.
     void expectFile(FileDialog::Kind kind, std::string title, std::string startName, std::optional<std::string> answer);
 
+    // The next question must be a colour dialog opening with this colour; it
+    // answers with the colour, or cancels on nullopt.
+    void expectColor(TColor startColor, std::optional<TColor> answer);
+
     // Everything that was not as scripted, including answers never asked for.
     std::vector<std::string> problems() const;
 
@@ -28,6 +32,7 @@ public:
     std::vector<std::string> events;
 
     bool execute(FileDialog& dialog) override;
+    bool execute(ColorDialog& dialog) override;
     void showError(const std::string& text) override;
     void beep() override;
     void openUrl(const std::string& url) override;
@@ -37,13 +42,15 @@ protected:
     void endProgram() override;
 
 private:
-    struct FileAnswer {
-        FileDialog::Kind kind;
-        std::string title;
-        std::string startName;
-        std::optional<std::string> answer;
+    // One scripted question: what the dialog must show, and the answer.
+    struct Answer {
+        std::string expected; // the dialog as describe() writes it
+        std::optional<std::string> file;
+        std::optional<TColor> color;
     };
-    std::deque<FileAnswer> m_files;
+    std::optional<Answer> next(const std::string& shown);
+
+    std::deque<Answer> m_answers;
     std::vector<std::string> m_problems;
 };
 
