@@ -122,6 +122,20 @@ TForm3::TForm3(Program& program) : m_program(program), m_workshop(program.prompt
     Label7 = label(this, "Label7", QStringLiteral("HeX: $00000000"), 440, 128, valueWidth);
     Label5 = label(this, "Label5", QStringLiteral("Number: 0"), 440, 144, valueWidth);
     Label6 = label(this, "Label6", QStringLiteral("RGB: 0,0,0"), 440, 160, valueWidth);
+    // The widest values must fit the column beside the window's edge, in
+    // whatever font the system gives.
+    QFont valueFont = Label4->font();
+    auto fits = [&] {
+        const QFontMetrics metrics(valueFont);
+        for (const char* widest : {"HeX: 0xFFFFFFFF", "Number: 16777215", "RGB: 255,255,255"})
+            if (metrics.horizontalAdvance(QString::fromLatin1(widest)) > valueWidth)
+                return false;
+        return true;
+    };
+    while (valueFont.pointSize() > 6 && !fits())
+        valueFont.setPointSize(valueFont.pointSize() - 1);
+    for (QLabel* value : {Label4, Label5, Label6, Label7})
+        value->setFont(valueFont);
     auto* ok = button(this, "Button3", tr("OK"), {440, 206, 89, 25});
     auto* save = button(this, "Button4", tr("Save"), {440, 232, 89, 25});
     auto* cancel = button(this, "Button2", tr("Cancel"), {440, 258, 89, 25});
