@@ -314,7 +314,7 @@ void TForm1::Options1Click()
 
 void TForm1::About1Click()
 {
-    m_program.show(m_program.Form6.get());
+    m_program.Form6->About();
 }
 
 void TForm1::Homepage1Click()

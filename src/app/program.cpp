@@ -19,7 +19,7 @@ namespace orvanta {
 
 Settings buildSettings()
 {
-    return {ORVANTA_HOMEPAGE_ADDRESS, ORVANTA_MAIL_ADDRESS};
+    return {ORVANTA_HOMEPAGE_ADDRESS, ORVANTA_MAIL_ADDRESS, 2500};
 }
 
 Program::Program(Prompts& userPrompts, const std::filesystem::path& programDir, Settings buildTimeSettings)
@@ -30,14 +30,14 @@ Program::Program(Prompts& userPrompts, const std::filesystem::path& programDir, 
     Form2 = std::make_unique<TForm2>(*this);
     Form3 = std::make_unique<TForm3>(*this);
     Form4 = std::make_unique<TForm4>(*this);
-    Form5 = std::make_unique<TForm5>();
-    Form6 = std::make_unique<TForm6>();
+    Form5 = std::make_unique<TForm5>(*this);
+    Form6 = std::make_unique<TForm6>(*this);
     activation.watch(Form1.get(), [this] { Form1->FormActivate(); });
     activation.watch(Form2.get(), [this] { Form2->FormActivate(); });
     activation.watch(Form3.get(), [this] { Form3->FormActivate(); });
     activation.watch(Form4.get(), [this] { Form4->FormActivate(); });
-    for (QWidget* window : {static_cast<QWidget*>(Form5.get()), static_cast<QWidget*>(Form6.get())})
-        activation.watch(window, [] {});
+    activation.watch(Form5.get(), [] {});
+    activation.watch(Form6.get(), [this] { Form6->FormActivate(); });
 }
 
 Program::~Program() = default;

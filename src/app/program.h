@@ -22,6 +22,7 @@ class TForm6;
 struct Settings {
     std::string HomepageAddress; // a bare host name is opened as a web address
     std::string MailAddress;
+    int AboutAnimationMs = 2500; // the About window's opening animation
 };
 
 // The values this build was configured with.

@@ -1,12 +1,145 @@
 #include "dialogs/options_dialog.h"
 
-namespace orvanta {
+#include "app/main_window.h"
+#include "app/placement.h"
+#include "app/program.h"
 
-TForm5::TForm5()
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+
+#include <utility>
+
+namespace orvanta {
+namespace {
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, int left, int top)
+{
+    auto* result = new QLabel(text, parent);
+    result->setObjectName(QString::fromLatin1(name));
+    result->move(left, top);
+    return result;
+}
+
+QIcon swatch(const QColor& color)
+{
+    QPixmap pixmap(16, 12);
+    pixmap.fill(color);
+    QPainter(&pixmap).drawRect(0, 0, 15, 11);
+    return pixmap;
+}
+
+// The standard colours, the extended ones and the desktop's own.
+QComboBox* colorBox(QWidget* parent)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QStringLiteral("ColorBox1"));
+    const std::pair<const char*, QColor> fixed[] = {
+        {"Black", QColor(0, 0, 0)},
+        {"Maroon", QColor(128, 0, 0)},
+        {"Green", QColor(0, 128, 0)},
+        {"Olive", QColor(128, 128, 0)},
+        {"Navy", QColor(0, 0, 128)},
+        {"Purple", QColor(128, 0, 128)},
+        {"Teal", QColor(0, 128, 128)},
+        {"Gray", QColor(128, 128, 128)},
+        {"Silver", QColor(192, 192, 192)},
+        {"Red", QColor(255, 0, 0)},
+        {"Lime", QColor(0, 255, 0)},
+        {"Yellow", QColor(255, 255, 0)},
+        {"Blue", QColor(0, 0, 255)},
+        {"Fuchsia", QColor(255, 0, 255)},
+        {"Aqua", QColor(0, 255, 255)},
+        {"White", QColor(255, 255, 255)},
+        {"Money Green", QColor(192, 220, 192)},
+        {"Sky Blue", QColor(166, 202, 240)},
+        {"Cream", QColor(255, 251, 240)},
+        {"Medium Gray", QColor(160, 160, 164)},
+    };
+    for (const auto& [name, color] : fixed)
+        box->addItem(swatch(color), QString::fromLatin1(name), color);
+    const std::pair<const char*, QPalette::ColorRole> system[] = {
+        {"Button Face", QPalette::Button},
+        {"Button Shadow", QPalette::Dark},
+        {"Button Highlight", QPalette::Light},
+        {"Button Text", QPalette::ButtonText},
+        {"Window", QPalette::Base},
+        {"Window Text", QPalette::Text},
+        {"Highlight", QPalette::Highlight},
+        {"Highlight Text", QPalette::HighlightedText},
+        {"Info Background", QPalette::ToolTipBase},
+        {"Info Text", QPalette::ToolTipText},
+    };
+    for (const auto& [name, role] : system) {
+        const QColor color = parent->palette().color(role);
+        box->addItem(swatch(color), QString::fromLatin1(name), color);
+    }
+    box->setCurrentIndex(0);
+    return box;
+}
+
+} // namespace
+
+TForm5::TForm5(Program& program) : m_program(program)
 {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("Options"));
-    setFixedSize(QSize(354, 259));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(354, 259);
+
+    auto* blank = new QGroupBox(tr("Blank Skin"), this);
+    blank->setObjectName(QStringLiteral("GroupBox1"));
+    blank->setGeometry(8, 8, 209, 121);
+    label(blank, "Label1", tr("Blank Skin Color:"), 8, 24);
+    QComboBox* color = colorBox(blank);
+    color->setGeometry(8, 40, 145, 22);
+    label(blank, "Label2", tr("Blank Skin Pixel Format:"), 8, 72);
+    auto* format = new QComboBox(blank);
+    format->setObjectName(QStringLiteral("ComboBox1"));
+    format->addItems({"Device", "1 Bit", "4 Bit", "8 Bit", "15 Bit", "16 Bit", "24 Bit", "32 Bit"});
+    format->setCurrentIndex(-1);
+    format->setGeometry(8, 88, 145, 22);
+
+    auto* misc = new QGroupBox(tr("Miscellaneous"), this);
+    misc->setObjectName(QStringLiteral("GroupBox2"));
+    misc->setGeometry(8, 136, 209, 113);
+    label(misc, "Label3", tr("Alpha blend value for Workshop image."), 8, 24);
+    auto* alpha = new QLineEdit(QStringLiteral("100"), misc);
+    alpha->setObjectName(QStringLiteral("Edit1"));
+    alpha->setGeometry(8, 40, 145, 21);
+
+    auto* cancel = new QPushButton(tr("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("Button1"));
+    cancel->setGeometry(232, 8, 113, 25);
+    auto* ok = new QPushButton(tr("OK"), this);
+    ok->setObjectName(QStringLiteral("Button2"));
+    ok->setGeometry(232, 224, 113, 25);
+    connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+    connect(ok, &QPushButton::clicked, this, [this] {
+        WriteReg();
+        close();
+    });
+}
+
+void TForm5::WriteReg()
+{
+    m_program.prompts.message("Under construction.");
+}
+
+void TForm5::showEvent(QShowEvent* event)
+{
+    // Centred over the main window the first time; later it stays put.
+    if (!m_placed) {
+        const QRect main = m_program.Form1->frameGeometry();
+        move(main.left() + CenterOffset(main.width(), frameGeometry().width()),
+             main.top() + CenterOffset(main.height(), frameGeometry().height()));
+        m_placed = true;
+    }
+    QDialog::showEvent(event);
 }
 
 } // namespace orvanta

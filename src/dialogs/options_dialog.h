@@ -1,14 +1,26 @@
-// TForm5, the "Options" window. Created once at start-up and shown without
-// blocking; closing it only hides it.
+// TForm5, "Options": settings for new skins and the Workshop. They are kept
+// while the program runs but neither stored nor applied yet: OK says so.
 #pragma once
 
 #include <QDialog>
 
 namespace orvanta {
 
+class Program;
+
 class TForm5 : public QDialog {
 public:
-    TForm5();
+    explicit TForm5(Program& program);
+
+    // Tells the user that storing the options is under construction.
+    void WriteReg();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    Program& m_program;
+    bool m_placed = false;
 };
 
 } // namespace orvanta

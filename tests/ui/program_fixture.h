@@ -33,8 +33,9 @@ public:
     // the active one.
     bool start()
     {
+        // A short About animation keeps the tests quick.
         program =
-            std::make_unique<Program>(prompts, dir(), Settings{"orvanta.example.org", "team@orvanta.example.org"});
+            std::make_unique<Program>(prompts, dir(), Settings{"orvanta.example.org", "team@orvanta.example.org", 40});
         program->start();
         return QTest::qWaitFor([this] { return program->activation.lastActive() == program->Form1.get(); }, 2000);
     }

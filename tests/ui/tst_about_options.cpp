@@ -1,0 +1,106 @@
+// The About window's opening and centring, and the Options dialog, which
+// keeps its values but stores nothing.
+#include "app/placement.h"
+#include "dialogs/about_window.h"
+#include "dialogs/options_dialog.h"
+#include "program_fixture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+using namespace orvanta;
+using orvanta::testing::ProgramFixture;
+
+class TestAboutOptions : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void aboutAnimatesOnlyWhenOpeningAndCentres();
+    void optionsKeepTheirValuesAndStoreNothing();
+
+private:
+    bool activeIs(QWidget* window)
+    {
+        return QTest::qWaitFor([&] { return m_fx->program->activation.lastActive() == window; }, 2000);
+    }
+    QPoint centred(QWidget* window)
+    {
+        const QRect screen = window->screen()->geometry();
+        const QRect frame = window->frameGeometry();
+        return {screen.left() + CenterOffset(screen.width(), frame.width()),
+                screen.top() + CenterOffset(screen.height(), frame.height())};
+    }
+
+    std::unique_ptr<ProgramFixture> m_fx;
+};
+
+void TestAboutOptions::init()
+{
+    m_fx = std::make_unique<ProgramFixture>();
+    QVERIFY(m_fx->start());
+}
+
+void TestAboutOptions::cleanup()
+{
+    const QStringList problems = m_fx->problems();
+    m_fx.reset();
+    QCOMPARE(problems, QStringList());
+}
+
+void TestAboutOptions::aboutAnimatesOnlyWhenOpeningAndCentres()
+{
+    TForm6* about = m_fx->program->Form6.get();
+    m_fx->action("About1")->trigger();
+    QCOMPARE(about->animationsPlayed(), 1);
+    QVERIFY(activeIs(about));
+    QCOMPARE(about->frameGeometry().topLeft(), centred(about));
+    QCOMPARE(about->windowOpacity(), 1.0);
+
+    // Moved away, then About again from the main window: no animation, and
+    // back in the centre in front.
+    about->move(3, 4);
+    m_fx->form().activateWindow();
+    QVERIFY(activeIs(&m_fx->form()));
+    m_fx->action("ToolButton6")->trigger();
+    QVERIFY(activeIs(about));
+    QCOMPARE(about->animationsPlayed(), 1);
+    QCOMPARE(about->frameGeometry().topLeft(), centred(about));
+    QVERIFY(m_fx->events().isEmpty());
+}
+
+void TestAboutOptions::optionsKeepTheirValuesAndStoreNothing()
+{
+    TForm5* options = m_fx->program->Form5.get();
+    m_fx->action("Options1")->trigger();
+    QVERIFY(options->isVisible());
+    auto* color = options->findChild<QComboBox*>("ColorBox1");
+    auto* format = options->findChild<QComboBox*>("ComboBox1");
+    auto* alpha = options->findChild<QLineEdit*>("Edit1");
+    QCOMPARE(color->currentText(), QStringLiteral("Black"));
+    QCOMPARE(format->currentIndex(), -1);
+    QCOMPARE(alpha->text(), QStringLiteral("100"));
+
+    color->setCurrentIndex(color->findText(QStringLiteral("Red")));
+    format->setCurrentIndex(3);
+    alpha->setText(QStringLiteral("42"));
+    options->findChild<QPushButton*>("Button2")->click();
+    QCOMPARE(m_fx->events(), QStringList{"message: Under construction."});
+    QVERIFY(!options->isVisible());
+
+    m_fx->action("ToolButton5")->trigger();
+    QVERIFY(options->isVisible());
+    QCOMPARE((QStringList{color->currentText(), format->currentText(), alpha->text()}),
+             (QStringList{"Red", "8 Bit", "42"}));
+    // A new skin is still black and 24-bit.
+    m_fx->action("NewSkin1")->trigger();
+    QCOMPARE(m_fx->form().editor().skin().PixelFormat(), PixelFormat::Bit24);
+    QCOMPARE(m_fx->form().editor().skin().Pixels(0, 0), RGB(0, 0, 0));
+}
+
+QTEST_MAIN(TestAboutOptions)
+#include "tst_about_options.moc"
