@@ -50,7 +50,6 @@ TForm1::TForm1(Program& program, const std::filesystem::path& programDir)
     setWindowTitle(QStringLiteral("Orvanta [1.0a]"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setWindowIcon(icon(9));
     // Only the picture has a context menu.
     setContextMenuPolicy(Qt::NoContextMenu);
     buildClientArea();

@@ -8,6 +8,9 @@
 #include "dialogs/preview_dialog.h"
 #include "dialogs/workshop_window.h"
 
+#include <QApplication>
+#include <QIcon>
+
 // The icons live in a resource of the static library, which the linker
 // would drop without this.
 static void initResources()
@@ -26,6 +29,11 @@ Program::Program(Prompts& userPrompts, const std::filesystem::path& programDir, 
     : prompts(userPrompts), settings(std::move(buildTimeSettings))
 {
     initResources();
+    // Every window and the task bar show the program's icon.
+    QIcon programIcon;
+    for (int size : {16, 32, 48, 64, 128})
+        programIcon.addFile(QStringLiteral(":/app/%1").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(programIcon);
     Form1 = std::make_unique<TForm1>(*this, programDir);
     Form2 = std::make_unique<TForm2>(*this);
     Form3 = std::make_unique<TForm3>(*this);

@@ -5,7 +5,6 @@
 #include "skin/system_version.h"
 
 #include <QEventLoop>
-#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextBlock>
@@ -41,7 +40,7 @@ TForm6::TForm6(Program& program) : m_program(program)
     icon->setObjectName(QStringLiteral("Image1"));
     icon->setGeometry(8, 8, 32, 32);
     icon->setAlignment(Qt::AlignCenter);
-    icon->setPixmap(QIcon(QStringLiteral(":/icons/9")).pixmap(32, 32));
+    icon->setPixmap(QPixmap(QStringLiteral(":/app/32")));
     label(this, "Label1", tr("By the Orvanta team"), 48, 8);
     label(this, "Label2", QStringLiteral("Title: Orvanta"), 48, 24);
     label(this, "Label3", QStringLiteral("Version: v1.0a"), 8, 40);
