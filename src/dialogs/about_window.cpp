@@ -1,5 +1,6 @@
 #include "dialogs/about_window.h"
 
+#include "app/form_widgets.h"
 #include "app/placement.h"
 #include "app/program.h"
 #include "skin/system_version.h"
@@ -18,14 +19,6 @@ namespace {
 // Below this class the About window rolls in; from it on it fades in.
 constexpr int FirstFadingClass = 8;
 
-QLabel* label(QWidget* parent, const char* name, const QString& text, int left, int top)
-{
-    auto* result = new QLabel(text, parent);
-    result->setObjectName(QString::fromLatin1(name));
-    result->move(left, top);
-    return result;
-}
-
 } // namespace
 
 TForm6::TForm6(Program& program) : m_program(program)
@@ -41,11 +34,11 @@ TForm6::TForm6(Program& program) : m_program(program)
     icon->setGeometry(8, 8, 32, 32);
     icon->setAlignment(Qt::AlignCenter);
     icon->setPixmap(QPixmap(QStringLiteral(":/app/32")));
-    label(this, "Label1", tr("By the Orvanta team"), 48, 8);
-    label(this, "Label2", QStringLiteral("Title: Orvanta"), 48, 24);
-    label(this, "Label3", QStringLiteral("Version: v1.0a"), 8, 40);
-    label(this, "Label4", tr("Copyright 2026 the Orvanta team."), 8, 56);
-    label(this, "Label5", tr("Free to use for every skin you make."), 8, 72);
+    addLabel(this, "Label1", tr("By the Orvanta team"), 48, 8);
+    addLabel(this, "Label2", QStringLiteral("Title: Orvanta"), 48, 24);
+    addLabel(this, "Label3", QStringLiteral("Version: v1.0a"), 8, 40);
+    addLabel(this, "Label4", tr("Copyright 2026 the Orvanta team."), 8, 56);
+    addLabel(this, "Label5", tr("Free to use for every skin you make."), 8, 72);
 
     auto* memo = new QTextEdit(this);
     memo->setObjectName(QStringLiteral("Memo1"));
@@ -64,9 +57,7 @@ TForm6::TForm6(Program& program) : m_program(program)
     centred.setAlignment(Qt::AlignHCenter);
     cursor.mergeBlockFormat(centred);
 
-    auto* ok = new QPushButton(tr("Ok"), this);
-    ok->setObjectName(QStringLiteral("Button1"));
-    ok->setGeometry(96, 320, 75, 25);
+    auto* ok = addButton(this, "Button1", tr("Ok"), {96, 320, 75, 25});
     connect(ok, &QPushButton::clicked, this, &QWidget::close);
 }
 

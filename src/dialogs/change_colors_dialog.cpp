@@ -1,5 +1,6 @@
 #include "dialogs/change_colors_dialog.h"
 
+#include "app/form_widgets.h"
 #include "app/main_window.h"
 #include "app/placement.h"
 #include "app/program.h"
@@ -22,15 +23,6 @@ constexpr char BlueFormat[] = "Blue: %1";
 // Wide enough for "Green: -255".
 constexpr int LabelWidth = 137;
 
-QLabel* label(QWidget* parent, const char* name, const QString& text, int left, int top)
-{
-    auto* result = new QLabel(text, parent);
-    result->setObjectName(QString::fromLatin1(name));
-    result->move(left, top);
-    result->setFixedWidth(LabelWidth);
-    return result;
-}
-
 } // namespace
 
 TForm2::TForm2(Program& program) : m_program(program)
@@ -40,7 +32,7 @@ TForm2::TForm2(Program& program) : m_program(program)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(425, 289);
 
-    label(this, "Label1", tr("Preview:"), 8, 8);
+    addLabel(this, "Label1", tr("Preview:"), 8, 8);
     // An inner lowered and an outer raised bevel, one pixel each.
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("Panel1"));
@@ -54,9 +46,9 @@ TForm2::TForm2(Program& program) : m_program(program)
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     // Until the first activation the labels show their formats as they are.
-    Label2 = label(this, "Label2", QStringLiteral("Red: %d"), 280, 24);
-    Label3 = label(this, "Label3", QStringLiteral("Green: %d"), 280, 64);
-    Label4 = label(this, "Label4", QStringLiteral("Blue: %d"), 280, 104);
+    Label2 = addLabel(this, "Label2", QStringLiteral("Red: %d"), 280, 24, LabelWidth);
+    Label3 = addLabel(this, "Label3", QStringLiteral("Green: %d"), 280, 64, LabelWidth);
+    Label4 = addLabel(this, "Label4", QStringLiteral("Blue: %d"), 280, 104, LabelWidth);
 
     auto slider = [this](const char* name, int top) {
         auto* result = new TTrackbar_32(m_program.prompts, this);
@@ -74,12 +66,8 @@ TForm2::TForm2(Program& program) : m_program(program)
     greent->OnChange = [this](TTrackbar_32& s) { applyOffsets(s, Label3, GreenFormat); };
     bluet->OnChange = [this](TTrackbar_32& s) { applyOffsets(s, Label4, BlueFormat); };
 
-    auto* ok = new QPushButton(tr("OK"), this);
-    ok->setObjectName(QStringLiteral("Button1"));
-    ok->setGeometry(280, 224, 137, 25);
-    auto* cancel = new QPushButton(tr("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("Button2"));
-    cancel->setGeometry(280, 256, 137, 25);
+    auto* ok = addButton(this, "Button1", tr("OK"), {280, 224, 137, 25});
+    auto* cancel = addButton(this, "Button2", tr("Cancel"), {280, 256, 137, 25});
     connect(ok, &QPushButton::clicked, this, [this] { runGuarded(m_program.prompts, [this] { Button1Click(); }); });
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
 

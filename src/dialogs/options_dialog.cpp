@@ -1,5 +1,6 @@
 #include "dialogs/options_dialog.h"
 
+#include "app/form_widgets.h"
 #include "app/main_window.h"
 #include "app/placement.h"
 #include "app/program.h"
@@ -16,14 +17,6 @@
 
 namespace orvanta {
 namespace {
-
-QLabel* label(QWidget* parent, const char* name, const QString& text, int left, int top)
-{
-    auto* result = new QLabel(text, parent);
-    result->setObjectName(QString::fromLatin1(name));
-    result->move(left, top);
-    return result;
-}
 
 QIcon swatch(const QColor& color)
 {
@@ -94,10 +87,10 @@ TForm5::TForm5(Program& program) : m_program(program)
     auto* blank = new QGroupBox(tr("Blank Skin"), this);
     blank->setObjectName(QStringLiteral("GroupBox1"));
     blank->setGeometry(8, 8, 209, 121);
-    label(blank, "Label1", tr("Blank Skin Color:"), 8, 24);
+    addLabel(blank, "Label1", tr("Blank Skin Color:"), 8, 24);
     QComboBox* color = colorBox(blank);
     color->setGeometry(8, 40, 145, 22);
-    label(blank, "Label2", tr("Blank Skin Pixel Format:"), 8, 72);
+    addLabel(blank, "Label2", tr("Blank Skin Pixel Format:"), 8, 72);
     auto* format = new QComboBox(blank);
     format->setObjectName(QStringLiteral("ComboBox1"));
     format->addItems({"Device", "1 Bit", "4 Bit", "8 Bit", "15 Bit", "16 Bit", "24 Bit", "32 Bit"});
@@ -107,17 +100,13 @@ TForm5::TForm5(Program& program) : m_program(program)
     auto* misc = new QGroupBox(tr("Miscellaneous"), this);
     misc->setObjectName(QStringLiteral("GroupBox2"));
     misc->setGeometry(8, 136, 209, 113);
-    label(misc, "Label3", tr("Alpha blend value for Workshop image."), 8, 24);
+    addLabel(misc, "Label3", tr("Alpha blend value for Workshop image."), 8, 24);
     auto* alpha = new QLineEdit(QStringLiteral("100"), misc);
     alpha->setObjectName(QStringLiteral("Edit1"));
     alpha->setGeometry(8, 40, 145, 21);
 
-    auto* cancel = new QPushButton(tr("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("Button1"));
-    cancel->setGeometry(232, 8, 113, 25);
-    auto* ok = new QPushButton(tr("OK"), this);
-    ok->setObjectName(QStringLiteral("Button2"));
-    ok->setGeometry(232, 224, 113, 25);
+    auto* cancel = addButton(this, "Button1", tr("Cancel"), {232, 8, 113, 25});
+    auto* ok = addButton(this, "Button2", tr("OK"), {232, 224, 113, 25});
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
     connect(ok, &QPushButton::clicked, this, [this] {
         WriteReg();

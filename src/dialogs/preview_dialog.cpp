@@ -1,5 +1,6 @@
 #include "dialogs/preview_dialog.h"
 
+#include "app/form_widgets.h"
 #include "app/program.h"
 #include "app/qt_bridge.h"
 #include "dialogs/workshop_window.h"
@@ -27,12 +28,8 @@ TForm4::TForm4(Program& program) : m_program(program)
     Image1->setGeometry(0, 0, 256, 256);
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    auto* cancel = new QPushButton(tr("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("Button1"));
-    cancel->setGeometry(8, 264, 75, 25);
-    auto* ok = new QPushButton(tr("OK"), this);
-    ok->setObjectName(QStringLiteral("Button2"));
-    ok->setGeometry(176, 264, 75, 25);
+    auto* cancel = addButton(this, "Button1", tr("Cancel"), {8, 264, 75, 25});
+    auto* ok = addButton(this, "Button2", tr("OK"), {176, 264, 75, 25});
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
     connect(ok, &QPushButton::clicked, this, [this] { runGuarded(m_program.prompts, [this] { Button2Click(); }); });
 }

@@ -1,6 +1,7 @@
 #include "dialogs/workshop_window.h"
 
 #include "app/color_list_model.h"
+#include "app/form_widgets.h"
 #include "app/main_window.h"
 #include "app/placement.h"
 #include "app/program.h"
@@ -41,24 +42,6 @@ protected:
     }
 };
 
-QLabel* label(QWidget* parent, const char* name, const QString& text, int left, int top, int width = 0)
-{
-    auto* result = new QLabel(text, parent);
-    result->setObjectName(QString::fromLatin1(name));
-    result->move(left, top);
-    if (width > 0)
-        result->setFixedWidth(width);
-    return result;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text, QRect place)
-{
-    auto* result = new QPushButton(text, parent);
-    result->setObjectName(QString::fromLatin1(name));
-    result->setGeometry(place);
-    return result;
-}
-
 QComboBox* comboBox(QWidget* parent, const char* name, const QStringList& items, int top)
 {
     auto* result = new QComboBox(parent);
@@ -78,7 +61,7 @@ TForm3::TForm3(Program& program) : m_program(program), m_workshop(program.prompt
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(535, 289);
 
-    label(this, "Label1", tr("Preview:"), 8, 8);
+    addLabel(this, "Label1", tr("Preview:"), 8, 8);
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("Panel1"));
     panel->setGeometry(8, 24, 260, 260);
@@ -94,7 +77,7 @@ TForm3::TForm3(Program& program) : m_program(program), m_workshop(program.prompt
     view->onPress = [this](int x, int y) { Image1MouseDown(x, y); };
     Image1 = view;
 
-    label(this, "Label2", tr("Colors:"), 272, 8);
+    addLabel(this, "Label2", tr("Colors:"), 272, 8);
     ListBox1 = new QListView(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setGeometry(272, 24, 161, 145);
@@ -105,11 +88,11 @@ TForm3::TForm3(Program& program) : m_program(program), m_workshop(program.prompt
     ListBox1->setModel(m_colors);
     hon = comboBox(this, "hon", {tr("Hex"), tr("Numbers"), tr("HTML"), tr("RGB")}, 176);
     hm = comboBox(this, "hm", {tr("Microsoft"), tr("Borland")}, 200);
-    auto* enumerate = button(this, "Button5", tr("Enumerate"), {272, 224, 161, 25});
-    auto* replace = button(this, "Button6", tr("Replace Colors"), {272, 256, 161, 25});
+    auto* enumerate = addButton(this, "Button5", tr("Enumerate"), {272, 224, 161, 25});
+    auto* replace = addButton(this, "Button6", tr("Replace Colors"), {272, 256, 161, 25});
 
-    auto* open = button(this, "Button1", tr("Open Image"), {440, 24, 89, 25});
-    label(this, "Label3", tr("Color:"), 440, 64);
+    auto* open = addButton(this, "Button1", tr("Open Image"), {440, 24, 89, 25});
+    addLabel(this, "Label3", tr("Color:"), 440, 64);
     Panel2 = new QFrame(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setGeometry(440, 80, 89, 25);
@@ -118,10 +101,10 @@ TForm3::TForm3(Program& program) : m_program(program), m_workshop(program.prompt
     Panel2->setAutoFillBackground(true);
     // Until the pointer first moves over the picture; "0x" has six zeros.
     constexpr int valueWidth = 95;
-    Label4 = label(this, "Label4", QStringLiteral("HeX: 0x000000"), 440, 112, valueWidth);
-    Label7 = label(this, "Label7", QStringLiteral("HeX: $00000000"), 440, 128, valueWidth);
-    Label5 = label(this, "Label5", QStringLiteral("Number: 0"), 440, 144, valueWidth);
-    Label6 = label(this, "Label6", QStringLiteral("RGB: 0,0,0"), 440, 160, valueWidth);
+    Label4 = addLabel(this, "Label4", QStringLiteral("HeX: 0x000000"), 440, 112, valueWidth);
+    Label7 = addLabel(this, "Label7", QStringLiteral("HeX: $00000000"), 440, 128, valueWidth);
+    Label5 = addLabel(this, "Label5", QStringLiteral("Number: 0"), 440, 144, valueWidth);
+    Label6 = addLabel(this, "Label6", QStringLiteral("RGB: 0,0,0"), 440, 160, valueWidth);
     // The widest values must fit the column beside the window's edge, in
     // whatever font the system gives.
     QFont valueFont = Label4->font();
@@ -136,9 +119,9 @@ TForm3::TForm3(Program& program) : m_program(program), m_workshop(program.prompt
         valueFont.setPointSize(valueFont.pointSize() - 1);
     for (QLabel* value : {Label4, Label5, Label6, Label7})
         value->setFont(valueFont);
-    auto* ok = button(this, "Button3", tr("OK"), {440, 206, 89, 25});
-    auto* save = button(this, "Button4", tr("Save"), {440, 232, 89, 25});
-    auto* cancel = button(this, "Button2", tr("Cancel"), {440, 258, 89, 25});
+    auto* ok = addButton(this, "Button3", tr("OK"), {440, 206, 89, 25});
+    auto* save = addButton(this, "Button4", tr("Save"), {440, 232, 89, 25});
+    auto* cancel = addButton(this, "Button2", tr("Cancel"), {440, 258, 89, 25});
 
     auto guarded = [this](void (TForm3::*handler)()) {
         return [this, handler] { runGuarded(m_program.prompts, [this, handler] { (this->*handler)(); }); };

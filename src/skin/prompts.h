@@ -20,6 +20,19 @@ struct FileDialog {
     std::string fileName;
 };
 
+// For a dialog that starts empty every time: clears its file name when the
+// command that used it ends, also by an error.
+class ClearFileName {
+public:
+    explicit ClearFileName(FileDialog& dialog) : m_dialog(dialog) {}
+    ~ClearFileName() { m_dialog.fileName.clear(); }
+    ClearFileName(const ClearFileName&) = delete;
+    ClearFileName& operator=(const ClearFileName&) = delete;
+
+private:
+    FileDialog& m_dialog;
+};
+
 // A colour dialog's lasting state: the colour it holds, black at first.
 struct ColorDialog {
     TColor color = 0;

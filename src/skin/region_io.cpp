@@ -3,22 +3,6 @@
 #include "imaging/pixel_ops.h"
 
 namespace orvanta {
-namespace {
-
-// Region dialogs start empty every time: the name is cleared when the
-// command ends, also by an error.
-class ClearFileName {
-public:
-    explicit ClearFileName(FileDialog& dialog) : m_dialog(dialog) {}
-    ~ClearFileName() { m_dialog.fileName.clear(); }
-    ClearFileName(const ClearFileName&) = delete;
-    ClearFileName& operator=(const ClearFileName&) = delete;
-
-private:
-    FileDialog& m_dialog;
-};
-
-} // namespace
 
 bool importRegion(TBitmap& skin, BodyPart part, FileDialog& dialog, Prompts& prompts)
 {

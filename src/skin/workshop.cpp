@@ -17,18 +17,6 @@ std::string hex8(TColor value)
     return digits;
 }
 
-// Clears the dialog's name when the command ends, whatever happened.
-class ClearFileName {
-public:
-    explicit ClearFileName(FileDialog& dialog) : m_dialog(dialog) {}
-    ~ClearFileName() { m_dialog.fileName.clear(); }
-    ClearFileName(const ClearFileName&) = delete;
-    ClearFileName& operator=(const ClearFileName&) = delete;
-
-private:
-    FileDialog& m_dialog;
-};
-
 } // namespace
 
 InspectorTexts inspect(const TBitmap& picture, int x, int y)
@@ -126,5 +114,4 @@ void OverlayPreview::ok(Workshop& workshop)
     workshop.picture = picture;
     PreviewLoaded = false;
 }
-
 } // namespace orvanta
