@@ -169,49 +169,48 @@ void TTrackbar_32::styleOption(QStyleOptionSlider& option) const
         option.subControls |= QStyle::SC_SliderTickmarks;
 }
 
-TRect TTrackbar_32::grooveRect() const
+TTrackbar_32::Geometry TTrackbar_32::geometry() const
 {
     QStyleOptionSlider option;
     styleOption(option);
     const QRect groove = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
     const QRect handle = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
     // Along the slider the channel runs between the thumb centre's two end
-    // places; across it, a thin groove through the groove's middle.
+    // places; across it, a thin groove through the groove's middle. The style
+    // places the thumb along the channel; ThumbLength is its fixed size
+    // across it, centred on the channel.
     if (orientation() == Qt::Horizontal) {
         const int mid = groove.top() + groove.height() / 2;
-        return {groove.left() + handle.width() / 2, mid - ChannelThickness / 2,
-                groove.left() + groove.width() - handle.width() / 2, mid + ChannelThickness / 2};
+        const int top = mid - m_thumbLength / 2;
+        return {{groove.left() + handle.width() / 2, mid - ChannelThickness / 2,
+                 groove.left() + groove.width() - handle.width() / 2, mid + ChannelThickness / 2},
+                {handle.left(), top, handle.left() + handle.width(), top + m_thumbLength}};
     }
     const int mid = groove.left() + groove.width() / 2;
-    return {mid - ChannelThickness / 2, groove.top() + handle.height() / 2, mid + ChannelThickness / 2,
-            groove.top() + groove.height() - handle.height() / 2};
+    const int left = mid - m_thumbLength / 2;
+    return {{mid - ChannelThickness / 2, groove.top() + handle.height() / 2, mid + ChannelThickness / 2,
+             groove.top() + groove.height() - handle.height() / 2},
+            {left, handle.top(), left + m_thumbLength, handle.top() + handle.height()}};
+}
+
+TRect TTrackbar_32::reported(const TRect& channel) const
+{
+    if (orientation() == Qt::Horizontal)
+        return channel;
+    // A vertical slider reports its channel as if it lay horizontally: along
+    // the slider first, then across it. The vertical channel boxes of the
+    // drawn looks are built from the numbers in that order.
+    return {channel.Top, channel.Left, channel.Bottom, channel.Right};
 }
 
 TRect TTrackbar_32::channelRect() const
 {
-    const TRect groove = grooveRect();
-    if (orientation() == Qt::Horizontal)
-        return groove;
-    // A vertical slider reports its channel as if it lay horizontally: along
-    // the slider first, then across it. The vertical channel boxes of the
-    // drawn looks are built from the numbers in that order.
-    return {groove.Top, groove.Left, groove.Bottom, groove.Right};
+    return reported(geometry().channel);
 }
 
 TRect TTrackbar_32::thumbRect() const
 {
-    QStyleOptionSlider option;
-    styleOption(option);
-    const QRect handle = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
-    const TRect channel = grooveRect();
-    // The style places the thumb along the channel; ThumbLength is its fixed
-    // size across it, centred on the channel.
-    if (orientation() == Qt::Horizontal) {
-        const int top = (channel.Top + channel.Bottom) / 2 - m_thumbLength / 2;
-        return {handle.left(), top, handle.left() + handle.width(), top + m_thumbLength};
-    }
-    const int left = (channel.Left + channel.Right) / 2 - m_thumbLength / 2;
-    return {left, handle.top(), left + m_thumbLength, handle.top() + handle.height()};
+    return geometry().thumb;
 }
 
 SliderPaintState TTrackbar_32::paintState() const
@@ -223,8 +222,9 @@ SliderPaintState TTrackbar_32::paintState() const
     state.focused = hasFocus();
     state.ClientWidth = width();
     state.ClientHeight = height();
-    state.thumb = thumbRect();
-    state.channel = channelRect();
+    const Geometry places = geometry();
+    state.thumb = places.thumb;
+    state.channel = reported(places.channel);
     state.Glyph = &m_glyph;
     return state;
 }
@@ -253,7 +253,7 @@ void TTrackbar_32::paintEvent(QPaintEvent*)
 
 void TTrackbar_32::paintSelection(QPainter& painter, const QStyleOptionSlider& option) const
 {
-    const TRect channel = grooveRect();
+    const TRect channel = geometry().channel;
     const bool horizontal = orientation() == Qt::Horizontal;
     const int span = horizontal ? channel.Right - channel.Left : channel.Bottom - channel.Top;
     auto offset = [&](int position) {

@@ -108,7 +108,12 @@ protected:
 private:
     void setLookColor(TColor& property, TColor color);
     void styleOption(QStyleOptionSlider& option) const;
-    TRect grooveRect() const; // in client pixels, whatever the orientation
+    struct Geometry {
+        TRect channel; // in client pixels, whatever the orientation
+        TRect thumb;
+    };
+    Geometry geometry() const;
+    TRect reported(const TRect& channel) const;
     void change();
     void paintSelection(QPainter& painter, const QStyleOptionSlider& option) const;
 
