@@ -1,11 +1,13 @@
 #include "app/activation.h"
 
+#include "skin/prompts.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 
 namespace orvanta {
 
-ActivationTracker::ActivationTracker()
+ActivationTracker::ActivationTracker(Prompts& prompts) : m_prompts(prompts)
 {
     QCoreApplication::instance()->installEventFilter(this);
 }
@@ -27,7 +29,7 @@ bool ActivationTracker::eventFilter(QObject* watched, QEvent* event)
     for (const Watched& entry : m_windows) {
         if (entry.window == watched) {
             m_last = entry.window;
-            entry.onActivate();
+            runGuarded(m_prompts, entry.onActivate);
             break;
         }
     }

@@ -14,9 +14,11 @@
 
 namespace orvanta {
 
+class Prompts;
+
 class ActivationTracker : public QObject {
 public:
-    ActivationTracker();
+    explicit ActivationTracker(Prompts& prompts);
     ~ActivationTracker() override;
     ActivationTracker(const ActivationTracker&) = delete;
     ActivationTracker& operator=(const ActivationTracker&) = delete;
@@ -32,6 +34,7 @@ private:
         QWidget* window;
         std::function<void()> onActivate;
     };
+    Prompts& m_prompts;
     std::vector<Watched> m_windows;
     QPointer<QWidget> m_last;
 };

@@ -1,9 +1,72 @@
 #include "app/form_widgets.h"
 
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
 namespace orvanta {
+namespace {
+
+class FocusButton : public QPushButton {
+public:
+    FocusButton(const QString& text, QWidget* parent) : QPushButton(text, parent)
+    {
+        // An auto-default button becomes the dialog's default when it or the
+        // dialog is shown, and then takes Enter from every other control.
+        setAutoDefault(false);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        // Without auto-default a push button ignores Enter; this one takes
+        // it as Space, since it has the focus.
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            click();
+            return;
+        }
+        QPushButton::keyPressEvent(event);
+    }
+};
+
+} // namespace
+
+FormDialog::FormDialog(const char* name, const QString& caption, QSize fixedClientSize)
+{
+    setObjectName(QString::fromLatin1(name));
+    setWindowTitle(caption);
+    if (fixedClientSize.isValid()) {
+        setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+        setFixedSize(fixedClientSize);
+    }
+}
+
+void FormDialog::showEvent(QShowEvent* event)
+{
+    // Activation gives the focus to the first control in the tab chain.
+    if (!focusWidget()) {
+        QWidget* first = nextInFocusChain();
+        while (first != this &&
+               !(first->isVisibleTo(this) && first->isEnabled() && (first->focusPolicy() & Qt::TabFocus)))
+            first = first->nextInFocusChain();
+        if (qobject_cast<QPushButton*>(first))
+            setFocus(Qt::OtherFocusReason);
+    }
+    QDialog::showEvent(event);
+}
+
+void FormDialog::reject()
+{
+    // QDialog's Escape hides the window without a close event.
+    close();
+}
+
+void FormDialog::closeEvent(QCloseEvent* event)
+{
+    // QDialog's own close event would call reject() again.
+    event->accept();
+}
 
 QLabel* addLabel(QWidget* parent, const char* name, const QString& text, int left, int top, int width)
 {
@@ -17,7 +80,7 @@ QLabel* addLabel(QWidget* parent, const char* name, const QString& text, int lef
 
 QPushButton* addButton(QWidget* parent, const char* name, const QString& text, QRect place)
 {
-    auto* button = new QPushButton(text, parent);
+    auto* button = new FocusButton(text, parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(place);
     return button;

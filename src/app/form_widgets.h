@@ -1,7 +1,9 @@
-// The few widgets every window places by hand at fixed client coordinates,
-// each named after its component so tests and accessibility tools find it.
+// How every secondary window is built: the dialog itself, and the few
+// widgets the windows place by hand at fixed client coordinates, each named
+// after its component so tests and accessibility tools find it.
 #pragma once
 
+#include <QDialog>
 #include <QRect>
 #include <QString>
 
@@ -11,8 +13,29 @@ class QWidget;
 
 namespace orvanta {
 
+// A secondary window. It has no default button: no button it holds is a
+// default or auto-default button, so Enter presses a button only while that
+// button has the focus, and Enter in a slider, a list, a combo box or an
+// edit box presses nothing. A window whose first control is a button opens
+// with the focus on the window itself, so a stray Enter presses nothing
+// there either. Escape closes it exactly like its title-bar close button,
+// so a window's closing steps live in one closeEvent.
+class FormDialog : public QDialog {
+public:
+    // A fixed client size makes a fixed dialog border with a close button
+    // only; an empty size leaves an ordinary resizable window.
+    FormDialog(const char* name, const QString& caption, QSize fixedClientSize = {});
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void reject() override;
+    void closeEvent(QCloseEvent* event) override;
+};
+
 // A label at (left, top); sized to its text unless a width is given.
 QLabel* addLabel(QWidget* parent, const char* name, const QString& text, int left, int top, int width = 0);
+// A push button that is never a default button; Enter or Space presses it
+// while it has the focus.
 QPushButton* addButton(QWidget* parent, const char* name, const QString& text, QRect place);
 
 } // namespace orvanta

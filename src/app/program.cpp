@@ -26,7 +26,7 @@ Settings buildSettings()
 }
 
 Program::Program(Prompts& userPrompts, const std::filesystem::path& programDir, Settings buildTimeSettings)
-    : prompts(userPrompts), settings(std::move(buildTimeSettings))
+    : prompts(userPrompts), settings(std::move(buildTimeSettings)), activation(userPrompts)
 {
     initResources();
     // Every window and the task bar show the program's icon.

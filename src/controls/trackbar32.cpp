@@ -30,9 +30,12 @@ TTrackbar_32::TTrackbar_32(Prompts& prompts, QWidget* parent) : QSlider(Qt::Hori
     setSingleStep(1);
     setPageStep(2);
     setFocusPolicy(Qt::StrongFocus);
+    // OnMouseMove hears every pointer move over the control, with or
+    // without a button held.
+    setMouseTracking(true);
     resize(150, 45);
     SetTickStyle(TTickStyle::tsAuto);
-    connect(this, &QAbstractSlider::actionTriggered, this, [this] { ++m_actions; });
+    connect(this, &QAbstractSlider::actionTriggered, this, [this] { ++m_due; });
     connect(this, &QAbstractSlider::sliderMoved, this, [this](int position) {
         if (!m_autohint)
             return;
@@ -274,31 +277,35 @@ void TTrackbar_32::change()
 
 bool TTrackbar_32::event(QEvent* event)
 {
-    const int before = m_actions;
+    const int before = m_due;
     const bool handled = QSlider::event(event);
-    const bool acted = m_actions != before;
-    for (int i = before; i < m_actions; ++i)
-        change();
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::MouseButtonPress:
         // The end of a key press, a drag or a channel click notifies too.
-        if (acted || isSliderDown())
+        if (m_due != before || isSliderDown())
             m_trackingEnd = true;
         break;
     case QEvent::KeyRelease:
         if (m_trackingEnd && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
             m_trackingEnd = false;
-            change();
+            ++m_due;
         }
         break;
     case QEvent::MouseButtonRelease:
         if (m_trackingEnd) {
             m_trackingEnd = false;
-            change();
+            ++m_due;
         }
         break;
     default: break;
+    }
+    // Counted against what was notified: a handler that runs a nested event
+    // loop (a message box) lets later notifications be handled and raised
+    // inside it, and they must not be raised again here.
+    while (m_notified < m_due) {
+        ++m_notified;
+        change();
     }
     return handled;
 }

@@ -130,7 +130,8 @@ private:
     bool m_enableSelRange = false;
     bool m_drawFocusRect = true;
     bool m_autohint = false;
-    int m_actions = 0;          // slider actions triggered so far
+    int m_due = 0;              // scroll notifications so far: slider actions and ends
+    int m_notified = 0;         // of those, the ones OnChange has been raised for
     bool m_trackingEnd = false; // a press or key is under way whose end notifies
 };
 

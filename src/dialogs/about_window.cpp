@@ -1,6 +1,5 @@
 #include "dialogs/about_window.h"
 
-#include "app/form_widgets.h"
 #include "app/placement.h"
 #include "app/program.h"
 #include "skin/system_version.h"
@@ -21,10 +20,8 @@ constexpr int FirstFadingClass = 8;
 
 } // namespace
 
-TForm6::TForm6(Program& program) : m_program(program)
+TForm6::TForm6(Program& program) : FormDialog("Form6", QStringLiteral("About")), m_program(program)
 {
-    setObjectName(QStringLiteral("Form6"));
-    setWindowTitle(QStringLiteral("About"));
     // An ordinary resizable window; 281 x 385 is its outer size.
     resize(281, 385);
     move(219, 136);

@@ -3,13 +3,13 @@
 // and centres itself whenever it becomes active.
 #pragma once
 
-#include <QDialog>
+#include "app/form_widgets.h"
 
 namespace orvanta {
 
 class Program;
 
-class TForm6 : public QDialog {
+class TForm6 : public FormDialog {
 public:
     explicit TForm6(Program& program);
 

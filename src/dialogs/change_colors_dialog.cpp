@@ -1,12 +1,10 @@
 #include "dialogs/change_colors_dialog.h"
 
-#include "app/form_widgets.h"
 #include "app/main_window.h"
 #include "app/placement.h"
 #include "app/program.h"
 #include "app/qt_bridge.h"
 #include "controls/trackbar32.h"
-#include "imaging/filters.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -25,12 +23,8 @@ constexpr int LabelWidth = 137;
 
 } // namespace
 
-TForm2::TForm2(Program& program) : m_program(program)
+TForm2::TForm2(Program& program) : FormDialog("Form2", QStringLiteral("Change Colors"), {425, 289}), m_program(program)
 {
-    setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QStringLiteral("Change Colors"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(425, 289);
 
     addLabel(this, "Label1", tr("Preview:"), 8, 8);
     // An inner lowered and an outer raised bevel, one pixel each.
@@ -79,8 +73,7 @@ TForm2::TForm2(Program& program) : m_program(program)
 
 void TForm2::FormActivate()
 {
-    m_base = m_program.Form1->editor().skin();
-    m_preview = m_base;
+    m_preview.activate(m_program.Form1->editor().skin(), redt->Position(), greent->Position(), bluet->Position());
     showPreview();
     Label2->setText(QString::fromLatin1(RedFormat).arg(redt->Position()));
     Label3->setText(QString::fromLatin1(GreenFormat).arg(greent->Position()));
@@ -89,21 +82,19 @@ void TForm2::FormActivate()
 
 void TForm2::applyOffsets(TTrackbar_32& changed, QLabel* changedLabel, const char* format)
 {
-    // Always from the activation's copy, so a position means one shift
-    // however the slider got there; the result is 24-bit.
-    m_preview = OffsetColors(m_base, redt->Position(), greent->Position(), bluet->Position(), PixelFormat::Bit24);
+    m_preview.change(redt->Position(), greent->Position(), bluet->Position());
     showPreview();
     changedLabel->setText(QString::fromLatin1(format).arg(changed.Position()));
 }
 
 void TForm2::showPreview()
 {
-    Image1->setPixmap(QPixmap::fromImage(toQImage(m_preview)));
+    Image1->setPixmap(QPixmap::fromImage(toQImage(m_preview.picture())));
 }
 
 void TForm2::Button1Click()
 {
-    m_program.Form1->editor().setSkin(m_preview);
+    m_program.Form1->editor().setSkin(m_preview.picture());
     m_program.Form1->refresh();
     close();
 }
@@ -115,7 +106,7 @@ void TForm2::showEvent(QShowEvent* event)
         centerOnScreen(this);
         m_placed = true;
     }
-    QDialog::showEvent(event);
+    FormDialog::showEvent(event);
 }
 
 void TForm2::keyPressEvent(QKeyEvent* event)
@@ -125,7 +116,7 @@ void TForm2::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    QDialog::keyPressEvent(event);
+    FormDialog::keyPressEvent(event);
 }
 
 } // namespace orvanta

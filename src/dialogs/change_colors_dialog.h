@@ -3,9 +3,8 @@
 // and the slider positions last for the whole run.
 #pragma once
 
-#include "imaging/bitmap.h"
-
-#include <QDialog>
+#include "app/form_widgets.h"
+#include "skin/change_colors.h"
 
 class QLabel;
 class QPushButton;
@@ -15,14 +14,15 @@ namespace orvanta {
 class Program;
 class TTrackbar_32;
 
-class TForm2 : public QDialog {
+class TForm2 : public FormDialog {
 public:
     explicit TForm2(Program& program);
 
     // Runs each time the dialog becomes active in place of another of the
-    // program's windows: the preview starts again from the skin.
+    // program's windows: the preview starts again from the skin, shifted by
+    // the positions the sliders keep.
     void FormActivate();
-    const TBitmap& preview() const { return m_preview; }
+    const TBitmap& preview() const { return m_preview.picture(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -34,10 +34,7 @@ private:
     void Button1Click();
 
     Program& m_program;
-    // The skin as it was at the last activation; the preview is always this
-    // picture shifted by the three current positions.
-    TBitmap m_base;
-    TBitmap m_preview;
+    ColorShiftPreview m_preview;
     bool m_placed = false;
 
     QLabel* Image1;

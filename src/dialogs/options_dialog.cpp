@@ -1,6 +1,5 @@
 #include "dialogs/options_dialog.h"
 
-#include "app/form_widgets.h"
 #include "app/main_window.h"
 #include "app/placement.h"
 #include "app/program.h"
@@ -77,12 +76,8 @@ QComboBox* colorBox(QWidget* parent)
 
 } // namespace
 
-TForm5::TForm5(Program& program) : m_program(program)
+TForm5::TForm5(Program& program) : FormDialog("Form5", QStringLiteral("Options"), {354, 259}), m_program(program)
 {
-    setObjectName(QStringLiteral("Form5"));
-    setWindowTitle(QStringLiteral("Options"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(354, 259);
 
     auto* blank = new QGroupBox(tr("Blank Skin"), this);
     blank->setObjectName(QStringLiteral("GroupBox1"));
@@ -128,7 +123,7 @@ void TForm5::showEvent(QShowEvent* event)
              main.top() + CenterOffset(main.height(), frameGeometry().height()));
         m_placed = true;
     }
-    QDialog::showEvent(event);
+    FormDialog::showEvent(event);
 }
 
 } // namespace orvanta

@@ -2,13 +2,13 @@
 // while the program runs but neither stored nor applied yet: OK says so.
 #pragma once
 
-#include <QDialog>
+#include "app/form_widgets.h"
 
 namespace orvanta {
 
 class Program;
 
-class TForm5 : public QDialog {
+class TForm5 : public FormDialog {
 public:
     explicit TForm5(Program& program);
 

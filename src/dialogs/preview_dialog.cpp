@@ -1,6 +1,5 @@
 #include "dialogs/preview_dialog.h"
 
-#include "app/form_widgets.h"
 #include "app/program.h"
 #include "app/qt_bridge.h"
 #include "dialogs/workshop_window.h"
@@ -11,12 +10,8 @@
 
 namespace orvanta {
 
-TForm4::TForm4(Program& program) : m_program(program)
+TForm4::TForm4(Program& program) : FormDialog("Form4", QStringLiteral("Preview"), {256, 294}), m_program(program)
 {
-    setObjectName(QStringLiteral("Form4"));
-    setWindowTitle(QStringLiteral("Preview"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(256, 294);
 
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("Panel1"));
@@ -36,8 +31,19 @@ TForm4::TForm4(Program& program) : m_program(program)
 
 void TForm4::FormActivate()
 {
-    runGuarded(m_program.prompts, [this] { m_preview.activate(m_program.Form3->workshop()); });
-    Image1->setPixmap(QPixmap::fromImage(toQImage(m_preview.picture)));
+    m_preview.activate(m_program.Form3->workshop());
+    showPreview();
+}
+
+void TForm4::workshopChanged()
+{
+    if (isVisible() && !m_preview.loaded(m_program.Form3->workshop()))
+        FormActivate();
+}
+
+void TForm4::showPreview()
+{
+    Image1->setPixmap(QPixmap::fromImage(toQImage(m_preview.picture())));
 }
 
 void TForm4::Button2Click()

@@ -2,9 +2,8 @@
 // each press on the Workshop's picture; OK hands it to the Workshop.
 #pragma once
 
+#include "app/form_widgets.h"
 #include "skin/workshop.h"
-
-#include <QDialog>
 
 class QLabel;
 
@@ -12,15 +11,20 @@ namespace orvanta {
 
 class Program;
 
-class TForm4 : public QDialog {
+class TForm4 : public FormDialog {
 public:
     explicit TForm4(Program& program);
 
     const OverlayPreview& preview() const { return m_preview; }
     void FormActivate();
+    // The workshop picture changed: an open Preview drops its pending
+    // picture and shows the overlay on the new one, so what it shows is what
+    // OK hands back.
+    void workshopChanged();
 
 private:
     void Button2Click();
+    void showPreview();
 
     Program& m_program;
     OverlayPreview m_preview;

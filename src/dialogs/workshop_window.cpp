@@ -1,7 +1,6 @@
 #include "dialogs/workshop_window.h"
 
 #include "app/color_list_model.h"
-#include "app/form_widgets.h"
 #include "app/main_window.h"
 #include "app/placement.h"
 #include "app/program.h"
@@ -54,12 +53,9 @@ QComboBox* comboBox(QWidget* parent, const char* name, const QStringList& items,
 
 } // namespace
 
-TForm3::TForm3(Program& program) : m_program(program), m_workshop(program.prompts)
+TForm3::TForm3(Program& program)
+    : FormDialog("Form3", QStringLiteral("Workshop"), {535, 289}), m_program(program), m_workshop(program.prompts)
 {
-    setObjectName(QStringLiteral("Form3"));
-    setWindowTitle(QStringLiteral("Workshop"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(535, 289);
 
     addLabel(this, "Label1", tr("Preview:"), 8, 8);
     auto* panel = new QFrame(this);
@@ -136,18 +132,23 @@ TForm3::TForm3(Program& program) : m_program(program), m_workshop(program.prompt
 
 void TForm3::FormActivate()
 {
-    m_workshop.activate(m_program.Form1->editor().skin());
+    const SkinEditor& editor = m_program.Form1->editor();
+    m_workshop.activate(editor.skin(), editor.revision());
     showPicture();
 }
 
 void TForm3::showPicture()
 {
-    Image1->setPixmap(QPixmap::fromImage(toQImage(m_workshop.picture)));
+    if (m_shownRevision == m_workshop.revision())
+        return;
+    m_shownRevision = m_workshop.revision();
+    Image1->setPixmap(QPixmap::fromImage(toQImage(m_workshop.picture())));
+    m_program.Form4->workshopChanged();
 }
 
 void TForm3::Image1MouseMove(int x, int y)
 {
-    const InspectorTexts texts = inspect(m_workshop.picture, x, y);
+    const InspectorTexts texts = inspect(m_workshop.picture(), x, y);
     setWindowTitle(QString::fromStdString(texts.caption));
     QPalette swatch = Panel2->palette();
     swatch.setColor(QPalette::Window, QColor(GetRValue(texts.color), GetGValue(texts.color), GetBValue(texts.color)));
@@ -171,7 +172,9 @@ void TForm3::Button1Click()
 
 void TForm3::Button3Click()
 {
-    m_program.Form1->editor().setSkin(m_workshop.picture);
+    SkinEditor& editor = m_program.Form1->editor();
+    editor.setSkin(m_workshop.picture());
+    m_workshop.handedBack(editor.revision());
     m_program.Form1->refresh();
     close();
 }
@@ -183,7 +186,8 @@ void TForm3::Button4Click()
 
 void TForm3::Button5Click()
 {
-    if (std::optional<ColorList> list = enumerateColors(m_workshop.picture, hon->currentIndex(), hm->currentIndex())) {
+    if (std::optional<ColorList> list =
+            enumerateColors(m_workshop.picture(), hon->currentIndex(), hm->currentIndex())) {
         m_colors->setList(std::move(*list));
         setWindowTitle(QString::fromStdString(enumerateCaption(static_cast<std::size_t>(m_colors->rowCount()))));
     }
@@ -201,15 +205,17 @@ void TForm3::showEvent(QShowEvent* event)
         centerOnScreen(this);
         m_placed = true;
     }
-    QDialog::showEvent(event);
+    FormDialog::showEvent(event);
 }
 
 void TForm3::closeEvent(QCloseEvent* event)
 {
-    // Hidden, then centred for the next opening, and the overlay forgotten.
-    QDialog::closeEvent(event);
+    // OK, Cancel, Escape and the title-bar close all end here: hidden, then
+    // centred for the next opening, and the overlay forgotten.
+    hide();
     centerOnScreen(this);
     m_workshop.close();
+    FormDialog::closeEvent(event);
 }
 
 } // namespace orvanta

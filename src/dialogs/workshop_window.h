@@ -3,9 +3,8 @@
 // pixel's colour and replaces one colour by another.
 #pragma once
 
+#include "app/form_widgets.h"
 #include "skin/workshop.h"
-
-#include <QDialog>
 
 class QComboBox;
 class QFrame;
@@ -17,13 +16,14 @@ namespace orvanta {
 class ColorListModel;
 class Program;
 
-class TForm3 : public QDialog {
+class TForm3 : public FormDialog {
 public:
     explicit TForm3(Program& program);
 
     Workshop& workshop() { return m_workshop; }
     void FormActivate();
-    // Shows the workshop picture as it is now.
+    // Shows the workshop picture as it is now; a visible Preview follows a
+    // change of it.
     void showPicture();
     void Image1MouseMove(int x, int y);
     void Image1MouseDown(int x, int y);
@@ -41,6 +41,7 @@ private:
 
     Program& m_program;
     Workshop m_workshop;
+    std::uint64_t m_shownRevision = ~std::uint64_t{0};
     bool m_placed = false;
 
     QLabel* Image1;

@@ -12,12 +12,15 @@
 namespace orvanta {
 
 // A file dialog's lasting state: its title and the name it opens with. The
-// window owns it; a command may set the title and clear the name.
+// window owns it; a command may set the title and clear the name. Its one
+// filter lists the *.bmp files and is shown as "Bitmaps", or as
+// "Bitmaps (*.bmp)" with the pattern.
 struct FileDialog {
     enum Kind { Open, Save };
     Kind kind;
     std::string title;
     std::string fileName;
+    bool filterShowsPattern = false;
 };
 
 // For a dialog that starts empty every time: clears its file name when the
@@ -33,8 +36,10 @@ private:
     FileDialog& m_dialog;
 };
 
-// A colour dialog's lasting state: the colour it holds, black at first.
+// A colour dialog's title, which says what colour it asks for, and its
+// lasting state: the colour it holds, black at first.
 struct ColorDialog {
+    std::string title;
     TColor color = 0;
 };
 

@@ -46,10 +46,17 @@ SkinEditor::SkinEditor(Prompts& prompts, std::filesystem::path templatesDir)
 {
 }
 
+void SkinEditor::setSkin(const TBitmap& picture)
+{
+    m_skin = picture;
+    changed();
+}
+
 void SkinEditor::NewSkin()
 {
     m_document.DisplayName = "Untitled.bmp";
     m_skin = BlankSkin(RGB(0, 0, 0), PixelFormat::Bit24);
+    changed();
     m_document.SkinLoaded = true;
 }
 
@@ -64,6 +71,7 @@ bool SkinEditor::OpenSkin()
     m_document.CurrentPath = OS.fileName;
     m_document.DisplayName = std::filesystem::path(OS.fileName).filename().string();
     m_skin = std::move(probe);
+    changed();
     m_document.SkinLoaded = true;
     return true;
 }
@@ -76,7 +84,10 @@ void SkinEditor::SaveSkin()
 
 bool SkinEditor::importRegion(BodyPart part)
 {
-    return orvanta::importRegion(m_skin, part, oi, m_prompts);
+    const bool imported = orvanta::importRegion(m_skin, part, oi, m_prompts);
+    if (imported)
+        changed();
+    return imported;
 }
 
 void SkinEditor::exportRegion(BodyPart part)
@@ -87,16 +98,19 @@ void SkinEditor::exportRegion(BodyPart part)
 void SkinEditor::pasteTemplate(BodyPart part)
 {
     orvanta::pasteTemplate(m_skin, part, m_templatesDir);
+    changed();
 }
 
 void SkinEditor::GrayScale()
 {
     m_skin = orvanta::GrayScale(m_skin);
+    changed();
 }
 
 void SkinEditor::Negative()
 {
     m_skin = orvanta::Negative(m_skin);
+    changed();
 }
 
 } // namespace orvanta

@@ -6,6 +6,7 @@
 #include "skin/layout.h"
 #include "skin/prompts.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -37,7 +38,10 @@ public:
     const TBitmap& skin() const { return m_skin; }
     // The skin becomes a copy of the picture, with its size and format; the
     // document is untouched. For the windows that hand a picture back.
-    void setSkin(const TBitmap& picture) { m_skin = picture; }
+    void setSkin(const TBitmap& picture);
+    // Changes whenever the skin does, so a window holding a copy can tell
+    // that it is out of date.
+    std::uint64_t revision() const { return m_revision; }
     const SkinDocument& document() const { return m_document; }
     const std::filesystem::path& templatesDir() const { return m_templatesDir; }
 
@@ -62,10 +66,13 @@ public:
     FileDialog si{FileDialog::Save, "Save image.", {}};
 
 private:
+    void changed() { ++m_revision; }
+
     Prompts& m_prompts;
     std::filesystem::path m_templatesDir;
     SkinDocument m_document;
     TBitmap m_skin; // 0 x 0 until the first New Skin or Open Skin
+    std::uint64_t m_revision = 0;
 };
 
 } // namespace orvanta

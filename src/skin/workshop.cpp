@@ -4,6 +4,7 @@
 #include "imaging/pixel_ops.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace orvanta {
 namespace {
@@ -61,12 +62,27 @@ std::string enumerateCaption(std::size_t entries)
     return "Tintavel [DEMO] - " + std::to_string(entries) + " Colors";
 }
 
-void Workshop::activate(const TBitmap& skin)
+void Workshop::setPicture(TBitmap picture)
 {
-    if (!WorkshopLoaded) {
-        picture = skin;
-        WorkshopLoaded = true;
-    }
+    m_picture = std::move(picture);
+    ++m_revision;
+    m_ownChanges = true;
+}
+
+void Workshop::activate(const TBitmap& skin, std::uint64_t skinRevision)
+{
+    if (m_loaded && (m_ownChanges || skinRevision == m_skinRevision))
+        return;
+    m_picture = skin;
+    ++m_revision;
+    m_loaded = true;
+    m_skinRevision = skinRevision;
+}
+
+void Workshop::handedBack(std::uint64_t skinRevision)
+{
+    m_skinRevision = skinRevision;
+    m_ownChanges = false;
 }
 
 bool Workshop::press(int x, int y)
@@ -78,40 +94,51 @@ bool Workshop::press(int x, int y)
 
 void Workshop::openImage()
 {
-    if (!m_prompts.execute(oi) || oi.fileName.empty())
+    if (!m_prompts.execute(openImageDialog) || openImageDialog.fileName.empty())
         return;
-    ClearFileName clear(oi);
+    ClearFileName clear(openImageDialog);
     TBitmap overlay;
-    overlay.LoadFromFile(oi.fileName);
+    overlay.LoadFromFile(openImageDialog.fileName);
     checkOverlaySize(overlay.Width(), overlay.Height());
     OverlayBitmap = std::move(overlay);
 }
 
 void Workshop::save()
 {
-    if (m_prompts.execute(si))
-        picture.SaveToFile(si.fileName);
+    if (m_prompts.execute(saveDialog))
+        m_picture.SaveToFile(saveDialog.fileName);
 }
 
 void Workshop::replaceColors()
 {
-    m_prompts.execute(rcd);
-    m_prompts.execute(rwcd);
-    ReplaceColor(picture, rcd.color, rwcd.color);
+    // A cancelled dialog used to go on with the colour it held, so a cancel
+    // in the second turned every pixel of the first colour black.
+    if (!m_prompts.execute(replaceFromDialog) || !m_prompts.execute(replaceWithDialog))
+        return;
+    TBitmap replaced = m_picture;
+    ReplaceColor(replaced, replaceFromDialog.color, replaceWithDialog.color);
+    if (!(replaced == m_picture))
+        setPicture(std::move(replaced));
 }
 
 void OverlayPreview::activate(const Workshop& workshop)
 {
-    if (!PreviewLoaded) {
-        picture = workshop.picture;
-        PreviewLoaded = true;
+    if (!loaded(workshop)) {
+        m_picture = workshop.picture();
+        m_loaded = true;
+        m_base = workshop.revision();
     }
-    DrawBitmapAt(workshop.OverlayBitmap, picture, workshop.ClickX, workshop.ClickY);
+    DrawBitmapAt(workshop.OverlayBitmap, m_picture, workshop.ClickX, workshop.ClickY);
 }
 
 void OverlayPreview::ok(Workshop& workshop)
 {
-    workshop.picture = picture;
-    PreviewLoaded = false;
+    // A preview of an older workshop picture is redrawn on the current one
+    // first: handing it back as it was would undo the change.
+    if (!loaded(workshop))
+        activate(workshop);
+    workshop.setPicture(m_picture);
+    m_loaded = false;
 }
+
 } // namespace orvanta

@@ -7,6 +7,7 @@
 #include "imaging/color_list.h"
 #include "skin/prompts.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -39,16 +40,29 @@ class Workshop {
 public:
     explicit Workshop(Prompts& prompts) : m_prompts(prompts) {}
 
-    TBitmap picture;       // the workshop picture
+    // The workshop picture: a copy of the skin and the Workshop's own
+    // changes to it.
+    const TBitmap& picture() const { return m_picture; }
+    // A change of the Workshop's own (Replace Colors, the Preview's OK).
+    void setPicture(TBitmap picture);
+    // Changes whenever the picture does, so the Preview can tell that its
+    // copy is out of date.
+    std::uint64_t revision() const { return m_revision; }
+    // Whether the picture holds changes of its own not yet handed back.
+    bool hasOwnChanges() const { return m_ownChanges; }
+
     TBitmap OverlayBitmap; // empty until Open Image
     int ClickX = 0;        // the last press on the picture
     int ClickY = 0;
-    // Program-wide: set when the skin was first copied in, never cleared.
-    bool WorkshopLoaded = false;
 
-    // The first activation of the run copies the skin in; later ones keep
-    // the picture as it was left.
-    void activate(const TBitmap& skin);
+    // At every activation. The first copies the skin in. Later ones take a
+    // fresh copy when the skin has changed since the copy was taken
+    // (skinRevision differs) and the Workshop holds no changes of its own,
+    // so its OK never overwrites what was done to the skin meanwhile; with
+    // changes of its own it keeps them.
+    void activate(const TBitmap& skin, std::uint64_t skinRevision);
+    // OK handed the picture to the skin, which is now at skinRevision.
+    void handedBack(std::uint64_t skinRevision);
     // Stores the point; returns whether the preview is to be shown, which
     // it is only while an overlay is loaded.
     bool press(int x, int y);
@@ -56,31 +70,46 @@ public:
     // empty every time.
     void openImage();
     void save();
-    // Asks for the colour to replace and its replacement; a cancelled
-    // dialog keeps its previous colour (black at first).
+    // Asks for the colour to replace, then for its replacement, and replaces
+    // only when both dialogs were confirmed: a cancel in either leaves the
+    // picture as it is. Each dialog keeps and preselects its last confirmed
+    // colour (black at first).
     void replaceColors();
     // Closing the window forgets the overlay.
     void close() { OverlayBitmap = TBitmap(); }
 
-    FileDialog oi{FileDialog::Open, "", {}};
-    FileDialog si{FileDialog::Save, "", {}};
-    ColorDialog rcd;
-    ColorDialog rwcd;
+    FileDialog openImageDialog{FileDialog::Open, "", {}, true};
+    FileDialog saveDialog{FileDialog::Save, "", {}, true};
+    ColorDialog replaceFromDialog{"Colour to replace"};
+    ColorDialog replaceWithDialog{"Replace with"};
 
 private:
     Prompts& m_prompts;
+    TBitmap m_picture;
+    std::uint64_t m_revision = 0;
+    bool m_loaded = false;            // the skin was copied in at least once
+    std::uint64_t m_skinRevision = 0; // of the skin the picture was copied from
+    bool m_ownChanges = false;
 };
 
 // The Preview: the workshop picture with the overlay drawn in at the last
-// press, copy upon copy until OK hands it back.
+// press, copy upon copy until OK hands it back. A cancelled preview keeps its
+// overlays for the next opening only while the workshop picture is the one
+// it was copied from; once that changes (Replace Colors, a fresh copy of the
+// skin) the pending preview is dropped, so its OK can never undo the change.
 class OverlayPreview {
 public:
-    TBitmap picture;
-    // Program-wide: false again only after OK.
-    bool PreviewLoaded = false;
+    const TBitmap& picture() const { return m_picture; }
+    // False again after OK, or once the workshop picture has changed.
+    bool loaded(const Workshop& workshop) const { return m_loaded && m_base == workshop.revision(); }
 
     void activate(const Workshop& workshop);
     void ok(Workshop& workshop);
+
+private:
+    TBitmap m_picture;
+    bool m_loaded = false;
+    std::uint64_t m_base = 0; // the workshop revision the picture was copied from
 };
 
 } // namespace orvanta

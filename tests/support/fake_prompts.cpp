@@ -15,11 +15,11 @@ std::string describe(FileDialog::Kind kind, const std::string& title, const std:
     return std::string(kindName(kind)) + " dialog \"" + title + "\" starting at \"" + startName + "\"";
 }
 
-std::string describe(TColor color)
+std::string describe(const std::string& title, TColor color)
 {
-    char text[40];
-    std::snprintf(text, sizeof text, "colour dialog starting at %06X", static_cast<unsigned>(color));
-    return text;
+    char start[16];
+    std::snprintf(start, sizeof start, "%06X", static_cast<unsigned>(color));
+    return "colour dialog \"" + title + "\" starting at " + start;
 }
 
 } // namespace
@@ -30,9 +30,9 @@ void FakePrompts::expectFile(FileDialog::Kind kind, std::string title, std::stri
     m_answers.push_back({describe(kind, title, startName), std::move(answer), std::nullopt});
 }
 
-void FakePrompts::expectColor(TColor startColor, std::optional<TColor> answer)
+void FakePrompts::expectColor(std::string title, TColor startColor, std::optional<TColor> answer)
 {
-    m_answers.push_back({describe(startColor), std::nullopt, answer});
+    m_answers.push_back({describe(title, startColor), std::nullopt, answer});
 }
 
 std::vector<std::string> FakePrompts::problems() const
@@ -67,7 +67,7 @@ bool FakePrompts::execute(FileDialog& dialog)
 
 bool FakePrompts::execute(ColorDialog& dialog)
 {
-    const std::optional<Answer> answer = next(describe(dialog.color));
+    const std::optional<Answer> answer = next(describe(dialog.title, dialog.color));
     if (!answer || !answer->color)
         return false;
     dialog.color = *answer->color;

@@ -20,9 +20,9 @@ public:
     // with this file name; it answers with the name, or cancels on nullopt.
     void expectFile(FileDialog::Kind kind, std::string title, std::string startName, std::optional<std::string> answer);
 
-    // The next question must be a colour dialog opening with this colour; it
-    // answers with the colour, or cancels on nullopt.
-    void expectColor(TColor startColor, std::optional<TColor> answer);
+    // The next question must be a colour dialog with this title, opening
+    // with this colour; it answers with the colour, or cancels on nullopt.
+    void expectColor(std::string title, TColor startColor, std::optional<TColor> answer);
 
     // Everything that was not as scripted, including answers never asked for.
     std::vector<std::string> problems() const;

@@ -116,9 +116,11 @@ void TestChangeColors::comingBackReloadsThePreviewAndKeepsThePositions()
     QVERIFY(QTest::qWaitFor([this] { return m_fx->program->activation.lastActive() == &m_fx->form(); }, 2000));
     m_fx->action("Negative1")->trigger();
     open();
-    QVERIFY(dialog()->preview() == skin());
+    // The preview shows the new skin shifted by the kept positions at once,
+    // so OK stores what the labels say, and the first change adds only its
+    // own step.
     QCOMPARE(label("Label2"), QStringLiteral("Red: 5"));
-    // The first change applies all three kept positions to the new skin.
+    QVERIFY(dialog()->preview() == OffsetColors(Negative(original), 5, 0, 0, PixelFormat::Bit24));
     press("greent", Qt::Key_Right);
     QVERIFY(dialog()->preview() == OffsetColors(Negative(original), 5, 1, 0, PixelFormat::Bit24));
 }

@@ -53,6 +53,7 @@ private slots:
     void templateCheckAtStartUp_data();
     void templateCheckAtStartUp();
     void checkRunsOnlyWhenReturningFromAnotherWindow();
+    void activationErrorsReachTheErrorBox();
     void errorsReachTheErrorBox();
     void contextMenuOpensOnlyOnThePicture();
     void regionCommandsFromBothMenus_data();
@@ -162,6 +163,17 @@ void TestMainWindow::checkRunsOnlyWhenReturningFromAnotherWindow()
     QVERIFY(m_fx->prompts.events.empty());
     form().activateWindow();
     QTRY_COMPARE_WITH_TIMEOUT(events(), (QStringList{Corrupted, "end"}), 2000);
+}
+
+void TestMainWindow::activationErrorsReachTheErrorBox()
+{
+    start();
+    QWidget other;
+    m_fx->program->activation.watch(&other, [] { throw Error("Activation failed"); });
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitFor([&] { return m_fx->program->activation.lastActive() == &other; }, 2000));
+    QCOMPARE(events(), QStringList{"error: Activation failed."});
 }
 
 void TestMainWindow::errorsReachTheErrorBox()

@@ -3,11 +3,18 @@
 #include "controls/trackbar32.h"
 #include "fake_prompts.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QtTest>
 
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 using namespace orvanta;
 using orvanta::testing::FakePrompts;
@@ -23,6 +30,8 @@ private slots:
     void notifiesEveryStepAndTheEndOfEachPress_data();
     void notifiesEveryStepAndTheEndOfEachPress();
     void notifiesEachDragMoveAndTheDragsEnd();
+    void notifiesOnceEachAlsoWhenAHandlerRunsAnEventLoop();
+    void moveHandlerHearsMovesWithoutAButton();
     void pressAndReleaseHandlerErrorsAreDiscarded();
     void moveHandlerErrorsReachTheErrorBox();
     void selectionRangeShowsOnlyWhenEnabled();
@@ -123,6 +132,40 @@ void TestTrackbar32::notifiesEachDragMoveAndTheDragsEnd()
     QCOMPARE(m_changes, 3);
 }
 
+void TestTrackbar32::notifiesOnceEachAlsoWhenAHandlerRunsAnEventLoop()
+{
+    m_slider->SetMax(100);
+    // Nine presses of Right arrive while the first notification's handler
+    // runs a nested event loop, as a message box does.
+    for (int i = 0; i < 9; ++i) {
+        QCoreApplication::postEvent(m_slider.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier));
+        QCoreApplication::postEvent(m_slider.get(), new QKeyEvent(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier));
+    }
+    bool nested = false;
+    m_slider->OnChange = [&](TTrackbar_32&) {
+        ++m_changes;
+        if (!std::exchange(nested, true)) {
+            QEventLoop loop;
+            QTimer::singleShot(50, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(m_slider->Position(), 9, 2000);
+    QTest::qWait(100);
+    // Each step and each key's end: eighteen notifications, not one more.
+    QCOMPARE(m_changes, 18);
+}
+
+void TestTrackbar32::moveHandlerHearsMovesWithoutAButton()
+{
+    std::vector<QPoint> heard;
+    m_slider->OnMouseMove = [&](TTrackbar_32&, Qt::KeyboardModifiers, int x, int y) { heard.emplace_back(x, y); };
+    QMouseEvent move(QEvent::MouseMove, QPointF(7, 9), m_slider->mapToGlobal(QPointF(7, 9)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(m_slider.get(), &move);
+    QCOMPARE(heard, std::vector<QPoint>{QPoint(7, 9)});
+}
+
 void TestTrackbar32::pressAndReleaseHandlerErrorsAreDiscarded()
 {
     m_slider->OnMouseDown = [](TTrackbar_32&, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
@@ -142,7 +185,6 @@ void TestTrackbar32::pressAndReleaseHandlerErrorsAreDiscarded()
 void TestTrackbar32::moveHandlerErrorsReachTheErrorBox()
 {
     m_slider->OnMouseMove = [](TTrackbar_32&, Qt::KeyboardModifiers, int, int) { throw std::runtime_error("moved"); };
-    m_slider->setMouseTracking(true);
     QTest::mouseMove(m_slider.get(), QPoint(5, 5));
     QCOMPARE(m_prompts.events, std::vector<std::string>{"error: moved."});
 }

@@ -43,7 +43,7 @@ private slots:
     void twoClicksThenOkPutTwoOverlaysIn();
     void enumerateListsEveryPixel_data();
     void enumerateListsEveryPixel();
-    void replaceColorsWithCancelledDialogs();
+    void replaceColorsNeedsBothDialogsAndAnOpenPreviewFollows();
 
 private:
     TForm3* workshop() { return m_fx->program->Form3.get(); }
@@ -90,7 +90,9 @@ void TestWorkshop::cleanup()
 
 void TestWorkshop::inspectorShowsThePixelUnderThePointer()
 {
-    workshop()->workshop().picture.SetPixels(12, 200, RGB(255, 128, 0));
+    TBitmap picture(256, 256, PixelFormat::Bit24);
+    picture.SetPixels(12, 200, RGB(255, 128, 0));
+    workshop()->workshop().setPicture(picture);
     mouse(QEvent::MouseMove, {12, 200}, Qt::NoButton);
     QCOMPARE(workshop()->windowTitle(), QStringLiteral("Workshop [12 - 200]"));
     QCOMPARE((QStringList{text("Label4"), text("Label5"), text("Label6"), text("Label7")}),
@@ -138,7 +140,7 @@ void TestWorkshop::overlayNearTheCornerIsClipped()
     openOverlay(filled(20, 20, Red));
     mouse(QEvent::MouseButtonPress, {250, 250}, Qt::LeftButton);
     QVERIFY(activeIs(preview()));
-    const TBitmap& shown = preview()->preview().picture;
+    const TBitmap& shown = preview()->preview().picture();
     QCOMPARE(shown.Width(), 256);
     QCOMPARE(shown.Pixels(250, 250), Red);
     QCOMPARE(shown.Pixels(255, 255), Red);
@@ -157,7 +159,7 @@ void TestWorkshop::twoClicksThenOkPutTwoOverlaysIn()
     QVERIFY(activeIs(preview()));
     click(preview(), "Button2");
     QVERIFY(!preview()->isVisible());
-    const TBitmap& result = workshop()->workshop().picture;
+    const TBitmap& result = workshop()->workshop().picture();
     QCOMPARE(result.Pixels(14, 14), Red);
     QCOMPARE(result.Pixels(104, 44), Red);
     QCOMPARE(result.Pixels(15, 15), RGB(0, 0, 0));
@@ -191,7 +193,7 @@ void TestWorkshop::enumerateListsEveryPixel()
     picture.SetPixels(0, 1, RGB(0, 255, 0));
     picture.SetPixels(1, 0, RGB(0, 0, 255));
     picture.SetPixels(1, 1, RGB(255, 255, 255));
-    workshop()->workshop().picture = picture;
+    workshop()->workshop().setPicture(picture);
     workshop()->findChild<QComboBox*>("hon")->setCurrentIndex(notation);
     workshop()->findChild<QComboBox*>("hm")->setCurrentIndex(style);
     workshop()->setWindowTitle(QStringLiteral("Workshop [1 - 1]"));
@@ -206,25 +208,39 @@ void TestWorkshop::enumerateListsEveryPixel()
              entries.isEmpty() ? QStringLiteral("Workshop [1 - 1]") : QStringLiteral("Tintavel [DEMO] - 4 Colors"));
 }
 
-void TestWorkshop::replaceColorsWithCancelledDialogs()
+void TestWorkshop::replaceColorsNeedsBothDialogsAndAnOpenPreviewFollows()
 {
-    TBitmap picture = filled(8, 8, RGB(0, 0, 0));
+    TBitmap picture = filled(256, 256, RGB(0, 0, 0));
     picture.SetPixels(2, 3, Red);
-    workshop()->workshop().picture = picture;
-    // Both cancelled at first: black by black, nothing changes.
-    m_fx->prompts.expectColor(0, std::nullopt);
-    m_fx->prompts.expectColor(0, std::nullopt);
+    workshop()->workshop().setPicture(picture);
+    openOverlay(filled(5, 5, Red));
+    mouse(QEvent::MouseButtonPress, {100, 100}, Qt::LeftButton);
+    QVERIFY(activeIs(preview()));
+    workshop()->activateWindow();
+    QVERIFY(activeIs(workshop()));
+
+    // Red chosen, the second dialog cancelled: nothing changes.
+    m_fx->prompts.expectColor("Colour to replace", 0, Red);
+    m_fx->prompts.expectColor("Replace with", 0, std::nullopt);
     click(workshop(), "Button6");
-    QVERIFY(workshop()->workshop().picture == picture);
-    // Red chosen, the second cancelled: red becomes black. The first dialog
-    // then keeps red for next time.
-    m_fx->prompts.expectColor(0, Red);
-    m_fx->prompts.expectColor(0, std::nullopt);
+    QVERIFY(workshop()->workshop().picture() == picture);
+
+    // Both confirmed: every black pixel turns blue, in the Workshop and in
+    // the open Preview, which drops its pending overlay and shows the one
+    // at the last press on the new picture.
+    const TColor blue = RGB(0, 0, 255);
+    m_fx->prompts.expectColor("Colour to replace", Red, RGB(0, 0, 0));
+    m_fx->prompts.expectColor("Replace with", 0, blue);
     click(workshop(), "Button6");
-    QCOMPARE(workshop()->workshop().picture.Pixels(2, 3), RGB(0, 0, 0));
-    m_fx->prompts.expectColor(Red, std::nullopt);
-    m_fx->prompts.expectColor(0, std::nullopt);
-    click(workshop(), "Button6");
+    QCOMPARE(workshop()->workshop().picture().Pixels(200, 200), blue);
+    QCOMPARE(QColor(workshop()->findChild<QLabel*>("Image1")->pixmap().toImage().pixel(200, 200)), QColor(Qt::blue));
+    QCOMPARE(preview()->preview().picture().Pixels(200, 200), blue);
+    QCOMPARE(preview()->preview().picture().Pixels(102, 102), Red);
+    QCOMPARE(QColor(preview()->findChild<QLabel*>("Image1")->pixmap().toImage().pixel(200, 200)), QColor(Qt::blue));
+    // Its OK hands back exactly that.
+    click(preview(), "Button2");
+    QCOMPARE(workshop()->workshop().picture().Pixels(200, 200), blue);
+    QCOMPARE(workshop()->workshop().picture().Pixels(102, 102), Red);
 }
 
 QTEST_MAIN(TestWorkshop)

@@ -1,0 +1,180 @@
+// Keys in the secondary windows: Enter presses a button only while that
+// button has the focus, and Escape closes a window the way its title-bar
+// close button does (Change Colors alone ignores it).
+#include "app/placement.h"
+#include "dialogs/preview_dialog.h"
+#include "dialogs/workshop_window.h"
+#include "program_fixture.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QScreen>
+
+using namespace orvanta;
+using orvanta::testing::ProgramFixture;
+
+class TestDialogKeys : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void noWindowHasADefaultButton();
+    void enterOutsideAButtonPressesNothing_data();
+    void enterOutsideAButtonPressesNothing();
+    void enterPressesTheFocusedButton();
+    void escapeClosesLikeTheTitleBar_data();
+    void escapeClosesLikeTheTitleBar();
+    void escapeInTheWorkshopEndsItsOverlay();
+
+private:
+    QWidget* topLevel(const QString& name)
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == name)
+                return w;
+        qFatal("no window %s", qPrintable(name));
+    }
+    // Shows the window as its command does and waits until it is active.
+    QWidget* open(const QString& name)
+    {
+        QWidget* w = topLevel(name);
+        m_fx->program->show(w);
+        if (!QTest::qWaitFor([&] { return m_fx->program->activation.lastActive() == w; }, 2000))
+            qFatal("%s did not become active", qPrintable(name));
+        return w;
+    }
+
+    std::unique_ptr<ProgramFixture> m_fx;
+};
+
+void TestDialogKeys::init()
+{
+    m_fx = std::make_unique<ProgramFixture>();
+    QVERIFY(m_fx->start());
+    m_fx->action("NewSkin1")->trigger();
+}
+
+void TestDialogKeys::cleanup()
+{
+    const QStringList events = m_fx->events();
+    const QStringList problems = m_fx->problems();
+    m_fx.reset();
+    QCOMPARE(events, QStringList());
+    QCOMPARE(problems, QStringList());
+}
+
+void TestDialogKeys::noWindowHasADefaultButton()
+{
+    for (const char* name : {"Form2", "Form3", "Form4", "Form5"}) {
+        QWidget* w = open(QString::fromLatin1(name));
+        const auto buttons = w->findChildren<QPushButton*>();
+        QVERIFY(!buttons.isEmpty());
+        for (QPushButton* button : buttons)
+            QVERIFY2(!button->isDefault() && !button->autoDefault(),
+                     qPrintable(QStringLiteral("%1 in %2").arg(button->objectName(), QString::fromLatin1(name))));
+        // Nor does one hold the focus when the window opens.
+        QVERIFY2(!qobject_cast<QPushButton*>(w->focusWidget()), name);
+    }
+}
+
+void TestDialogKeys::enterOutsideAButtonPressesNothing_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control"); // empty: the window itself
+    QTest::addColumn<int>("key");
+    QTest::newRow("Change Colors slider") << "Form2"
+                                          << "redt" << int(Qt::Key_Return);
+    QTest::newRow("Options edit box") << "Form5"
+                                      << "Edit1" << int(Qt::Key_Return);
+    QTest::newRow("Options colour box") << "Form5"
+                                        << "ColorBox1" << int(Qt::Key_Enter);
+    QTest::newRow("Preview") << "Form4"
+                             << "" << int(Qt::Key_Enter);
+    QTest::newRow("Workshop list") << "Form3"
+                                   << "ListBox1" << int(Qt::Key_Return);
+    QTest::newRow("Workshop notation box") << "Form3"
+                                           << "hon" << int(Qt::Key_Enter);
+}
+
+void TestDialogKeys::enterOutsideAButtonPressesNothing()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    QWidget* w = open(window);
+    // Enumerate would retitle the Workshop, Change Colors' OK store a shift.
+    if (auto* notation = w->findChild<QComboBox*>("hon"))
+        notation->setCurrentIndex(1);
+    const QString title = w->windowTitle();
+    const TBitmap skin = m_fx->form().editor().skin();
+    QWidget* target = control.isEmpty() ? w : w->findChild<QWidget*>(control);
+    QVERIFY(target);
+    QTest::keyClick(target, Qt::Key(key));
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->windowTitle(), title);
+    QVERIFY(m_fx->form().editor().skin() == skin);
+}
+
+void TestDialogKeys::enterPressesTheFocusedButton()
+{
+    QWidget* options = open("Form5");
+    auto* cancel = options->findChild<QPushButton*>("Button1");
+    cancel->setFocus();
+    QTest::keyClick(cancel, Qt::Key_Return);
+    QVERIFY(!options->isVisible());
+}
+
+void TestDialogKeys::escapeClosesLikeTheTitleBar_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("Workshop") << "Form3" << true;
+    QTest::newRow("Preview") << "Form4" << true;
+    QTest::newRow("Options") << "Form5" << true;
+    QTest::newRow("About") << "Form6" << true;
+    QTest::newRow("Change Colors") << "Form2" << false;
+}
+
+void TestDialogKeys::escapeClosesLikeTheTitleBar()
+{
+    QFETCH(QString, window);
+    QFETCH(bool, closes);
+    QWidget* w = open(window);
+    int closeEvents = 0;
+    struct CloseCounter : QObject {
+        int& count;
+        explicit CloseCounter(int& c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            count += e->type() == QEvent::Close;
+            return false;
+        }
+    } counter(closeEvents);
+    w->installEventFilter(&counter);
+    QTest::keyClick(w, Qt::Key_Escape);
+    w->removeEventFilter(&counter);
+    QCOMPARE(w->isVisible(), !closes);
+    QCOMPARE(closeEvents, closes ? 1 : 0);
+}
+
+void TestDialogKeys::escapeInTheWorkshopEndsItsOverlay()
+{
+    auto* workshop = static_cast<TForm3*>(open("Form3"));
+    TBitmap overlay(4, 4, PixelFormat::Bit24);
+    workshop->workshop().OverlayBitmap = overlay;
+    workshop->move(5, 7);
+    QTest::keyClick(workshop->findChild<QWidget*>("ListBox1"), Qt::Key_Escape);
+    QVERIFY(!workshop->isVisible());
+    // Emptied, so the next press on the picture opens no Preview.
+    QCOMPARE(workshop->workshop().OverlayBitmap.Width(), 0);
+    QVERIFY(!workshop->workshop().press(10, 10));
+    const QRect screen = workshop->screen()->geometry();
+    QCOMPARE(workshop->frameGeometry().topLeft(),
+             QPoint(CenterOffset(screen.width(), workshop->frameGeometry().width()),
+                    CenterOffset(screen.height(), workshop->frameGeometry().height())));
+}
+
+QTEST_MAIN(TestDialogKeys)
+#include "tst_dialog_keys.moc"
