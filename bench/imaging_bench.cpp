@@ -62,14 +62,23 @@ const TBitmap& picture(int side, PixelFormat format)
     return b;
 }
 
-// The 24- or 8-bit picture saved as a BMP file, written on first use.
+PixelFormat formatOfDepth(int depth)
+{
+    switch (depth) {
+    case 8: return PixelFormat::Bit8;
+    case 32: return PixelFormat::Bit32;
+    default: return PixelFormat::Bit24;
+    }
+}
+
+// The 8-, 24- or 32-bit picture saved as a BMP file, written on first use.
 const fs::path& bmpFile(int depth, int side)
 {
     static std::map<std::pair<int, int>, fs::path> cache;
     auto [it, added] = cache.try_emplace({depth, side});
     if (added) {
         it->second = g_dir / ("in" + std::to_string(depth) + "_" + std::to_string(side) + ".bmp");
-        picture(side, depth == 8 ? PixelFormat::Bit8 : PixelFormat::Bit24).SaveToFile(it->second);
+        picture(side, formatOfDepth(depth)).SaveToFile(it->second);
     }
     return it->second;
 }
@@ -252,7 +261,7 @@ void addFileCase(int depth, int side)
     const std::string stem = std::to_string(depth) + "_" + std::to_string(side) + ".bmp";
     const auto input = [=] { return bmpFile(depth, side); };
     const auto bytes = [=] { return static_cast<std::size_t>(fs::file_size(bmpFile(depth, side))); };
-    const PixelFormat format = depth == 8 ? PixelFormat::Bit8 : PixelFormat::Bit24;
+    const PixelFormat format = formatOfDepth(depth);
 
     add("fread" + tail, [=](benchmark::State& s) { freadBaseline(s, input()); });
     add("LoadFromFile" + tail, [=](benchmark::State& s) { loadFromFile(s, input()); });
@@ -283,7 +292,7 @@ int main(int argc, char** argv)
             addPixel("ListColorsAll", side, format, listColorsAll);
         }
     for (const int side : {Skin, Large})
-        for (const int depth : {24, 8})
+        for (const int depth : {24, 32, 8})
             addFileCase(depth, side);
 
     benchmark::RunSpecifiedBenchmarks();

@@ -27,7 +27,7 @@ def target(routine, case, baseline):
     if not case.endswith("/256"):
         return None
     if routine == "LoadFromFile":
-        return {"bmp24/256": 2.5, "bmp8/256": 4.0}.get(case)
+        return {"bmp24/256": 2.5, "bmp32/256": 2.5, "bmp8/256": 4.0}.get(case)
     if baseline == "memcpy":
         return {"ListColors": None, "ListColorsAll": 500.0}.get(routine, 10.0)
     return None

@@ -2,20 +2,13 @@
 
 #include "imaging/bmp.h"
 #include "imaging/channels.h"
+#include "imaging/file_io.h"
 #include "imaging/palette.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
+#include <array>
 #include <cstring>
-#include <random>
 #include <stdexcept>
-#include <string>
-#include <system_error>
-
-#if defined(__unix__)
-#include <unistd.h>
-#endif
 
 namespace orvanta {
 
@@ -39,27 +32,6 @@ void storeWord(std::uint8_t* p, std::uint16_t w)
     p[0] = static_cast<std::uint8_t>(w);
     p[1] = static_cast<std::uint8_t>(w >> 8);
 }
-
-std::string fullPath(const std::filesystem::path& path)
-{
-    std::error_code ec;
-    const auto absolute = std::filesystem::absolute(path, ec);
-    return (ec ? path : absolute.lexically_normal()).string();
-}
-
-[[noreturn]] void failOpen(const std::filesystem::path& path, const std::string& reason)
-{
-    throw Error("Cannot open file \"" + fullPath(path) + "\". " + reason);
-}
-
-[[noreturn]] void failCreate(const std::filesystem::path& path, const std::string& reason)
-{
-    throw Error("Cannot create file \"" + fullPath(path) + "\". " + reason);
-}
-
-// No picture the reader accepts needs more bytes than this; a longer file is
-// read only this far, so a huge file cannot exhaust memory.
-constexpr std::uintmax_t MaxFileBytes = std::uintmax_t{512} * 1024 * 1024;
 
 } // namespace
 
@@ -259,85 +231,24 @@ void TBitmap::writeRow(int y, int x, int n, const TColor* in)
 
 void TBitmap::LoadFromFile(const std::filesystem::path& path)
 {
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    // Opening a pipe or a device could block or never end.
-    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
-        failOpen(path, std::filesystem::is_directory(status) ? std::strerror(EISDIR) : "Not a regular file");
+    const InputFile file(path, MaxBmpFileBytes);
+    // The header says how much of the file the picture needs, so neither a
+    // file of another kind nor bytes past the picture are read.
+    std::array<std::byte, BmpHeaderBytes> head;
+    const std::size_t got = file.read(0, head);
+    const BmpInfo info = readBmpInfo(std::span(head).first(got), file.size());
 
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file)
-        failOpen(path, std::strerror(errno));
-
-    // Checking the signature first keeps a large file of another kind from
-    // being read whole.
-    Bits data(2);
-    const std::size_t got = std::fread(data.data(), 1, 2, file.get());
-    if (got == 2 && data[0] == 'B' && data[1] == 'M') {
-        const std::uintmax_t size = std::filesystem::file_size(path, ec);
-        data.resize(static_cast<std::size_t>(ec ? 2 : std::min(std::max<std::uintmax_t>(size, 2), MaxFileBytes)));
-        data.resize(2 + std::fread(data.data() + 2, 1, data.size() - 2, file.get()));
-    } else {
-        data.resize(got);
-    }
-    if (std::ferror(file.get()))
-        failOpen(path, std::strerror(errno));
-
+    Bits data(static_cast<std::size_t>(info.bytesNeeded));
+    const std::size_t fromHead = std::min(got, data.size());
+    std::memcpy(data.data(), head.data(), fromHead);
+    // A file that shrank since it was opened gives a read error below.
+    data.resize(fromHead + file.read(fromHead, std::as_writable_bytes(std::span(data).subspan(fromHead))));
     *this = readBmp(std::move(data));
 }
 
 void TBitmap::SaveToFile(const std::filesystem::path& path) const
 {
-    const std::vector<std::byte> data = writeBmp(*this);
-
-    // Save through a link into the file it names, so the link survives.
-    std::error_code ec;
-    std::filesystem::path target = path;
-    if (std::filesystem::is_symlink(path, ec)) {
-        const auto resolved = std::filesystem::weakly_canonical(path, ec);
-        if (!ec)
-            target = resolved;
-    }
-    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-
-    std::filesystem::path temp;
-    std::FILE* file = nullptr;
-    std::random_device random;
-    for (int attempt = 0; attempt < 100 && !file; ++attempt) {
-        std::string name = target.filename().string();
-        name.insert(name.begin(), '.');
-        name.append(".").append(std::to_string(random())).append(".tmp");
-        temp = folder / name;
-        file = std::fopen(temp.c_str(), "wbx");
-        if (!file && errno != EEXIST)
-            break;
-    }
-    if (!file)
-        failCreate(path, std::strerror(errno));
-
-    bool written = std::fwrite(data.data(), 1, data.size(), file) == data.size() && std::fflush(file) == 0;
-#if defined(__unix__)
-    written = written && ::fsync(fileno(file)) == 0;
-#endif
-    int savedErrno = errno;
-    if (std::fclose(file) != 0 && written) {
-        written = false;
-        savedErrno = errno;
-    }
-    if (!written) {
-        std::filesystem::remove(temp, ec);
-        failCreate(path, std::strerror(savedErrno));
-    }
-
-    const auto existing = std::filesystem::status(target, ec);
-    if (!ec && std::filesystem::is_regular_file(existing))
-        std::filesystem::permissions(temp, existing.permissions(), ec);
-    std::filesystem::rename(temp, target, ec);
-    if (ec) {
-        std::error_code ignored;
-        std::filesystem::remove(temp, ignored);
-        failCreate(path, ec.message());
-    }
+    writeFileSafely(path, writeBmp(*this));
 }
 
 } // namespace orvanta

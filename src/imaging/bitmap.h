@@ -91,11 +91,15 @@ public:
 
     void Assign(const TBitmap& source) { *this = source; }
 
-    // Replaces the whole bitmap with the BMP file's picture. Throws Error
-    // with the user's message and leaves the bitmap unchanged on failure.
+    // Replaces the whole bitmap with the BMP file's picture, reading only
+    // the bytes the picture needs; a file over MaxBmpFileBytes is refused
+    // from its size. Throws Error with the user's message and leaves the
+    // bitmap unchanged on failure.
     void LoadFromFile(const std::filesystem::path& path);
-    // Writes through a temporary file in the same folder that replaces the
-    // target only when complete: a failed save leaves what was there.
+    // Writes the picture as a BMP file through writeFileSafely (file_io.h):
+    // a failed save leaves what was there, a file keeps its mode, owner,
+    // group and other hard links, and one without any write permission bit
+    // is refused.
     void SaveToFile(const std::filesystem::path& path) const;
 
     // Raw access for the whole-picture routines and the codec.
@@ -105,6 +109,10 @@ public:
     const std::uint8_t* scanLine(int y) const { return m_bits.data() + static_cast<std::size_t>(y) * stride(); }
     std::span<std::uint8_t> bits() { return m_bits; }
     std::span<const std::uint8_t> bits() const { return m_bits; }
+    // The bytes the pixel store holds: bits().size(), and for a loaded
+    // picture that kept the buffer its file was read into, at most what
+    // readBmp (bmp.h) lets it keep past the pixels.
+    std::size_t pixelStoreBytes() const { return m_bits.capacity(); }
 
     // Empty for the direct formats; 2^bits entries for the palette formats.
     const std::vector<TColor>& palette() const { return m_palette; }

@@ -1,10 +1,12 @@
 // The Windows BMP codec on bytes. TBitmap::LoadFromFile and SaveToFile are a
-// thin file layer over these two; tests and the fuzzer call them directly.
+// thin file layer (file_io.h) over it; tests and the fuzzer call it directly.
 #pragma once
 
 #include "imaging/bitmap.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <filesystem>
 #include <span>
 #include <vector>
 
@@ -16,6 +18,11 @@ inline constexpr const char* NotValid = "Bitmap image is not valid";
 inline constexpr const char* ReadError = "Stream read error";
 } // namespace bmp_messages
 
+// The largest BMP file the loader opens; a longer one is refused from its
+// size, before any of it is read, with "File too large". No picture the
+// program writes comes near it: the largest takes 256 MiB.
+inline constexpr std::uint64_t MaxBmpFileBytes = std::uint64_t{512} * 1024 * 1024;
+
 // Decodes a whole BMP file held in memory. Reads the 12-byte OS/2 header and
 // the 40-, 52-, 56-, 108- and 124-byte Windows headers; 1, 4, 8, 16, 24 and
 // 32 bits per pixel; uncompressed, bit-field (16 and 32 bits), RLE8 and RLE4
@@ -25,14 +32,56 @@ inline constexpr const char* ReadError = "Stream read error";
 //
 // Trusts no field: throws Error("Bitmap image is not valid") for a header it
 // cannot use and Error("Stream read error") for data that ends early, and
-// allocates nothing before the file's length can justify it.
+// allocates nothing before the file's length can justify it. Run-length
+// data, which can describe a large picture in a few bytes, is bounded by the
+// picture caps (MaxBitmapSide, MaxBitmapPixels) alone: a complete stream is
+// a valid picture however little of it there is.
 TBitmap readBmp(std::span<const std::byte> file);
 
+// A bitmap made by readBmp(Bits&&) keeps the buffer it was given while the
+// bytes past its pixels are at most this many, or at most an eighth of the
+// pixels' own.
+inline constexpr std::size_t MaxKeptBufferExcess = 64 * 1024;
+
 // The same for a file read into a buffer the reader may keep: where the rows
-// are stored as the bitmap stores them (8 and 24 bits, 16-bit 5-5-5 and
-// 5-6-5), they are moved into place and the buffer becomes the bitmap's, so a
-// load needs one buffer of the file's size rather than two.
+// hold the bytes the bitmap stores (8 and 24 bits, 16-bit 5-5-5 and 5-6-5,
+// and 32 bits with red, green and blue in the low three bytes, whose fourth
+// byte is cleared), they are moved into place and the buffer becomes the
+// bitmap's, so a load needs one buffer of the file's size rather than two.
+// A buffer much larger than the pixels (the header, the palette and row
+// padding aside: a file with a long gap before its rows or bytes after them)
+// is not kept; the bitmap takes an exact copy of its pixels instead.
 TBitmap readBmp(TBitmap::Bits&& file);
+
+// What a file's headers say of its picture, for a caller that wants to know
+// before it decodes anything (the file dialog's preview skips pictures too
+// large to show).
+struct BmpInfo {
+    int width = 0;
+    int height = 0;
+    int bitCount = 0; // 1, 4, 8, 16, 24 or 32
+    // How many bytes from the start of the file the picture uses: through
+    // the last row for uncompressed data (the last row's padding may be
+    // missing), the whole file for run-length data, whose end only decoding
+    // finds.
+    std::uint64_t bytesNeeded = 0;
+
+    bool operator==(const BmpInfo&) const = default;
+};
+
+// The most bytes of a file the header checks read: the 14-byte file header
+// and the largest picture header, 124 bytes, which holds the colour masks.
+inline constexpr std::size_t BmpHeaderBytes = 14 + 124;
+
+// Makes every check readBmp makes before it decodes pixels, with the same
+// messages: the headers, and that the file is long enough for uncompressed
+// rows. head holds the file's first bytes, at least BmpHeaderBytes of them
+// where the file has that many; fileSize is the whole file's length.
+BmpInfo readBmpInfo(std::span<const std::byte> head, std::uint64_t fileSize);
+
+// The same for a file, reading only its first BmpHeaderBytes; refuses what
+// TBitmap::LoadFromFile refuses before it decodes, with the same messages.
+BmpInfo readBmpInfo(const std::filesystem::path& path);
 
 // Encodes a bitmap as a BMP file with a 40-byte header, bottom-up rows and
 // the bitmap's own depth: the palette formats with their palette, Bit15 as

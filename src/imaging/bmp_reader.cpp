@@ -2,8 +2,10 @@
 // first check that fails names the rejection in a comment beside it.
 #include "imaging/bmp.h"
 #include "imaging/channels.h"
+#include "imaging/file_io.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -197,19 +199,39 @@ PixelFormat formatFor(const Header& h)
     }
 }
 
+bool isRle(const Header& h)
+{
+    return h.compression == Rle8 || h.compression == Rle4;
+}
+
 // Whether the file's rows hold the bytes the bitmap keeps, padding aside.
 bool storedAsIs(const Header& h)
 {
-    if (h.compression == Rle8 || h.compression == Rle4)
+    if (isRle(h))
         return false;
     return h.bitCount == 8 || h.bitCount == 24 ||
            (h.bitCount == 16 && h.masks[1] == 0x03E0 && h.masks[0] == 0x7C00 && h.masks[2] == 0x001F) ||
            (h.bitCount == 16 && h.masks[1] == 0x07E0 && h.masks[0] == 0xF800 && h.masks[2] == 0x001F);
 }
 
+// 32-bit pixels with red, green and blue in the low three bytes: the bitmap's
+// own layout once the fourth byte is cleared.
+bool standard32(const Header& h)
+{
+    return h.bitCount == 32 && h.masks[0] == 0xFF0000 && h.masks[1] == 0xFF00 && h.masks[2] == 0xFF;
+}
+
 std::uint64_t fileRowBytes(const Header& h)
 {
     return (static_cast<std::uint64_t>(h.width) * h.bitCount + 31) / 32 * 4;
+}
+
+// Where uncompressed rows end in the file. The last row's padding may be
+// missing: many writers leave it out.
+std::uint64_t rowsEnd(const Header& h)
+{
+    const std::uint64_t pixelBytes = (static_cast<std::uint64_t>(h.width) * h.bitCount + 7) / 8;
+    return h.dataOffset + fileRowBytes(h) * static_cast<std::uint64_t>(h.height - 1) + pixelBytes;
 }
 
 std::vector<TColor> readPalette(const Bytes& file, const Header& h)
@@ -251,7 +273,7 @@ void decodeRows(const Bytes& file, const Header& h, TBitmap& out)
         } else if (h.bitCount == 4) {
             for (std::size_t x = 0; x < width; ++x)
                 dst[x] = (src[x >> 1] >> ((x & 1) ? 0 : 4)) & 15;
-        } else if (h.bitCount == 32 && h.masks[0] == 0xFF0000 && h.masks[1] == 0xFF00 && h.masks[2] == 0xFF) {
+        } else if (standard32(h)) {
             for (std::size_t x = 0; x < width; ++x, src += 4, dst += 4) {
                 dst[0] = src[0], dst[1] = src[1], dst[2] = src[2], dst[3] = 0;
             }
@@ -321,30 +343,27 @@ void decodeRle(const Bytes& file, const Header& h, TBitmap& out)
     }
 }
 
+// The headers, and that the file is long enough for the pixel data they
+// declare: every check made before anything is allocated for the picture.
+Header checkedHeader(const Bytes& head, std::uint64_t fileSize)
+{
+    const Header h = readHeader(head);
+    // Run-length data shows where it ends only as it is decoded; the picture
+    // caps alone bound what a short stream can make.
+    if (isRle(h) ? h.dataOffset >= fileSize : rowsEnd(h) > fileSize)
+        readError();
+    return h;
+}
+
 struct Parsed {
     Header header;
     std::vector<TColor> palette;
 };
 
-// Reads the headers and the palette and checks that the pixel data can be
-// there, all before anything is allocated for the picture.
 Parsed parse(const Bytes& file)
 {
-    Parsed p{readHeader(file), {}};
-    const Header& h = p.header;
-    p.palette = readPalette(file, h);
-    if (h.compression == Rle8 || h.compression == Rle4) {
-        // A short stream can describe a large picture; refuse one far beyond
-        // what any encoder writes.
-        if (h.dataOffset >= file.size() ||
-            h.width * h.height > static_cast<std::int64_t>(file.size() - h.dataOffset) * 4096)
-            readError();
-    } else {
-        const std::uint64_t pixelBytes = (static_cast<std::uint64_t>(h.width) * h.bitCount + 7) / 8;
-        // The last row's padding may be missing: many writers leave it out.
-        if (h.dataOffset + fileRowBytes(h) * static_cast<std::uint64_t>(h.height - 1) + pixelBytes > file.size())
-            readError();
-    }
+    Parsed p{checkedHeader(file, file.size()), {}};
+    p.palette = readPalette(file, p.header);
     return p;
 }
 
@@ -355,7 +374,7 @@ TBitmap readBmp(std::span<const std::byte> data)
     const Bytes file(data);
     const auto [h, palette] = parse(file);
     const int width = static_cast<int>(h.width), height = static_cast<int>(h.height);
-    if (h.compression == Rle8 || h.compression == Rle4) {
+    if (isRle(h)) {
         TBitmap out(width, height, formatFor(h)); // pixels no code reaches stay index 0
         out.setPalette(palette);
         decodeRle(file, h, out);
@@ -371,7 +390,8 @@ TBitmap readBmp(TBitmap::Bits&& data)
 {
     const std::span<const std::byte> bytes(reinterpret_cast<const std::byte*>(data.data()), data.size());
     const auto [h, palette] = parse(Bytes(bytes));
-    if (!storedAsIs(h))
+    const bool wide = standard32(h);
+    if (!storedAsIs(h) && !wide)
         return readBmp(bytes);
 
     // Rows move to the front of the buffer without their padding, in file
@@ -380,22 +400,67 @@ TBitmap readBmp(TBitmap::Bits&& data)
     const std::size_t width = static_cast<std::size_t>(h.width), height = static_cast<std::size_t>(h.height);
     const std::size_t stride = width * static_cast<std::size_t>(h.bitCount / 8);
     const auto rowBytes = static_cast<std::size_t>(fileRowBytes(h));
-    for (std::size_t r = 0; r < height; ++r)
-        std::memmove(data.data() + r * stride, data.data() + h.dataOffset + r * rowBytes, stride);
+    std::uint8_t* const pixels = data.data();
+    if (rowBytes == stride) {
+        std::memmove(pixels, pixels + h.dataOffset, height * stride);
+    } else {
+        for (std::size_t r = 0; r < height; ++r)
+            std::memmove(pixels + r * stride, pixels + h.dataOffset + r * rowBytes, stride);
+    }
+    // The bitmap stores 0 in the fourth byte of a 32-bit pixel, which the
+    // file may use for alpha or leave as anything. Rows are cleared as they
+    // swap; rows that do not swap are cleared in a pass of their own.
+    constexpr std::uint32_t colour = std::endian::native == std::endian::little ? 0x00FFFFFF : 0xFFFFFF00;
+    const auto copyRow = [wide, stride](std::uint8_t* to, const std::uint8_t* from) {
+        if (!wide) {
+            std::memcpy(to, from, stride);
+            return;
+        }
+        for (std::size_t i = 0; i < stride; i += 4) {
+            std::uint32_t pixel;
+            std::memcpy(&pixel, from + i, 4);
+            pixel &= colour;
+            std::memcpy(to + i, &pixel, 4);
+        }
+    };
+    std::size_t unswapped = 0, unswappedEnd = height;
     if (!h.topDown) {
         std::vector<std::uint8_t> swap(stride);
         for (std::size_t top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
-            std::uint8_t* a = data.data() + top * stride;
-            std::uint8_t* b = data.data() + bottom * stride;
+            std::uint8_t* a = pixels + top * stride;
+            std::uint8_t* b = pixels + bottom * stride;
             std::memcpy(swap.data(), a, stride);
-            std::memcpy(a, b, stride);
-            std::memcpy(b, swap.data(), stride);
+            copyRow(a, b);
+            copyRow(b, swap.data());
         }
+        unswapped = height / 2; // the middle row of an odd height
+        unswappedEnd = (height + 1) / 2;
     }
+    if (wide)
+        for (std::size_t y = unswapped; y < unswappedEnd; ++y)
+            copyRow(pixels + y * stride, pixels + y * stride);
     data.resize(height * stride);
+    // A buffer far larger than the pixels (a file with a long gap before its
+    // rows, or bytes after them) would hold memory as long as the picture
+    // lives; an exact copy lets it go.
+    if (data.capacity() - data.size() > std::max(MaxKeptBufferExcess, data.size() / 8))
+        data.shrink_to_fit();
     TBitmap out = TBitmap::adopt(static_cast<int>(width), static_cast<int>(height), formatFor(h), std::move(data));
     out.setPalette(palette);
     return out;
+}
+
+BmpInfo readBmpInfo(std::span<const std::byte> head, std::uint64_t fileSize)
+{
+    const Header h = checkedHeader(Bytes(head), fileSize);
+    return {static_cast<int>(h.width), static_cast<int>(h.height), h.bitCount, isRle(h) ? fileSize : rowsEnd(h)};
+}
+
+BmpInfo readBmpInfo(const std::filesystem::path& path)
+{
+    const InputFile file(path, MaxBmpFileBytes);
+    std::array<std::byte, BmpHeaderBytes> head;
+    return readBmpInfo(std::span(head).first(file.read(0, head)), file.size());
 }
 
 } // namespace orvanta

@@ -1,11 +1,16 @@
 #include "bmp_fixtures.h"
 #include "imaging/bmp.h"
+#include "temp_dir.h"
 #include "test_pictures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+
+#include <sys/stat.h>
 
 namespace orvanta::test {
 namespace {
@@ -24,6 +29,34 @@ TEST_P(ValidBmp, DecodesToTheExpectedPicture)
     // The loader's own path, which may build the bitmap inside the buffer.
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(f.file.data());
     EXPECT_EQ(readBmp(TBitmap::Bits(bytes, bytes + f.file.size())), b);
+}
+
+int depthOf(PixelFormat format)
+{
+    switch (format) {
+    case PixelFormat::Bit1: return 1;
+    case PixelFormat::Bit4: return 4;
+    case PixelFormat::Bit8: return 8;
+    case PixelFormat::Bit15:
+    case PixelFormat::Bit16: return 16;
+    case PixelFormat::Bit24: return 24;
+    default: return 32;
+    }
+}
+
+// The header query sees what the reader sees from the first bytes alone, and
+// the bytes it says the picture needs are enough for the reader.
+TEST_P(ValidBmp, HeaderQueryAgreesWithTheReader)
+{
+    const ValidFixture& f = GetParam();
+    const std::span<const std::byte> file(f.file);
+    const BmpInfo info = readBmpInfo(file, file.size());
+    EXPECT_EQ(info.width, f.width);
+    EXPECT_EQ(info.height, static_cast<int>(f.pixels.size()) / f.width);
+    EXPECT_EQ(info.bitCount, depthOf(f.format));
+    EXPECT_EQ(readBmpInfo(file.first(std::min(file.size(), BmpHeaderBytes)), file.size()), info);
+    ASSERT_LE(info.bytesNeeded, file.size());
+    EXPECT_EQ(readBmp(file.first(info.bytesNeeded)), readBmp(file));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ValidBmp, ::testing::ValuesIn(validFixtures()),
@@ -45,6 +78,22 @@ TEST_P(BadBmp, IsRefusedWithItsMessage)
     }
 }
 
+// The header query refuses what the reader refuses before it decodes, with
+// the same message; only damaged run-length data, which decoding finds, gets
+// past it.
+TEST_P(BadBmp, HeaderQueryRefusesWithTheReadersMessage)
+{
+    const BadFixture& f = GetParam();
+    try {
+        readBmpInfo(f.file, f.file.size());
+        const auto compression = f.file.size() > 30 ? std::to_integer<int>(f.file[30]) : 0;
+        EXPECT_TRUE(compression == 1 || compression == 2) << "accepted";
+        EXPECT_EQ(f.message, bmp_messages::ReadError);
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), f.message);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Fixtures, BadBmp, ::testing::ValuesIn(badFixtures()),
                          [](const auto& p) { return p.param.name; });
 
@@ -63,6 +112,83 @@ TEST(BmpReader, KeepsThePaletteAndTheIndicesOfTheFile)
     EXPECT_EQ(b.scanLine(0)[0], 1);
     EXPECT_EQ(b.scanLine(0)[1], 0);
 }
+
+// The buffer a file was read into becomes the bitmap, with no copy, where its
+// rows hold the bitmap's own bytes; but one far larger than the pixels is not
+// kept, whatever made it large.
+struct BufferCase {
+    const char* name;
+    std::vector<std::byte> (*file)(); // made when the case runs: some are large
+    std::size_t trailing;             // bytes after the file in the buffer
+    bool kept;
+};
+
+void PrintTo(const BufferCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+template <PixelFormat Format> std::vector<std::byte> skinFile()
+{
+    return writeBmp(makePicture(256, 256, Format));
+}
+
+std::vector<std::byte> bitFields32File()
+{
+    std::vector<std::uint8_t> rows(64 * 64 * 4);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i] = static_cast<std::uint8_t>(i * 7);
+    return buildBmp({.width = 64,
+                     .height = 64,
+                     .bitCount = 32,
+                     .compression = 3,
+                     .masks = {0xFF0000, 0xFF00, 0xFF},
+                     .pixels = rows});
+}
+
+constexpr std::size_t Far = 32 * 1024 * 1024;
+
+// A 24-bit skin with a run of zero bytes between the header and the rows.
+std::vector<std::byte> gapBeforeRowsFile()
+{
+    std::vector<std::byte> file = skinFile<PixelFormat::Bit24>();
+    const std::size_t offset = std::to_integer<std::size_t>(file[10]) | std::to_integer<std::size_t>(file[11]) << 8;
+    file.insert(file.begin() + static_cast<std::ptrdiff_t>(offset), Far, std::byte{0});
+    for (int i = 0; i < 4; ++i)
+        file[10 + i] = static_cast<std::byte>((offset + Far) >> (8 * i));
+    return file;
+}
+
+const BufferCase BufferCases[] = {
+    {"Bit8", skinFile<PixelFormat::Bit8>, 0, true},
+    {"Bit15", skinFile<PixelFormat::Bit15>, 0, true},
+    {"Bit16", skinFile<PixelFormat::Bit16>, 0, true},
+    {"Bit24", skinFile<PixelFormat::Bit24>, 0, true},
+    {"Bit32", skinFile<PixelFormat::Bit32>, 0, true},
+    {"Bit32StandardBitFields", bitFields32File, 0, true},
+    {"Bit24WithBytesAfterTheRows", skinFile<PixelFormat::Bit24>, Far, false},
+    {"Bit32WithBytesAfterTheRows", skinFile<PixelFormat::Bit32>, Far, false},
+    {"Bit24WithAGapBeforeTheRows", gapBeforeRowsFile, 0, false},
+};
+
+class LoaderBuffer : public ::testing::TestWithParam<BufferCase> {};
+
+TEST_P(LoaderBuffer, BecomesTheBitmapUnlessFarLargerThanThePixels)
+{
+    const BufferCase& c = GetParam();
+    const std::vector<std::byte> file = c.file();
+    TBitmap::Bits buffer(file.size() + c.trailing);
+    std::memcpy(buffer.data(), file.data(), file.size());
+    const std::uint8_t* const bytes = buffer.data();
+
+    const TBitmap b = readBmp(std::move(buffer));
+    EXPECT_EQ(b, readBmp(file));
+    EXPECT_EQ(b.bits().data() == bytes, c.kept);
+    EXPECT_LE(b.pixelStoreBytes(), b.bits().size() + std::max(MaxKeptBufferExcess, b.bits().size() / 8));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LoaderBuffer, ::testing::ValuesIn(BufferCases),
+                         [](const auto& p) { return p.param.name; });
 
 // Writing then reading gives back every pixel; Device and Custom come back
 // as 24 bits, the others in their own format with their palette.
@@ -99,34 +225,6 @@ TEST(BmpWriter, WritesTheStandardHeaderFields)
     EXPECT_EQ(u32(28) & 0xFFFF, 24u);
 }
 
-class TempDir : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("orvanta-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
-    std::filesystem::path m_dir;
-
-    static std::string readAll(const std::filesystem::path& p)
-    {
-        std::ifstream in(p, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-    std::vector<std::string> entries() const
-    {
-        std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(m_dir))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-};
-
 using BitmapFile = TempDir;
 
 TEST_F(BitmapFile, SavesAndLoadsThroughTheFileSystem)
@@ -156,6 +254,8 @@ TEST_F(BitmapFile, LoadFailuresNameTheFullPathAndTheReason)
     expectMessage(m_dir / "missing.bmp",
                   "Cannot open file \"" + (m_dir / "missing.bmp").string() + "\". No such file or directory");
     expectMessage(m_dir, "Cannot open file \"" + m_dir.string() + "\". Is a directory");
+    ASSERT_EQ(::mkfifo((m_dir / "pipe.bmp").c_str(), 0644), 0);
+    expectMessage(m_dir / "pipe.bmp", "Cannot open file \"" + (m_dir / "pipe.bmp").string() + "\". Not a regular file");
 
     std::ofstream(m_dir / "notes.txt") << "not a picture";
     expectMessage(m_dir / "notes.txt", bmp_messages::NotValid);
@@ -165,6 +265,92 @@ TEST_F(BitmapFile, LoadFailuresNameTheFullPathAndTheReason)
     std::ofstream(m_dir / "cut.bmp", std::ios::binary)
         .write(reinterpret_cast<const char*>(truncated.data()), static_cast<std::streamsize>(truncated.size()));
     expectMessage(m_dir / "cut.bmp", bmp_messages::ReadError);
+}
+
+template <class F> std::string errorOf(F f)
+{
+    try {
+        f();
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "no error";
+}
+
+// A 256 x 256 skin padded out to a length: the loader reads only the bytes
+// the picture needs, and refuses a file past the cap from its size alone.
+struct PaddedCase {
+    const char* name;
+    std::uintmax_t size; // 0: as saved
+    bool loads;
+};
+
+void PrintTo(const PaddedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PaddedSkin : public TempDir, public ::testing::WithParamInterface<PaddedCase> {};
+
+TEST_P(PaddedSkin, LoadsThePictureAloneOrIsRefusedFromItsSize)
+{
+    const PaddedCase& c = GetParam();
+    const TBitmap skin = makePicture(256, 256, PixelFormat::Bit24);
+    const auto path = m_dir / "skin.bmp";
+    skin.SaveToFile(path);
+    const std::uintmax_t saved = std::filesystem::file_size(path);
+    if (c.size != 0)
+        std::filesystem::resize_file(path, c.size); // sparse: no disk is spent
+
+    TBitmap b = makePicture(2, 2, PixelFormat::Bit8);
+    const TBitmap before = b;
+    if (c.loads) {
+        b.LoadFromFile(path);
+        EXPECT_EQ(b, skin);
+        EXPECT_LE(b.pixelStoreBytes(), b.bits().size() + MaxKeptBufferExcess);
+        EXPECT_EQ(readBmpInfo(path), (BmpInfo{256, 256, 24, saved}));
+    } else {
+        const std::string tooLarge = "Cannot open file \"" + path.string() + "\". File too large";
+        EXPECT_EQ(errorOf([&] { b.LoadFromFile(path); }), tooLarge);
+        EXPECT_EQ(b, before);
+        EXPECT_EQ(errorOf([&] { readBmpInfo(path); }), tooLarge);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PaddedSkin,
+                         ::testing::Values(PaddedCase{"AsSaved", 0, true},
+                                           PaddedCase{"PaddedTo300MiB", std::uintmax_t{300} << 20, true},
+                                           PaddedCase{"PaddedToTheCap", MaxBmpFileBytes, true},
+                                           PaddedCase{"PaddedPastTheCap", MaxBmpFileBytes + 1, false}),
+                         [](const auto& p) { return p.param.name; });
+
+// The preview's query reads the header alone: it reports a large picture
+// from a small file without decoding it, even where decoding would fail.
+TEST_F(BitmapFile, HeaderQueryReadsTheHeaderAlone)
+{
+    // 8192 x 8192 at 8 bits in 17 KB of run-length codes: runs that spill
+    // past the end of the bottom row, then end of bitmap.
+    std::vector<std::uint8_t> codes;
+    for (int i = 0; i < 8000; ++i)
+        codes.insert(codes.end(), {255, 1});
+    codes.insert(codes.end(), {0, 1});
+    const std::vector<std::byte> large = buildBmp({.width = 8192,
+                                                   .height = 8192,
+                                                   .bitCount = 8,
+                                                   .compression = 1,
+                                                   .palette = std::vector<TColor>(256),
+                                                   .pixels = codes});
+    const auto write = [&](const char* name, std::span<const std::byte> bytes) {
+        const auto path = m_dir / name;
+        writeAll(path, std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        return path;
+    };
+    EXPECT_EQ(readBmpInfo(write("large.bmp", large)), (BmpInfo{8192, 8192, 8, large.size()}));
+    EXPECT_EQ(readBmpInfo(write("cut.bmp", std::span(large).first(10000))), (BmpInfo{8192, 8192, 8, 10000}));
+    EXPECT_EQ(errorOf([&] { readBmpInfo(write("notes.txt", std::as_bytes(std::span("not a picture")))); }),
+              bmp_messages::NotValid);
+    EXPECT_EQ(errorOf([&] { readBmpInfo(m_dir / "missing.bmp"); }),
+              "Cannot open file \"" + (m_dir / "missing.bmp").string() + "\". No such file or directory");
 }
 
 TEST_F(BitmapFile, RelativePathsAreReportedInFull)
@@ -192,8 +378,7 @@ TEST_F(BitmapFile, AFailedSaveKeepsWhatWasThere)
                   "Cannot create file \"" + (m_dir / "absent" / "skin.bmp").string() + "\". No such file or directory");
     }
 
-    // A folder in the target's place: the rename fails after the data was
-    // written, and the temporary file goes away.
+    // A folder in the target's place is refused, and nothing is left.
     std::filesystem::create_directory(m_dir / "taken.bmp");
     std::ofstream(m_dir / "taken.bmp" / "keep.txt") << "kept";
     EXPECT_THROW(b.SaveToFile(m_dir / "taken.bmp"), Error);

@@ -147,6 +147,22 @@ const std::vector<ValidFixture>& validFixtures()
         add("rgb32_alpha_ignored",
             {.width = 2, .height = 1, .bitCount = 32, .pixels = {0x10, 0x20, 0x30, 0xFF, 0xFF, 0xFF, 0xFF, 0x80}},
             PixelFormat::Bit32, {RGB(0x30, 0x20, 0x10), White});
+        // Rows of 32-bit pixels are never padded; bottom-up rows come back
+        // top row first, and whatever the fourth byte held is dropped.
+        add("rgb32_bottom_up",
+            {.bitCount = 32,
+             .pixels = {0x00, 0x00, 0xFF, 0x80, 0xFF, 0xFF, 0xFF, 0xFF,   // bottom row: red, white
+                        0x00, 0xFF, 0x00, 0x01, 0xFF, 0x00, 0x00, 0x7F}}, // top row: green, blue
+            PixelFormat::Bit32, {Green, Blue, Red, White});
+        // The standard masks written after a 40-byte header, rows top-down.
+        add("rgb32_bitfields_top_down",
+            {.height = -2,
+             .bitCount = 32,
+             .compression = 3,
+             .masks = {0xFF0000, 0x00FF00, 0x0000FF},
+             .pixels = {0x00, 0x00, 0xFF, 0x80, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0xFF, 0x00, 0x01, 0xFF, 0x00, 0x00,
+                        0x7F}},
+            PixelFormat::Bit32, {Red, White, Green, Blue});
         // Red in the top byte, blue in the second: masks inside a 52-byte header.
         add("rgb32_bitfields_52",
             {.headerSize = 52,
@@ -193,6 +209,11 @@ const std::vector<ValidFixture>& validFixtures()
              .palette = {Black, Red, Green, Blue},
              .pixels = {2, 0x12, 0, 3, 0x31, 0x20, 0, 0, 0, 1}},
             PixelFormat::Bit4, {Red, Green, Blue, Red, Green});
+        // A complete stream may be as short as the end-of-bitmap code: every
+        // pixel keeps index 0.
+        add("rle8_end_of_bitmap_only",
+            {.width = 256, .height = 256, .bitCount = 8, .compression = 1, .palette = {Red, Blue}, .pixels = {0, 1}},
+            PixelFormat::Bit8, std::vector<TColor>(256 * 256, Red));
         return v;
     }();
     return fixtures;
@@ -265,7 +286,7 @@ const std::vector<BadFixture>& badFixtures()
             {"rle_stream_ends_early", rle(2, 2, {2, 0, 0, 0, 2}), readError},
             {"rle_absolute_past_end", rle(8, 1, {0, 8, 1, 2, 3}), readError},
             {"rle_delta_cut", rle(8, 2, {0, 2, 1}), readError},
-            {"rle_large_picture_tiny_stream", rle(4096, 4096, {0, 1}), readError},
+            {"rle_over_64_mi_pixels", rle(16384, 4097, {0, 1}), notValid},
         };
         return v;
     }();

@@ -3,8 +3,6 @@
 #include "skin_test_support.h"
 #include "test_pictures.h"
 
-#include <unistd.h>
-
 namespace orvanta::test {
 namespace {
 
@@ -277,23 +275,14 @@ protected:
     static constexpr std::string_view Original = "the skin saved before";
 };
 
-TEST_F(SkinEditorFailedSave, ReadOnlyFolder)
+TEST_F(SkinEditorFailedSave, WriteProtectedFile)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "folder permissions do not stop the superuser";
-    const auto folder = dir / "locked";
-    const auto target = writeFile(folder / "skin.bmp", Original);
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    // No write bit: refused whoever runs the program, the superuser too.
+    const auto target = writeFile(dir / "skin.bmp", Original);
+    std::filesystem::permissions(target, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                             std::filesystem::perms::others_read);
     expectTargetSurvives(target);
-}
-
-TEST_F(SkinEditorFailedSave, NameWithNoRoomForTheTemporaryFileBesideIt)
-{
-    // A 250-character name is allowed, but the temporary file written beside
-    // it first (the name with a dot before and a number and ".tmp" after)
-    // exceeds the 255 characters a file name may have, whoever runs the test.
-    const auto target = writeFile(dir / (std::string(246, 's') + ".bmp"), Original);
-    expectTargetSurvives(target);
+    EXPECT_EQ(prompts.events[0], "error: Cannot create file " + quoted(target) + ". Permission denied.");
 }
 
 class SkinEditorFilters : public ScriptedUserFixture<::testing::TestWithParam<PixelFormat>> {

@@ -1,0 +1,312 @@
+#include "imaging/file_io.h"
+
+#include "imaging/error.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace orvanta {
+
+namespace {
+
+std::string fullPath(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    const auto absolute = std::filesystem::absolute(path, ec);
+    return (ec ? path : absolute.lexically_normal()).string();
+}
+
+[[noreturn]] void failOpen(const std::filesystem::path& path, const std::string& reason)
+{
+    throw Error("Cannot open file \"" + fullPath(path) + "\". " + reason);
+}
+
+[[noreturn]] void failCreate(const std::filesystem::path& path, int code)
+{
+    throw Error("Cannot create file \"" + fullPath(path) + "\". " + std::strerror(code));
+}
+
+// An open file descriptor, closed when it goes out of scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) noexcept : m_fd(fd) {}
+    Descriptor(Descriptor&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept
+    {
+        std::swap(m_fd, other.m_fd);
+        return *this;
+    }
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    int get() const { return m_fd; }
+    explicit operator bool() const { return m_fd >= 0; }
+    // Closing can report a write that failed late; false with errno set then.
+    bool close() { return ::close(std::exchange(m_fd, -1)) == 0; }
+
+private:
+    int m_fd;
+};
+
+// A name this save made in a folder, removed again unless the save keeps it.
+class MadeName {
+public:
+    MadeName(int folder, std::string name) : m_folder(folder), m_name(std::move(name)) {}
+    MadeName(const MadeName&) = delete;
+    MadeName& operator=(const MadeName&) = delete;
+    ~MadeName()
+    {
+        if (!m_name.empty())
+            ::unlinkat(m_folder, m_name.c_str(), 0);
+    }
+    void keep() { m_name.clear(); }
+
+private:
+    int m_folder;
+    std::string m_name;
+};
+
+struct Folder {
+    Descriptor fd;
+    bool canSync = true;
+};
+
+Folder openFolder(const std::filesystem::path& path, const std::filesystem::path& folder)
+{
+    Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd)
+        return {std::move(fd), true};
+    // A folder that may be written but not listed still takes the file, but
+    // cannot be synced.
+    if (errno == EACCES) {
+        fd = Descriptor(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (fd)
+            return {std::move(fd), false};
+    }
+    failCreate(path, errno);
+}
+
+// A rename is on the disk only once its folder is synced. Some file systems
+// cannot sync a folder (EINVAL); their renames are as safe as they get.
+void syncFolder(const std::filesystem::path& path, const Folder& folder)
+{
+    if (folder.canSync && ::fsync(folder.fd.get()) != 0 && errno != EINVAL)
+        failCreate(path, errno);
+}
+
+// False with errno set on failure.
+bool writeAll(int fd, std::span<const std::byte> data)
+{
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::pwrite(fd, data.data() + done, data.size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Gives a new file the owner, group and mode of the one it is to replace;
+// false where the saver may not.
+bool keepAttributes(int fd, const struct stat& existing)
+{
+    struct stat made {};
+    if (::fstat(fd, &made) != 0)
+        return false;
+    const auto uid = made.st_uid == existing.st_uid ? static_cast<uid_t>(-1) : existing.st_uid;
+    const auto gid = made.st_gid == existing.st_gid ? static_cast<gid_t>(-1) : existing.st_gid;
+    if ((uid != static_cast<uid_t>(-1) || gid != static_cast<gid_t>(-1)) && ::fchown(fd, uid, gid) != 0)
+        return false;
+    // After fchown, which clears the set-user-ID and set-group-ID bits.
+    const mode_t mode = existing.st_mode & 07777;
+    return (made.st_mode & 07777) == mode || ::fchmod(fd, mode) == 0;
+}
+
+// The atomic route: a complete new file renamed over the target. Returns
+// false, with nothing changed, where the file must be written in place.
+bool replaceThroughTemporary(const std::filesystem::path& path, const Folder& folder, const std::string& name,
+                             const std::string& temp, const struct stat* existing, std::span<const std::byte> data)
+{
+    const int dir = folder.fd.get();
+    // An unnamed file, where the file system offers one, is named only just
+    // before the rename, so a save killed before then leaves nothing behind.
+    Descriptor file(::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    const bool unnamed = static_cast<bool>(file);
+    std::optional<MadeName> named;
+    if (!unnamed) {
+        file = Descriptor(::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (!file) {
+            if (errno == EACCES && existing)
+                return false; // a folder the saver cannot write, holding the file
+            failCreate(path, errno);
+        }
+        named.emplace(dir, temp);
+    }
+    if (existing && !keepAttributes(file.get(), *existing))
+        return false;
+    if (!writeAll(file.get(), data) || ::fsync(file.get()) != 0)
+        failCreate(path, errno);
+    if (unnamed) {
+        const std::string self = "/proc/self/fd/" + std::to_string(file.get());
+        if (::linkat(AT_FDCWD, self.c_str(), dir, temp.c_str(), AT_SYMLINK_FOLLOW) != 0)
+            failCreate(path, errno);
+        named.emplace(dir, temp);
+    }
+    if (!file.close() || ::renameat(dir, temp.c_str(), dir, name.c_str()) != 0)
+        failCreate(path, errno);
+    named->keep();
+    syncFolder(path, folder);
+    return true;
+}
+
+// Overwrites the file's own bytes. This is not atomic: a failure or a crash
+// part way leaves the file partly written, which is why it is only the route
+// where replacing the file would change what the user has or cannot work.
+void writeInPlace(const std::filesystem::path& path, const Folder& folder, const std::string& name,
+                  std::span<const std::byte> data)
+{
+    const int dir = folder.fd.get();
+    Descriptor file(::openat(dir, name.c_str(), O_WRONLY | O_CLOEXEC));
+    std::optional<MadeName> created; // a file this save made goes if the save fails
+    if (!file && errno == ENOENT) {
+        file = Descriptor(::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (file)
+            created.emplace(dir, name);
+    }
+    if (!file)
+        failCreate(path, errno);
+    if (!writeAll(file.get(), data) || ::ftruncate(file.get(), static_cast<off_t>(data.size())) != 0 ||
+        ::fsync(file.get()) != 0 || !file.close())
+        failCreate(path, errno);
+    if (created) {
+        created->keep();
+        syncFolder(path, folder);
+    }
+}
+
+// Saving through a symbolic link writes the file it points to.
+std::filesystem::path followLink(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    if (std::filesystem::is_symlink(path, ec)) {
+        auto resolved = std::filesystem::weakly_canonical(path, ec);
+        if (!ec)
+            return resolved;
+    }
+    return path;
+}
+
+} // namespace
+
+InputFile::InputFile(const std::filesystem::path& path, std::uint64_t maxBytes) : m_path(path)
+{
+    // Opening without blocking keeps a pipe from waiting for a writer.
+    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (m_fd < 0)
+        failOpen(path, std::strerror(errno));
+    struct stat st {};
+    std::string refusal;
+    if (::fstat(m_fd, &st) != 0)
+        refusal = std::strerror(errno);
+    else if (S_ISDIR(st.st_mode))
+        refusal = std::strerror(EISDIR);
+    else if (!S_ISREG(st.st_mode))
+        refusal = "Not a regular file";
+    else if (static_cast<std::uint64_t>(st.st_size) > maxBytes)
+        refusal = std::strerror(EFBIG);
+    if (!refusal.empty()) {
+        ::close(m_fd);
+        failOpen(path, refusal);
+    }
+    m_size = static_cast<std::uint64_t>(st.st_size);
+}
+
+InputFile::~InputFile()
+{
+    ::close(m_fd);
+}
+
+std::size_t InputFile::read(std::uint64_t offset, std::span<std::byte> out) const
+{
+    std::size_t got = 0;
+    while (got < out.size()) {
+        const ssize_t n = ::pread(m_fd, out.data() + got, out.size() - got, static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            failOpen(m_path, std::strerror(errno));
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    return got;
+}
+
+std::string temporaryFileName(const std::string& name)
+{
+    if (name.size() < 3)
+        return {};
+    // "." + the start of the name + "~" + up to 8 hex digits of a hash of the
+    // whole name (64-bit FNV-1a), so that names sharing a start still differ.
+    std::uint64_t hash = 14695981039346656037u;
+    for (const char c : name) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211u;
+    }
+    const std::size_t digits = std::min<std::size_t>(8, name.size() - 2);
+    std::size_t kept = name.size() - 2 - digits;
+    while (kept > 0 && (static_cast<unsigned char>(name[kept]) & 0xC0) == 0x80)
+        --kept; // whole UTF-8 characters only
+    std::string temp(1, '.');
+    temp.append(name, 0, kept).push_back('~');
+    for (std::size_t i = 0; i < digits; ++i)
+        temp += "0123456789abcdef"[(hash >> (60 - 4 * i)) & 15];
+    // A name that is its own temporary name must not be removed as one.
+    return temp == name ? std::string() : temp;
+}
+
+void writeFileSafely(const std::filesystem::path& path, std::span<const std::byte> data)
+{
+    const std::filesystem::path target = followLink(path);
+    const std::string name = target.filename().string();
+    if (name.empty())
+        failCreate(path, EISDIR); // a path ending in a slash names a folder
+    const Folder folder = openFolder(path, target.has_parent_path() ? target.parent_path() : ".");
+
+    struct stat st {};
+    const bool exists = ::fstatat(folder.fd.get(), name.c_str(), &st, 0) == 0;
+    if (!exists && errno != ENOENT)
+        failCreate(path, errno);
+    if (exists && S_ISDIR(st.st_mode))
+        failCreate(path, EISDIR);
+    const struct stat* regular = exists && S_ISREG(st.st_mode) ? &st : nullptr;
+    // A file without any write permission bit is one its owner keeps from
+    // change; the superuser, whom permissions do not stop, is refused too.
+    if (regular && (st.st_mode & 0222) == 0)
+        failCreate(path, EACCES);
+
+    const std::string temp = temporaryFileName(name);
+    if (!temp.empty())
+        ::unlinkat(folder.fd.get(), temp.c_str(), 0); // left by a save that was cut short
+    // A new file in the target's place would split it from its other names.
+    const bool hardLinked = regular && st.st_nlink > 1;
+    if (temp.empty() || hardLinked || !replaceThroughTemporary(path, folder, name, temp, regular, data))
+        writeInPlace(path, folder, name, data);
+}
+
+} // namespace orvanta

@@ -1,0 +1,509 @@
+// How a save reaches the disk (file_io.h), through TBitmap::SaveToFile.
+//
+// This program stands in for three C library calls, for itself alone, so a
+// test can watch the route a save takes and break it where no real disk
+// would on demand: fsync (record it, fail it, or kill the process there: a
+// save cut short after its data was written), renameat and rename (record
+// them), and openat (refuse unnamed temporary files, as a file system without
+// them does).
+//
+// Cases that need an ordinary user run, when the tests run as root, in a
+// child process that drops to user and group 65534 and reports through its
+// exit status; otherwise the tests' own user is the ordinary user.
+#include "imaging/bmp.h"
+#include "imaging/file_io.h"
+#include "temp_dir.h"
+#include "test_pictures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct Watch {
+    std::vector<std::string>* events = nullptr; // "sync file", "sync folder <path>", "rename"
+    int fileSyncError = 0;                      // the errno a file's sync fails with
+    bool killAtFileSync = false;
+    bool noUnnamedFiles = false;
+};
+Watch g_watch;
+
+template <class F> F* next(const char* name)
+{
+    return reinterpret_cast<F*>(::dlsym(RTLD_NEXT, name));
+}
+
+std::string linkTarget(int fd)
+{
+    char buffer[4096];
+    const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), buffer, sizeof buffer);
+    return n < 0 ? std::string() : std::string(buffer, static_cast<std::size_t>(n));
+}
+
+void record(const std::string& event)
+{
+    if (g_watch.events)
+        g_watch.events->push_back(event);
+}
+
+} // namespace
+
+extern "C" int fsync(int fd)
+{
+    struct stat st {};
+    const bool folder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+    if (!folder && g_watch.killAtFileSync)
+        ::kill(::getpid(), SIGKILL);
+    if (!folder && g_watch.fileSyncError != 0) {
+        errno = g_watch.fileSyncError;
+        return -1;
+    }
+    record(folder ? "sync folder " + linkTarget(fd) : "sync file");
+    static auto* const real = next<int(int)>("fsync");
+    return real(fd);
+}
+
+extern "C" int renameat(int fromFolder, const char* from, int toFolder, const char* to) noexcept
+{
+    record("rename");
+    static auto* const real = next<int(int, const char*, int, const char*)>("renameat");
+    return real(fromFolder, from, toFolder, to);
+}
+
+extern "C" int rename(const char* from, const char* to) noexcept
+{
+    record("rename");
+    static auto* const real = next<int(const char*, const char*)>("rename");
+    return real(from, to);
+}
+
+extern "C" int openat(int folder, const char* name, int flags, ...)
+{
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+        std::va_list args;
+        va_start(args, flags);
+        mode = va_arg(args, mode_t);
+        va_end(args);
+    }
+    if (g_watch.noUnnamedFiles && (flags & O_TMPFILE) == O_TMPFILE) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    static auto* const real = next<int(int, const char*, int, ...)>("openat");
+    return real(folder, name, flags, mode);
+}
+
+namespace orvanta::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uid_t Nobody = 65534;
+constexpr gid_t NoGroup = 65534;
+
+bool runningAsRoot()
+{
+    return ::geteuid() == 0;
+}
+
+// The user a save "as an ordinary user" runs as.
+uid_t ordinaryUser()
+{
+    return runningAsRoot() ? Nobody : ::getuid();
+}
+gid_t ordinaryGroup()
+{
+    return runningAsRoot() ? NoGroup : ::getgid();
+}
+
+struct stat statOf(const fs::path& path)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st;
+}
+
+std::string bytesOf(const TBitmap& picture)
+{
+    const std::vector<std::byte> file = writeBmp(picture);
+    return {reinterpret_cast<const char*>(file.data()), file.size()};
+}
+
+std::string cannotCreate(const fs::path& path, const char* reason)
+{
+    return "Cannot create file \"" + path.string() + "\". " + reason;
+}
+
+// A test folder whose test may change what the stand-ins do.
+class WatchedDir : public TempDir {
+protected:
+    void TearDown() override
+    {
+        g_watch = {};
+        TempDir::TearDown();
+    }
+};
+
+// Saves the picture and gives what went other than expected: nothing when
+// it saved and no error was expected, or it was refused with that error.
+std::string saveExpecting(const TBitmap& picture, const fs::path& path, const std::string& error)
+{
+    try {
+        picture.SaveToFile(path);
+    } catch (const Error& e) {
+        return e.what() == error ? "" : "refused: " + std::string(e.what());
+    }
+    return error.empty() ? "" : "saved, though it should have been refused with: " + error;
+}
+
+// Runs work as the ordinary user and gives what it reported: in a child
+// process that drops to user 65534 when running as root, here otherwise.
+template <class Work> std::string asOrdinaryUser(Work work)
+{
+    if (!runningAsRoot())
+        return work();
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(NoGroup) != 0 || ::setuid(Nobody) != 0)
+            ::_exit(2);
+        const std::string problem = work();
+        if (!problem.empty())
+            std::fprintf(stderr, "as user %d: %s\n", static_cast<int>(Nobody), problem.c_str());
+        std::fflush(nullptr);
+        ::_exit(problem.empty() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        return "";
+    return WIFEXITED(status) && WEXITSTATUS(status) == 2 ? "could not become an ordinary user"
+                                                         : "the ordinary user's save went wrong (see its output)";
+}
+
+// The scene of a save: a folder holding skin.bmp with an old picture.
+struct Scene {
+    fs::path folder;
+    fs::path target;
+    fs::path otherName; // a second name some cases give the target
+};
+
+void giveTo(const fs::path& path, uid_t user, gid_t group, mode_t mode)
+{
+    ASSERT_EQ(::chown(path.c_str(), user, group), 0) << path;
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
+}
+
+enum class Route {
+    Replaced, // a new file took the target's place
+    InPlace,  // the target's own bytes were overwritten
+    Refused,  // "Permission denied", the file as it was
+};
+
+struct RouteCase {
+    const char* name;
+    void (*prepare)(const Scene&);
+    bool asOrdinaryUser; // rather than as the tests' own user
+    bool needsRoot;      // to give files to another user
+    Route route;
+};
+
+void PrintTo(const RouteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const RouteCase RouteCases[] = {
+    {"PlainFile", [](const Scene& s) { fs::permissions(s.target, fs::perms(0640)); }, false, false, Route::Replaced},
+    {"WriteOnlyFile", [](const Scene& s) { fs::permissions(s.target, fs::perms(0200)); }, false, false,
+     Route::Replaced},
+    // Permissions without any write bit stop every saver, root too.
+    {"ReadOnlyFile", [](const Scene& s) { fs::permissions(s.target, fs::perms(0444)); }, false, false, Route::Refused},
+    {"ReadAndRunOnlyFile", [](const Scene& s) { fs::permissions(s.target, fs::perms(0555)); }, false, false,
+     Route::Refused},
+    {"FileWithoutPermissions", [](const Scene& s) { fs::permissions(s.target, fs::perms(0)); }, false, false,
+     Route::Refused},
+    // Root saving another user's file leaves it theirs.
+    {"AnotherUsersFile", [](const Scene& s) { giveTo(s.target, Nobody, NoGroup, 0604); }, false, true, Route::Replaced},
+    // A new file would split the target from its other name.
+    {"HardLinkedFile", [](const Scene& s) { fs::create_hard_link(s.target, s.otherName); }, false, false,
+     Route::InPlace},
+    {"FolderTheUserCannotWrite",
+     [](const Scene& s) {
+         giveTo(s.target, ordinaryUser(), ordinaryGroup(), 0644);
+         fs::permissions(s.folder, fs::perms(0555));
+     },
+     true, false, Route::InPlace},
+    {"OwnerTheUserCannotGive",
+     [](const Scene& s) {
+         giveTo(s.target, 0, 0, 0666);
+         fs::permissions(s.folder, fs::perms(0777));
+     },
+     true, true, Route::InPlace},
+    {"GroupTheUserCannotGive",
+     [](const Scene& s) {
+         giveTo(s.target, Nobody, 0, 0664);
+         fs::permissions(s.folder, fs::perms(0777));
+     },
+     true, true, Route::InPlace},
+    // Neither route is open to a user who may not write the file.
+    {"AnotherUsersFileTheUserCannotWrite",
+     [](const Scene& s) {
+         giveTo(s.target, 0, 0, 0644);
+         fs::permissions(s.folder, fs::perms(0777));
+     },
+     true, true, Route::Refused},
+    {"AnotherUsersFileInAFolderTheUserCannotWrite", [](const Scene& s) { giveTo(s.target, 0, 0, 0644); }, true, true,
+     Route::Refused},
+};
+
+class SaveRoute : public TempDir, public ::testing::WithParamInterface<RouteCase> {};
+
+TEST_P(SaveRoute, KeepsWhatTheUserHas)
+{
+    const RouteCase& c = GetParam();
+    if (c.needsRoot && !runningAsRoot())
+        GTEST_SKIP() << "giving files to another user needs root";
+    const Scene scene{m_dir / "skins", m_dir / "skins" / "skin.bmp", m_dir / "skins" / "other.bmp"};
+    fs::create_directory(scene.folder);
+    makePicture(4, 4, PixelFormat::Bit24, 1).SaveToFile(scene.target);
+    c.prepare(scene);
+    const std::string oldBytes = readAll(scene.target);
+    const struct stat before = statOf(scene.target);
+    const std::vector<std::string> names = entries(scene.folder);
+
+    const TBitmap picture = makePicture(5, 3, PixelFormat::Bit8, 2);
+    const std::string error = c.route == Route::Refused ? cannotCreate(scene.target, "Permission denied") : "";
+    const auto save = [&] { return saveExpecting(picture, scene.target, error); };
+    EXPECT_EQ(c.asOrdinaryUser ? asOrdinaryUser(save) : save(), "");
+
+    const struct stat after = statOf(scene.target);
+    EXPECT_EQ(entries(scene.folder), names) << "a temporary file was left, or a name went";
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    fs::permissions(scene.target, fs::perms::owner_read, fs::perm_options::add); // to read a write-only file
+    EXPECT_EQ(readAll(scene.target), c.route == Route::Refused ? oldBytes : bytesOf(picture));
+    if (c.route == Route::Replaced)
+        EXPECT_NE(after.st_ino, before.st_ino) << "written in place, not replaced";
+    else
+        EXPECT_EQ(after.st_ino, before.st_ino) << "replaced";
+    if (fs::exists(scene.otherName)) {
+        EXPECT_EQ(readAll(scene.otherName), readAll(scene.target));
+        EXPECT_EQ(after.st_nlink, 2u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SaveRoute, ::testing::ValuesIn(RouteCases), [](const auto& p) { return p.param.name; });
+
+// Any name the file system takes saves, new or replacing a file, and leaves
+// nothing else beside it: a temporary name is never longer than the
+// target's, and names of one or two bytes are written in place.
+class SaveName : public TempDir, public ::testing::WithParamInterface<std::tuple<std::size_t, bool>> {};
+
+TEST_P(SaveName, OfAnyLengthSaves)
+{
+    const auto [length, existing] = GetParam();
+    const std::string name = length < 5 ? std::string(length, 'n') : std::string(length - 4, 'n') + ".bmp";
+    const fs::path target = m_dir / name;
+    if (existing)
+        makePicture(4, 4, PixelFormat::Bit24, 1).SaveToFile(target);
+    const TBitmap picture = makePicture(3, 5, PixelFormat::Bit24, 2);
+
+    EXPECT_EQ(saveExpecting(picture, target, ""), "");
+    EXPECT_EQ(readAll(target), bytesOf(picture));
+    EXPECT_EQ(entries(), std::vector<std::string>{name});
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, SaveName,
+                         ::testing::Combine(::testing::Values(1, 2, 3, 8, 254, 255), ::testing::Bool()),
+                         [](const auto& p) {
+                             return std::to_string(std::get<0>(p.param)) +
+                                    (std::get<1>(p.param) ? "BytesReplacingAFile" : "BytesNew");
+                         });
+
+// A save killed after writing its data, before the rename.
+struct CutShortCase {
+    const char* name;
+    bool unnamedFiles;      // whether the file system offers unnamed files
+    std::size_t nameLength; // of the target
+};
+
+void PrintTo(const CutShortCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CutShortSave : public WatchedDir, public ::testing::WithParamInterface<CutShortCase> {};
+
+TEST_P(CutShortSave, LeavesTheFileAndNoTemporaryTheNextSaveKeeps)
+{
+    const CutShortCase& c = GetParam();
+    const std::string name = std::string(c.nameLength - 4, 's') + ".bmp";
+    const fs::path target = m_dir / name;
+    makePicture(4, 4, PixelFormat::Bit24, 1).SaveToFile(target);
+    const std::string oldBytes = readAll(target);
+    const TBitmap picture = makePicture(3, 3, PixelFormat::Bit24, 2);
+    g_watch.noUnnamedFiles = !c.unnamedFiles;
+
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        g_watch.killAtFileSync = true;
+        picture.SaveToFile(target);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the save was not cut short";
+
+    EXPECT_EQ(readAll(target), oldBytes);
+    // An unnamed file leaves nothing; a named one is hidden, and known by
+    // its name to the next save of the same file.
+    std::vector<std::string> left{name};
+    if (!c.unnamedFiles)
+        left.push_back(temporaryFileName(name));
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(entries(), left);
+
+    EXPECT_EQ(saveExpecting(picture, target, ""), "");
+    EXPECT_EQ(readAll(target), bytesOf(picture));
+    EXPECT_EQ(entries(), std::vector<std::string>{name});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CutShortSave,
+                         ::testing::Values(CutShortCase{"UnnamedTemporary", true, 8},
+                                           CutShortCase{"NamedTemporary", false, 8},
+                                           CutShortCase{"NamedTemporaryOfA255ByteName", false, 255}),
+                         [](const auto& p) { return p.param.name; });
+
+TEST(TemporaryFileName, IsHiddenNoLongerThanTheNameAndTellsNamesApart)
+{
+    for (const std::string name : {"abc", "skin.bmp", "skin.bak", "My Skin 2.bmp", "Ünïcödé skin.bmp"}) {
+        const std::string temp = temporaryFileName(name);
+        EXPECT_EQ(temp.front(), '.') << name;
+        EXPECT_LE(temp.size(), name.size()) << name;
+        EXPECT_NE(temp, name);
+        // What it keeps of the name is whole characters.
+        const std::string kept = temp.substr(1, temp.find('~') - 1);
+        EXPECT_TRUE(name.starts_with(kept)) << name;
+        EXPECT_NE(static_cast<unsigned char>(name[kept.size()]) & 0xC0, 0x80) << name;
+        EXPECT_EQ(temporaryFileName(name), temp) << "not the same for every save";
+    }
+    EXPECT_NE(temporaryFileName("skin.bmp"), temporaryFileName("skin.bak"));
+    EXPECT_NE(temporaryFileName(std::string(250, 's') + ".bmp"), temporaryFileName(std::string(250, 's') + ".bak"));
+    EXPECT_EQ(temporaryFileName("ab"), "");
+    EXPECT_EQ(temporaryFileName("a"), "");
+}
+
+// The syncs that make a save durable, in order: the file's data before the
+// rename that makes it the target, the folder after it.
+struct SyncCase {
+    const char* name;
+    bool unnamedFiles;
+    const char* target;              // in the test's folder
+    bool existing;                   // the target holds a file before the save
+    bool hardLinked;                 // ... which has a second name
+    std::vector<std::string> events; // "sync folder" is the test's folder
+};
+
+void PrintTo(const SyncCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const SyncCase SyncCases[] = {
+    {"ReplacingAFile", true, "skin.bmp", true, false, {"sync file", "rename", "sync folder"}},
+    {"ReplacingAFileWithoutUnnamedFiles", false, "skin.bmp", true, false, {"sync file", "rename", "sync folder"}},
+    {"NewFile", true, "skin.bmp", false, false, {"sync file", "rename", "sync folder"}},
+    {"NewFileWithoutUnnamedFiles", false, "skin.bmp", false, false, {"sync file", "rename", "sync folder"}},
+    {"HardLinkedFileInPlace", true, "skin.bmp", true, true, {"sync file"}},
+    {"NewShortNameInPlace", true, "ab", false, false, {"sync file", "sync folder"}},
+};
+
+class SaveSync : public WatchedDir, public ::testing::WithParamInterface<SyncCase> {
+protected:
+    fs::path prepare()
+    {
+        const SyncCase& c = GetParam();
+        const fs::path target = m_dir / c.target;
+        if (c.existing)
+            makePicture(4, 4, PixelFormat::Bit24, 1).SaveToFile(target);
+        if (c.hardLinked)
+            fs::create_hard_link(target, m_dir / "other.bmp");
+        g_watch.noUnnamedFiles = !c.unnamedFiles;
+        return target;
+    }
+};
+
+TEST_P(SaveSync, SyncsTheFileBeforeTheRenameAndTheFolderAfter)
+{
+    const SyncCase& c = GetParam();
+    const fs::path target = prepare();
+    std::vector<std::string> events;
+    g_watch.events = &events;
+    makePicture(3, 3, PixelFormat::Bit24, 2).SaveToFile(target);
+    g_watch.events = nullptr;
+
+    std::vector<std::string> expected = c.events;
+    const std::string folder = fs::canonical(m_dir).string();
+    for (std::string& event : expected)
+        if (event == "sync folder")
+            event.append(" ").append(folder);
+    EXPECT_EQ(events, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SaveSync, ::testing::ValuesIn(SyncCases), [](const auto& p) { return p.param.name; });
+
+// A failing sync (a disk error) fails the save, which leaves the old file
+// and nothing else: on the atomic route, and for a file the save made in
+// place. (An existing file written in place is not kept from a failure.)
+using FailedSync = SaveSync;
+
+TEST_P(FailedSync, LeavesTheOldFileAndNothingElse)
+{
+    const SyncCase& c = GetParam();
+    const fs::path target = prepare();
+    const std::string oldBytes = c.existing ? readAll(target) : "";
+    const std::vector<std::string> names = entries();
+    g_watch.fileSyncError = EIO;
+
+    EXPECT_EQ(
+        saveExpecting(makePicture(3, 3, PixelFormat::Bit24, 2), target, cannotCreate(target, "Input/output error")),
+        "");
+    EXPECT_EQ(entries(), names);
+    if (c.existing) {
+        EXPECT_EQ(readAll(target), oldBytes);
+    }
+}
+
+std::vector<SyncCase> casesKeptFromFailure()
+{
+    std::vector<SyncCase> cases;
+    std::copy_if(std::begin(SyncCases), std::end(SyncCases), std::back_inserter(cases),
+                 [](const SyncCase& c) { return !c.hardLinked; });
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FailedSync, ::testing::ValuesIn(casesKeptFromFailure()),
+                         [](const auto& p) { return p.param.name; });
+
+} // namespace
+} // namespace orvanta::test
