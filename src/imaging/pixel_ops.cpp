@@ -1,5 +1,7 @@
 #include "imaging/pixel_ops.h"
 
+#include "imaging/palette.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -32,6 +34,116 @@ void copySpan(const TBitmap& src, int sx, int sy, TBitmap& dst, int dx, int dy, 
     dst.writeRow(dy, dx, n, buffer.data());
 }
 
+// The rectangle of a draw that lands inside the destination: width x height
+// pixels from (sx, sy) of the source to (dx, dy) of the destination.
+struct DrawArea {
+    int sx, sy, dx, dy, width, height;
+};
+
+// The distinct colours of a drawn area, numbered 0, 1, 2, ... in the order
+// they are first met, with how often each occurs. Open addressing in one
+// flat array keeps a picture of many colours cheap; a run of one colour costs
+// one comparison.
+class ColorTally {
+public:
+    // The colour's number; a colour met for the first time gets the next one.
+    std::uint32_t numberOf(TColor c)
+    {
+        if (c != m_last) {
+            m_last = c;
+            m_lastNumber = find(c);
+        }
+        return m_lastNumber;
+    }
+    void count(TColor c) { ++m_colors[numberOf(c)].count; }
+    const std::vector<ColorCount>& colors() const { return m_colors; }
+
+private:
+    struct Slot {
+        TColor color = InvalidColor; // empty: no pixel read yields InvalidColor
+        std::uint32_t number = 0;
+    };
+
+    // The slot that holds the colour, or the empty one where it belongs.
+    std::size_t probe(TColor c) const
+    {
+        const std::size_t mask = m_slots.size() - 1;
+        std::size_t i = static_cast<std::size_t>((std::uint64_t{c} * 0x9E3779B97F4A7C15u) >> m_shift);
+        while (m_slots[i].color != c && m_slots[i].color != InvalidColor)
+            i = (i + 1) & mask;
+        return i;
+    }
+    std::uint32_t find(TColor c)
+    {
+        Slot& slot = m_slots[probe(c)];
+        if (slot.color == c)
+            return slot.number;
+        const auto number = static_cast<std::uint32_t>(m_colors.size());
+        slot = {c, number};
+        m_colors.push_back({c, 0});
+        if (2 * m_colors.size() > m_slots.size())
+            grow();
+        return number;
+    }
+    void grow()
+    {
+        m_slots.assign(2 * m_slots.size(), Slot{});
+        --m_shift;
+        for (std::uint32_t n = 0; n < m_colors.size(); ++n)
+            m_slots[probe(m_colors[n].color)] = {m_colors[n].color, n};
+    }
+
+    static constexpr int InitialBits = 10;
+    std::vector<Slot> m_slots = std::vector<Slot>(std::size_t{1} << InitialBits); // at most half full
+    int m_shift = 64 - InitialBits; // the hash's top log2(slots) bits pick the slot
+    std::vector<ColorCount> m_colors;
+    TColor m_last = InvalidColor;
+    std::uint32_t m_lastNumber = 0;
+};
+
+// Draws into a palette picture whose palette differs from the source's (so
+// the source is never the destination itself). Each colour the palette lacks
+// first gets an entry no pixel outside the area refers to, as
+// allocateEntries decides; the area's own pixels are all overwritten, so the
+// entries only they use are free.
+void drawIntoPalette(const TBitmap& src, TBitmap& dst, const DrawArea& a)
+{
+    // Colours met earlier, row by row from the top, win ties.
+    ColorTally tally;
+    std::vector<TColor> row(static_cast<std::size_t>(a.width));
+    for (int y = 0; y < a.height; ++y) {
+        src.readRow(a.sy + y, a.sx, a.width, row.data());
+        for (const TColor c : row)
+            tally.count(c);
+    }
+
+    EntriesInUse inUse{};
+    const auto mark = [&](const std::uint8_t* p, int n) {
+        for (int i = 0; i < n; ++i)
+            inUse[p[i]] = true;
+    };
+    for (int y = 0; y < dst.Height(); ++y) {
+        const std::uint8_t* p = dst.scanLine(y);
+        if (y < a.dy || y >= a.dy + a.height) {
+            mark(p, dst.Width());
+        } else {
+            mark(p, a.dx);
+            mark(p + a.dx + a.width, dst.Width() - a.dx - a.width);
+        }
+    }
+
+    std::vector<TColor> palette = dst.palette();
+    const std::vector<std::uint8_t> entries = allocateEntries(palette, inUse, tally.colors());
+    dst.setPalette(palette);
+
+    for (int y = 0; y < a.height; ++y) {
+        src.readRow(a.sy + y, a.sx, a.width, row.data());
+        std::uint8_t* p = dst.scanLine(a.dy + y) + a.dx;
+        for (int x = 0; x < a.width; ++x)
+            p[x] = entries[tally.numberOf(row[x])];
+    }
+}
+
 } // namespace
 
 TColor PixelAt(const TBitmap& bitmap, TPoint point)
@@ -42,11 +154,17 @@ TColor PixelAt(const TBitmap& bitmap, TPoint point)
 TBitmap CropBitmap(const TBitmap& src, int left, int top, int width, int height, PixelFormat format)
 {
     TBitmap out = TBitmap::withUndefinedPixels(width, height, format);
+    // A crop into the source's own palette format keeps its palette, and so
+    // every index: a region exported from a palette skin holds exactly the
+    // skin's pixels.
+    if (isPaletteFormat(format) && format == src.PixelFormat())
+        out.setPalette(src.palette());
     if (width == 0 || height == 0)
         return out;
-    // Every row starts white, in the format's own bytes; columns [x0, x1)
-    // then get their source pixels.
+    // Every row starts white, or the nearest colour the palette holds, in the
+    // format's own bytes; columns [x0, x1) then get their source pixels.
     TBitmap white(width, 1, format);
+    white.setPalette(out.palette());
     const std::vector<TColor> whites(static_cast<std::size_t>(width), RGB(255, 255, 255));
     white.writeRow(0, 0, width, whites.data());
 
@@ -71,11 +189,21 @@ void DrawBitmapAt(const TBitmap& src, TBitmap& dst, int left, int top)
     const auto y1 = std::min<std::int64_t>(std::int64_t{top} + src.Height(), dst.Height());
     if (x0 >= x1 || y0 >= y1)
         return;
+    const DrawArea area{static_cast<int>(x0 - left), static_cast<int>(y0 - top), static_cast<int>(x0),
+                        static_cast<int>(y0),        static_cast<int>(x1 - x0),  static_cast<int>(y1 - y0)};
     const bool raw = rawCompatible(src, dst);
+    if (!raw && isPaletteFormat(dst.PixelFormat())) {
+        drawIntoPalette(src, dst, area);
+        return;
+    }
+    // A bitmap drawn onto itself further down is copied from the bottom row
+    // up, so that no row is read after it has been overwritten.
+    const bool bottomUp = top > 0;
     std::vector<TColor> buffer;
-    for (auto y = y0; y < y1; ++y)
-        copySpan(src, static_cast<int>(x0 - left), static_cast<int>(y - top), dst, static_cast<int>(x0),
-                 static_cast<int>(y), static_cast<int>(x1 - x0), raw, buffer);
+    for (int i = 0; i < area.height; ++i) {
+        const int y = bottomUp ? area.height - 1 - i : i;
+        copySpan(src, area.sx, area.sy + y, dst, area.dx, area.dy + y, area.width, raw, buffer);
+    }
 }
 
 void PasteBitmap(TBitmap& dst, const std::filesystem::path& path, int x, int y)

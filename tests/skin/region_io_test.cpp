@@ -1,4 +1,5 @@
 #include "imaging/bmp.h"
+#include "imaging/color_list.h"
 #include "skin/region_io.h"
 #include "skin/skin_document.h"
 #include "skin_test_support.h"
@@ -8,6 +9,7 @@ namespace orvanta::test {
 namespace {
 
 const TBitmap BlackSkin(256, 256, PixelFormat::Bit24);
+constexpr TColor Red = RGB(255, 0, 0);
 
 template <class Base> class RegionFixture : public ScriptedUserFixture<Base> {
 protected:
@@ -55,6 +57,53 @@ TEST_P(RegionImportExport, ExportWritesTheRegionsRectangleOfTheSkin)
             expected.SetPixels(x, y, skin.Pixels(c.left + x, c.top + y));
     EXPECT_TRUE(samePicture(loadBmp(out), expected));
     EXPECT_TRUE(samePicture(editor.skin(), skin));
+}
+
+TEST_P(RegionImportExport, ExportOfAn8BitSkinWritesItsPaletteAndIndices)
+{
+    const RegionCase& c = GetParam();
+    // Varied indices into a palette that holds none of the new 8-bit
+    // palette's colours.
+    TBitmap skin = makePicture(256, 256, PixelFormat::Bit8, 27);
+    std::vector<TColor> palette;
+    for (int i = 0; i < 256; ++i)
+        palette.push_back(RGB(i, 255 - i, 77));
+    skin.setPalette(palette);
+    editor.setSkin(skin);
+
+    const auto out = dir / "out.bmp";
+    prompts.expectFile(FileDialog::Save, c.saveTitle, "", out.string());
+    editor.exportRegion(c.part);
+
+    const TBitmap written = loadBmp(out);
+    ASSERT_EQ(written.PixelFormat(), PixelFormat::Bit8);
+    ASSERT_EQ(written.Width(), c.width);
+    ASSERT_EQ(written.Height(), c.height);
+    EXPECT_EQ(written.palette(), skin.palette());
+    int wrong = 0;
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x)
+            wrong += written.scanLine(y)[x] != skin.scanLine(c.top + y)[c.left + x];
+    EXPECT_EQ(wrong, 0) << "of " << c.width * c.height << " indices differ";
+}
+
+TEST_P(RegionImportExport, ImportIntoAGrayed8BitSkinKeepsARedPictureRed)
+{
+    const RegionCase& c = GetParam();
+    editor.setSkin(BlankSkin(RGB(0, 102, 204), PixelFormat::Bit8));
+    editor.GrayScale();
+    const TBitmap gray = editor.skin();
+    TBitmap picture(c.width, c.height, PixelFormat::Bit24); // black
+    ReplaceColor(picture, RGB(0, 0, 0), Red);
+
+    prompts.expectFile(FileDialog::Open, c.openTitle, "", saveBmp(picture, dir / "red.bmp").string());
+    EXPECT_TRUE(editor.importRegion(c.part));
+
+    ASSERT_EQ(editor.skin().PixelFormat(), PixelFormat::Bit8);
+    TBitmap colors = editor.skin(), expected = gray;
+    colors.SetPixelFormat(PixelFormat::Bit24);
+    expected.SetPixelFormat(PixelFormat::Bit24);
+    EXPECT_TRUE(samePicture(colors, placed(expected, picture, c.left, c.top)));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPart, RegionImportExport, ::testing::ValuesIn(regionCases()),
