@@ -1,9 +1,12 @@
 #include "app/form_widgets.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace orvanta {
 namespace {
@@ -76,6 +79,19 @@ QLabel* addLabel(QWidget* parent, const char* name, const QString& text, int lef
     if (width > 0)
         label->setFixedWidth(width);
     return label;
+}
+
+void fitFont(QWidget* widget, const QStringList& texts, int width)
+{
+    QFont font = widget->window()->font();
+    const auto fits = [&] {
+        const QFontMetrics metrics(font);
+        return std::all_of(texts.begin(), texts.end(),
+                           [&](const QString& text) { return metrics.horizontalAdvance(text) <= width; });
+    };
+    while (font.pointSizeF() > 6 && !fits())
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    widget->setFont(font);
 }
 
 QPushButton* addButton(QWidget* parent, const char* name, const QString& text, QRect place)

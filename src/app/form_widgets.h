@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 class QLabel;
 class QPushButton;
@@ -34,6 +35,11 @@ protected:
 
 // A label at (left, top); sized to its text unless a width is given.
 QLabel* addLabel(QWidget* parent, const char* name, const QString& text, int left, int top, int width = 0);
+// Gives the widget the window's font when every text fits the width, and
+// otherwise the largest smaller size (in half points, down to 6) at which
+// they all do: a label whose place is fixed still reads in full.
+void fitFont(QWidget* widget, const QStringList& texts, int width);
+
 // A push button that is never a default button; Enter or Space presses it
 // while it has the focus.
 QPushButton* addButton(QWidget* parent, const char* name, const QString& text, QRect place);

@@ -62,7 +62,20 @@ void TForm1::FormCreate()
 {
     TemplatesDir = m_editor.templatesDir();
     Activate(m_editor.document().SkinLoaded);
-    m_statusName->setText(QString::fromStdString(statusText(m_editor.document())));
+    showStatusName();
+}
+
+void TForm1::showStatusName()
+{
+    // A name too long for the panel loses its middle, so that "Name: " and
+    // the extension stay in sight; the whole name is in the tooltip.
+    const QString text = QString::fromStdString(statusText(m_editor.document()));
+    const QString name = QString::fromStdString(m_editor.document().DisplayName);
+    const QFontMetrics metrics(m_statusName->font());
+    const QString prefix = text.left(text.size() - name.size());
+    const int room = m_statusName->width() - 2 * m_statusName->margin() - metrics.horizontalAdvance(prefix) - 4;
+    m_statusName->setText(prefix + metrics.elidedText(name, Qt::ElideMiddle, room));
+    m_statusName->setToolTip(metrics.horizontalAdvance(name) > room ? name : QString());
 }
 
 QAction* TForm1::action(const QString& name, const QString& text, int iconIndex, std::function<void()> command)
@@ -89,7 +102,7 @@ void TForm1::refresh()
         Image1->clear();
     else
         Image1->setPixmap(QPixmap::fromImage(toQImage(skin)));
-    m_statusName->setText(QString::fromStdString(statusText(m_editor.document())));
+    showStatusName();
     if (m_editor.document().SkinLoaded)
         Activate(true);
 }

@@ -40,6 +40,7 @@ protected:
 
 private:
     void FormCreate();
+    void showStatusName();
     void buildActions();
     void buildMenus();
     void buildClientArea();

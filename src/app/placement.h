@@ -1,5 +1,11 @@
-// Centring a window on its screen.
+// Placing windows on the screen, frame included.
 #pragma once
+
+#include <QMargins>
+#include <QPoint>
+#include <QRect>
+
+#include <functional>
 
 class QWidget;
 
@@ -11,7 +17,22 @@ constexpr int CenterOffset(int outer, int inner)
     return (outer - inner) / 2;
 }
 
-// Moves the window so that its outer frame is centred on its screen.
+// The frame the window manager puts around the window. A window has none
+// until it is first shown; until then this is the frame of another visible
+// window of the program, since one window manager decorates them alike, and
+// empty when there is none.
+QMargins expectedFrame(const QWidget* window);
+
+// Runs `then` as soon as the window's own frame is known: at once when it
+// has been shown before, else when its first showing tells it. A later
+// request with the same purpose replaces a pending one.
+void whenFramed(QWidget* window, const char* purpose, std::function<void()> then);
+
+// Moves the window so that its outer frame is centred on the area or on its
+// screen. A window not shown yet is placed with the frame it is expected to
+// get, so it appears centred; should its own frame differ, it is centred
+// again as soon as that is known.
+void centerOn(QWidget* window, const QRect& area);
 void centerOnScreen(QWidget* window);
 
 } // namespace orvanta

@@ -1,19 +1,28 @@
 #include "app/qt_prompts.h"
 
+#include "app/form_widgets.h"
+#include "app/placement.h"
 #include "app/qt_bridge.h"
 #include "imaging/bitmap.h"
+#include "imaging/bmp.h"
 
 #include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTreeView>
 #include <QUrl>
+#include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 namespace orvanta {
@@ -21,33 +30,100 @@ namespace {
 
 const QString Caption = QStringLiteral("Orvanta");
 constexpr int PreviewSide = 128;
-// The preview reads the whole file on every selection change; larger files
-// are left unpreviewed so browsing stays quick.
-constexpr qint64 PreviewFileLimit = 16 * 1024 * 1024;
 
 void showPreview(QLabel* label, const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > PreviewFileLimit) {
-        label->setPixmap({});
+    const QImage image = previewImage(QFile::encodeName(path).toStdString(), PreviewSide);
+    label->setPixmap(QPixmap::fromImage(image));
+    if (image.isNull())
         label->setText(QObject::tr("No preview"));
-        return;
-    }
-    try {
-        TBitmap picture;
-        picture.LoadFromFile(QFile::encodeName(path).toStdString());
-        QPixmap pixmap = QPixmap::fromImage(toQImage(picture));
-        if (pixmap.width() > PreviewSide || pixmap.height() > PreviewSide)
-            pixmap = pixmap.scaled(PreviewSide, PreviewSide, Qt::KeepAspectRatio);
-        label->setPixmap(pixmap);
-        label->setToolTip(QStringLiteral("%1 x %2").arg(picture.Width()).arg(picture.Height()));
-    } catch (const std::exception&) {
-        label->setPixmap({});
-        label->setText(QObject::tr("No preview"));
-    }
 }
 
+// The list's Name, Size and Type columns are wide enough for their texts
+// and the dialog for them and the preview beside them.
+void makeColumnsReadable(QFileDialog& box, int previewWidth)
+{
+    auto* list = box.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!list)
+        return;
+    const QFontMetrics metrics(list->font());
+    const int padding = 3 * metrics.averageCharWidth();
+    const int widths[] = {metrics.horizontalAdvance(QStringLiteral("a skin of a long name.bmp")) + padding,
+                          metrics.horizontalAdvance(QStringLiteral("999.9 KiB")) + padding,
+                          metrics.horizontalAdvance(QStringLiteral("Windows BMP image")) + padding};
+    int columns = list->verticalScrollBar()->sizeHint().width() + 2 * list->frameWidth();
+    for (int i = 0; i < 3; ++i) {
+        list->header()->resizeSection(i, widths[i]);
+        columns += widths[i];
+    }
+    box.setMinimumWidth(std::min(box.sizeHint().width() - list->sizeHint().width() + columns + previewWidth,
+                                 box.screen()->availableGeometry().width()));
+}
+
+// The plain message window: the text and one OK button, no icon, centred on
+// the screen, wide enough for its caption in the title bar.
+class PlainMessage : public QDialog {
+public:
+    explicit PlainMessage(const QString& text)
+    {
+        setWindowTitle(Caption);
+        setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+        auto* label = new QLabel(text, this);
+        label->setObjectName(QStringLiteral("Text"));
+        label->setWordWrap(true);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        auto* ok = addButton(this, "OK", QObject::tr("OK"), {});
+        connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+
+        // The text wraps at half the screen's width. The title bar shows the
+        // caption between the window manager's icon and buttons, which take
+        // several times its height.
+        const int widest = screen()->availableGeometry().width() / 2;
+        QFont titleFont = font();
+        titleFont.setBold(true);
+        const QFontMetrics title(titleFont);
+        const int captionRoom = 2 * title.horizontalAdvance(Caption) + 8 * title.height();
+        const QFontMetrics metrics(label->font());
+        const int textWidth =
+            std::min(widest, metrics.boundingRect(QRect(0, 0, widest, 10000), Qt::TextWordWrap, text).width());
+        label->setFixedWidth(std::max(textWidth, captionRoom - 2 * Margin));
+
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(Margin, Margin, Margin, Margin);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+        layout->addWidget(label);
+        layout->addWidget(ok, 0, Qt::AlignHCenter);
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QDialog::showEvent(event);
+        centerOnScreen(this);
+    }
+
+private:
+    static constexpr int Margin = 12;
+};
+
 } // namespace
+
+QImage previewImage(const std::filesystem::path& path, int side)
+{
+    try {
+        // The header alone says how large the picture is: selecting a tiny
+        // file that declares a huge picture must not decode it.
+        const BmpInfo info = readBmpInfo(path);
+        if (std::int64_t{info.width} * info.height > MaxPreviewPixels)
+            return {};
+        TBitmap picture;
+        picture.LoadFromFile(path);
+        const QImage image = toQImage(picture);
+        return image.width() > side || image.height() > side ? image.scaled(side, side, Qt::KeepAspectRatio) : image;
+    } catch (const std::exception&) {
+        return {};
+    }
+}
 
 bool QtPrompts::execute(FileDialog& dialog)
 {
@@ -61,6 +137,8 @@ bool QtPrompts::execute(FileDialog& dialog)
     box.setAcceptMode(dialog.kind == FileDialog::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     box.setFileMode(QFileDialog::AnyFile);
     box.setNameFilter(QStringLiteral("Bitmaps (*.bmp)"));
+    // The main window's dialogs show their filter as "Bitmaps".
+    box.setOption(QFileDialog::HideNameFilterDetails, !dialog.filterShowsPattern);
     if (!dialog.fileName.empty())
         box.selectFile(QFile::decodeName(dialog.fileName.c_str()));
 
@@ -73,6 +151,7 @@ bool QtPrompts::execute(FileDialog& dialog)
         grid->addWidget(preview, 1, grid->columnCount(), 1, 1, Qt::AlignTop);
     QObject::connect(&box, &QFileDialog::currentChanged, preview,
                      [preview](const QString& path) { showPreview(preview, path); });
+    makeColumnsReadable(box, preview->width());
 
     if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
         return false;
@@ -100,8 +179,7 @@ void QtPrompts::showError(const std::string& text)
 
 void QtPrompts::showMessage(const std::string& text)
 {
-    // No parent: the plain message window is centred on the screen.
-    QMessageBox box(QMessageBox::NoIcon, Caption, QString::fromStdString(text), QMessageBox::Ok);
+    PlainMessage box(QString::fromStdString(text));
     box.exec();
 }
 

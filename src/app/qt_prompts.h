@@ -4,7 +4,19 @@
 
 #include "skin/prompts.h"
 
+#include <QImage>
+
+#include <cstdint>
+#include <filesystem>
+
 namespace orvanta {
+
+// The file dialogs' picture preview: the BMP at most side x side, or a null
+// image for a file that is not a BMP the program reads or whose picture is
+// over MaxPreviewPixels, which is left undecoded so browsing stays quick and
+// small. A 256 x 256 skin always previews.
+inline constexpr std::int64_t MaxPreviewPixels = 4 * 1024 * 1024;
+QImage previewImage(const std::filesystem::path& path, int side);
 
 class QtPrompts : public Prompts {
 public:

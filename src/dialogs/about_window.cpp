@@ -5,6 +5,7 @@
 #include "skin/system_version.h"
 
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextBlock>
@@ -12,18 +13,54 @@
 #include <QTextEdit>
 #include <QVariantAnimation>
 
+#include <algorithm>
+
 namespace orvanta {
 namespace {
 
 // Below this class the About window rolls in; from it on it fades in.
 constexpr int FirstFadingClass = 8;
+// The window's size, frame included.
+constexpr QSize OuterSize(281, 385);
+
+// A line too long for the memo wraps at the narrowest width that needs no
+// more lines, so that it does not leave a word alone on a line of its own.
+void balanceLines(QTextEdit* memo)
+{
+    const QFontMetrics metrics(memo->font());
+    const int room = memo->width() - 2 * memo->frameWidth() - 2 * static_cast<int>(memo->document()->documentMargin());
+    const auto lines = [&](const QString& text, int width) {
+        return metrics.boundingRect(QRect(0, 0, width, 1 << 16), Qt::TextWordWrap, text).height() /
+               metrics.lineSpacing();
+    };
+    for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
+        const int needed = lines(block.text(), room);
+        if (needed < 2)
+            continue;
+        int narrow = 1, wide = room; // lines() never grows with the width
+        while (narrow < wide) {
+            const int middle = (narrow + wide) / 2;
+            if (lines(block.text(), middle) > needed)
+                narrow = middle + 1;
+            else
+                wide = middle;
+        }
+        // A little slack: the memo lays text out much as the metrics do.
+        const qreal margin = std::max(0, room - wide - 4) / 2.0;
+        QTextBlockFormat format;
+        format.setLeftMargin(margin);
+        format.setRightMargin(margin);
+        QTextCursor(block).mergeBlockFormat(format);
+    }
+}
 
 } // namespace
 
 TForm6::TForm6(Program& program) : FormDialog("Form6", QStringLiteral("About")), m_program(program)
 {
-    // An ordinary resizable window; 281 x 385 is its outer size.
-    resize(281, 385);
+    // An ordinary resizable window; its outer size is set when it opens,
+    // once the frame it gets can be known.
+    resize(OuterSize);
     move(219, 136);
 
     auto* icon = new QLabel(this);
@@ -53,6 +90,7 @@ TForm6::TForm6(Program& program) : FormDialog("Form6", QStringLiteral("About")),
     QTextBlockFormat centred;
     centred.setAlignment(Qt::AlignHCenter);
     cursor.mergeBlockFormat(centred);
+    balanceLines(memo);
 
     auto* ok = addButton(this, "Button1", tr("Ok"), {96, 320, 75, 25});
     connect(ok, &QPushButton::clicked, this, &QWidget::close);
@@ -62,6 +100,10 @@ void TForm6::About()
 {
     const bool open = isVisible();
     const std::uint8_t systemClass = WindowsVersionClass();
+    if (!open) {
+        resize(OuterSize.shrunkBy(expectedFrame(this)));
+        whenFramed(this, "size", [this] { resize(OuterSize.shrunkBy(expectedFrame(this))); });
+    }
     raise();
     if (!open)
         animate(systemClass < FirstFadingClass ? Opening::RollIn : Opening::FadeIn);
@@ -84,13 +126,15 @@ void TForm6::animate(Opening opening)
     animation.setStartValue(0.0);
     animation.setEndValue(1.0);
     auto step = [this, opening](double done) {
-        if (opening == Opening::FadeIn) {
-            setWindowOpacity(done);
-            return;
-        }
-        // Rolled in from the right edge toward the left.
         const int shown = static_cast<int>(done * width());
-        setMask(QRegion(width() - shown, 0, shown, height()));
+        if (opening == Opening::FadeIn)
+            setWindowOpacity(done);
+        else // rolled in from the right edge toward the left
+            setMask(QRegion(width() - shown, 0, shown, height()));
+        // A change of opacity reaches the window system only when its
+        // connection is flushed, which a still pointer never does: without
+        // this paint the whole fade arrives in one burst at its end.
+        repaint();
     };
     step(0.0);
     show();
@@ -98,7 +142,9 @@ void TForm6::animate(Opening opening)
     connect(&animation, &QVariantAnimation::valueChanged, this, [&](const QVariant& v) { step(v.toDouble()); });
     connect(&animation, &QVariantAnimation::finished, &loop, &QEventLoop::quit);
     animation.start();
-    loop.exec();
+    // The animation runs to its end before anything else: the user's input
+    // waits until then, so no other command can start during it.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
     clearMask();
     setWindowOpacity(1.0);
     setAttribute(Qt::WA_ShowWithoutActivating, false);

@@ -95,7 +95,10 @@ TForm5::TForm5(Program& program) : FormDialog("Form5", QStringLiteral("Options")
     auto* misc = new QGroupBox(tr("Miscellaneous"), this);
     misc->setObjectName(QStringLiteral("GroupBox2"));
     misc->setGeometry(8, 136, 209, 113);
-    addLabel(misc, "Label3", tr("Alpha blend value for Workshop image."), 8, 24);
+    // The label reads in full, with the margin on its right that it has on
+    // its left.
+    const QString alphaText = tr("Alpha blend value for Workshop image.");
+    fitFont(addLabel(misc, "Label3", alphaText, 8, 24), {alphaText}, misc->width() - 2 * 8);
     auto* alpha = new QLineEdit(QStringLiteral("100"), misc);
     alpha->setObjectName(QStringLiteral("Edit1"));
     alpha->setGeometry(8, 40, 145, 21);
@@ -118,9 +121,7 @@ void TForm5::showEvent(QShowEvent* event)
 {
     // Centred over the main window the first time; later it stays put.
     if (!m_placed) {
-        const QRect main = m_program.Form1->frameGeometry();
-        move(main.left() + CenterOffset(main.width(), frameGeometry().width()),
-             main.top() + CenterOffset(main.height(), frameGeometry().height()));
+        centerOn(this, m_program.Form1->frameGeometry());
         m_placed = true;
     }
     FormDialog::showEvent(event);

@@ -101,20 +101,17 @@ TForm3::TForm3(Program& program)
     Label7 = addLabel(this, "Label7", QStringLiteral("HeX: $00000000"), 440, 128, valueWidth);
     Label5 = addLabel(this, "Label5", QStringLiteral("Number: 0"), 440, 144, valueWidth);
     Label6 = addLabel(this, "Label6", QStringLiteral("RGB: 0,0,0"), 440, 160, valueWidth);
-    // The widest values must fit the column beside the window's edge, in
-    // whatever font the system gives.
-    QFont valueFont = Label4->font();
-    auto fits = [&] {
-        const QFontMetrics metrics(valueFont);
-        for (const char* widest : {"HeX: 0xFFFFFFFF", "Number: 16777215", "RGB: 255,255,255"})
-            if (metrics.horizontalAdvance(QString::fromLatin1(widest)) > valueWidth)
-                return false;
-        return true;
-    };
-    while (valueFont.pointSize() > 6 && !fits())
-        valueFont.setPointSize(valueFont.pointSize() - 1);
-    for (QLabel* value : {Label4, Label5, Label6, Label7})
-        value->setFont(valueFont);
+    // Each label takes the window's font where its widest value fits the
+    // column beside the window's edge, and a smaller one only where not.
+    QStringList hexes, dollars;
+    for (const QChar digit : QStringLiteral("0123456789ABCDEF")) {
+        hexes << QStringLiteral("HeX: 0x") + QString(8, digit);
+        dollars << QStringLiteral("HeX: $") + QString(8, digit);
+    }
+    fitFont(Label4, hexes, valueWidth);
+    fitFont(Label7, dollars, valueWidth);
+    fitFont(Label5, {QStringLiteral("Number: 16777215"), QStringLiteral("Number: -1")}, valueWidth);
+    fitFont(Label6, {QStringLiteral("RGB: 255,255,255")}, valueWidth);
     auto* ok = addButton(this, "Button3", tr("OK"), {440, 206, 89, 25});
     auto* save = addButton(this, "Button4", tr("Save"), {440, 232, 89, 25});
     auto* cancel = addButton(this, "Button2", tr("Cancel"), {440, 258, 89, 25});

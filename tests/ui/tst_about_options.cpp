@@ -6,9 +6,13 @@
 #include "program_fixture.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTextLayout>
 
 using namespace orvanta;
 using orvanta::testing::ProgramFixture;
@@ -22,6 +26,7 @@ private slots:
 
     void aboutAnimatesOnlyWhenOpeningAndCentres();
     void optionsKeepTheirValuesAndStoreNothing();
+    void textsReadInFull();
 
 private:
     bool activeIs(QWidget* window)
@@ -100,6 +105,30 @@ void TestAboutOptions::optionsKeepTheirValuesAndStoreNothing()
     m_fx->action("NewSkin1")->trigger();
     QCOMPARE(m_fx->form().editor().skin().PixelFormat(), PixelFormat::Bit24);
     QCOMPARE(m_fx->form().editor().skin().Pixels(0, 0), RGB(0, 0, 0));
+}
+
+void TestAboutOptions::textsReadInFull()
+{
+    // The Options label fits its group with an even margin.
+    auto* label = m_fx->program->Form5->findChild<QLabel*>("Label3");
+    QCOMPARE(label->text(), QStringLiteral("Alpha blend value for Workshop image."));
+    QVERIFY(QFontMetrics(label->font()).horizontalAdvance(label->text()) <= label->parentWidget()->width() - 16);
+
+    // No line of the About memo wraps a single word onto a line of its own.
+    m_fx->action("About1")->trigger();
+    QVERIFY(activeIs(m_fx->program->Form6.get()));
+    auto* memo = m_fx->program->Form6->findChild<QTextEdit*>("Memo1");
+    int wrapped = 0;
+    for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
+        QTextLayout* layout = block.layout();
+        if (layout->lineCount() < 2)
+            continue;
+        ++wrapped;
+        const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+        const QString tail = block.text().mid(last.textStart(), last.textLength()).trimmed();
+        QVERIFY2(tail.contains(QLatin1Char(' ')), qPrintable(tail + " of " + block.text()));
+    }
+    QVERIFY(wrapped > 0); // the memo is narrower than its first line
 }
 
 QTEST_MAIN(TestAboutOptions)

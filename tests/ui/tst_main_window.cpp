@@ -56,6 +56,7 @@ private slots:
     void activationErrorsReachTheErrorBox();
     void errorsReachTheErrorBox();
     void contextMenuOpensOnlyOnThePicture();
+    void longNamesKeepTheirEndsInTheStatusBar();
     void regionCommandsFromBothMenus_data();
     void regionCommandsFromBothMenus();
     void linksAndExit();
@@ -202,6 +203,22 @@ void TestMainWindow::contextMenuOpensOnlyOnThePicture()
     QApplication::sendEvent(image, &event);
     QVERIFY(popup->isVisible());
     popup->close();
+}
+
+void TestMainWindow::longNamesKeepTheirEndsInTheStatusBar()
+{
+    start();
+    const std::string name = "a skin whose name goes on and on far past the panel, " + std::string(80, 'x') + ".bmp";
+    TBitmap(256, 256, PixelFormat::Bit24).SaveToFile(file(name.c_str()));
+    m_fx->prompts.expectFile(FileDialog::Open, "Open skin.", "", file(name.c_str()));
+    act("OpenSkin1")->trigger();
+    auto* panel = form().findChild<QLabel*>("StatusPanel0");
+    const QString shown = panel->text();
+    QVERIFY2(shown.startsWith(QStringLiteral("Name: a skin")) && shown.endsWith(QStringLiteral("xx.bmp")) &&
+                 shown.contains(QChar(0x2026)),
+             qPrintable(shown));
+    QVERIFY(QFontMetrics(panel->font()).horizontalAdvance(shown) <= panel->width());
+    QCOMPARE(panel->toolTip(), QString::fromStdString(name));
 }
 
 void TestMainWindow::regionCommandsFromBothMenus_data()

@@ -37,6 +37,7 @@ private slots:
     void cleanup();
 
     void inspectorShowsThePixelUnderThePointer();
+    void valueLabelsTakeTheWindowsFontWhereItFits();
     void openImageRefusesPicturesOver256_data();
     void openImageRefusesPicturesOver256();
     void overlayNearTheCornerIsClipped();
@@ -108,6 +109,21 @@ void TestWorkshop::inspectorShowsThePixelUnderThePointer()
              (QStringList{"HeX: 0xFFFFFFFF", "Number: -1", "RGB: 255,255,255", "HeX: $FFFFFFFF"}));
     QCOMPARE(workshop()->workshop().ClickX, 3);
     QVERIFY(!preview()->isVisible());
+}
+
+void TestWorkshop::valueLabelsTakeTheWindowsFontWhereItFits()
+{
+    const std::pair<const char*, QString> widest[] = {{"Label4", "HeX: 0xDDDDDDDD"},
+                                                      {"Label7", "HeX: $DDDDDDDD"},
+                                                      {"Label5", "Number: 16777215"},
+                                                      {"Label6", "RGB: 255,255,255"}};
+    const int column = workshop()->width() - 440;
+    for (const auto& [name, text] : widest) {
+        const QFont font = workshop()->findChild<QLabel*>(name)->font();
+        QVERIFY2(QFontMetrics(font).horizontalAdvance(text) <= column, name);
+        if (QFontMetrics(workshop()->font()).horizontalAdvance(text) <= column)
+            QCOMPARE(font, workshop()->font());
+    }
 }
 
 void TestWorkshop::openImageRefusesPicturesOver256_data()

@@ -1,0 +1,145 @@
+// The real user's side of the prompts: the file dialogs' filter, columns and
+// picture preview, and the plain message window.
+#include "app/qt_prompts.h"
+#include "imaging/bitmap.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
+#include <QtTest>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+using namespace orvanta;
+
+namespace {
+
+// A 17 KB run-length file that declares an 8192 x 8192 picture: one end of
+// line per row, then the end of the picture.
+void writeHugeDeclaredPicture(const std::filesystem::path& path)
+{
+    std::string file(14 + 40 + 1024, '\0');
+    const auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            file[at + i] = static_cast<char>(v >> (8 * i));
+    };
+    std::string data;
+    for (int row = 0; row < 8192; ++row)
+        data += std::string("\0\0", 2);
+    data += std::string("\0\1", 2);
+    file[0] = 'B', file[1] = 'M';
+    put32(2, static_cast<std::uint32_t>(file.size() + data.size()));
+    put32(10, static_cast<std::uint32_t>(file.size()));
+    put32(14, 40);
+    put32(18, 8192);
+    put32(22, 8192);
+    put32(26, 1 | 8 << 16); // planes, bits per pixel
+    put32(30, 1);           // RLE8
+    std::ofstream(path, std::ios::binary) << file << data;
+}
+
+// Runs check on the modal dialog the call opens, then closes it.
+void onModal(const std::function<void(QDialog&)>& check)
+{
+    QTimer::singleShot(0, [check] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        check(*dialog);
+        dialog->reject();
+    });
+}
+
+} // namespace
+
+class TestQtPrompts : public QObject {
+    Q_OBJECT
+
+private slots:
+    void previewSkipsPicturesItWouldNotShow();
+    void fileDialogsShowTheirFilterAndReadableColumns_data();
+    void fileDialogsShowTheirFilterAndReadableColumns();
+    void plainMessageShowsItsCaptionAndNoIcon();
+
+private:
+    QTemporaryDir m_dir;
+    std::filesystem::path file(const char* name) { return QFile::encodeName(m_dir.filePath(name)).toStdString(); }
+};
+
+void TestQtPrompts::previewSkipsPicturesItWouldNotShow()
+{
+    TBitmap(256, 256, PixelFormat::Bit24).SaveToFile(file("skin.bmp"));
+    QCOMPARE(previewImage(file("skin.bmp"), 128).size(), QSize(128, 128));
+    TBitmap(20, 10, PixelFormat::Bit8).SaveToFile(file("small.bmp"));
+    QCOMPARE(previewImage(file("small.bmp"), 128).size(), QSize(20, 10));
+    // Declared far beyond what a preview shows: not decoded at all.
+    writeHugeDeclaredPicture(file("huge.bmp"));
+    QVERIFY(std::filesystem::file_size(file("huge.bmp")) < 18 * 1024);
+    QVERIFY(previewImage(file("huge.bmp"), 128).isNull());
+    std::ofstream(file("text.bmp")) << "not a picture";
+    QVERIFY(previewImage(file("text.bmp"), 128).isNull());
+}
+
+void TestQtPrompts::fileDialogsShowTheirFilterAndReadableColumns_data()
+{
+    QTest::addColumn<bool>("pattern");
+    QTest::addColumn<QString>("filter");
+    QTest::newRow("main window") << false << "Bitmaps";
+    QTest::newRow("Workshop") << true << "Bitmaps (*.bmp)";
+}
+
+void TestQtPrompts::fileDialogsShowTheirFilterAndReadableColumns()
+{
+    QFETCH(bool, pattern);
+    QFETCH(QString, filter);
+    QtPrompts prompts;
+    FileDialog dialog{FileDialog::Open, "Open skin.", {}, pattern};
+    onModal([&](QDialog& box) {
+        QCOMPARE(box.windowTitle(), QStringLiteral("Open skin."));
+        auto* types = box.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        QVERIFY(types);
+        QCOMPARE(types->currentText(), filter);
+        auto* list = box.findChild<QTreeView*>(QStringLiteral("treeView"));
+        const QFontMetrics metrics(list->font());
+        QVERIFY(list->header()->sectionSize(1) > metrics.horizontalAdvance(QStringLiteral("999.9 KiB")));
+        QVERIFY(list->header()->sectionSize(2) > metrics.horizontalAdvance(QStringLiteral("Windows BMP image")));
+        // The three columns fit the list beside the preview.
+        const int columns =
+            list->header()->sectionSize(0) + list->header()->sectionSize(1) + list->header()->sectionSize(2);
+        QVERIFY2(columns <= list->viewport()->width(), qPrintable(QString::number(list->viewport()->width())));
+    });
+    QVERIFY(!prompts.execute(dialog));
+}
+
+void TestQtPrompts::plainMessageShowsItsCaptionAndNoIcon()
+{
+    struct Prompts : QtPrompts {
+        using QtPrompts::showMessage;
+    } prompts;
+    onModal([](QDialog& box) {
+        QCOMPARE(box.windowTitle(), QStringLiteral("Orvanta"));
+        const auto labels = box.findChildren<QLabel*>();
+        QCOMPARE(labels.size(), 1); // the text, no icon beside it
+        QCOMPARE(labels[0]->text(), QStringLiteral("File corrupted."));
+        const auto buttons = box.findChildren<QPushButton*>();
+        QCOMPARE(buttons.size(), 1);
+        QCOMPARE(buttons[0]->text(), QStringLiteral("OK"));
+        // Room for the caption in the title bar beside the window buttons.
+        QFont bold = box.font();
+        bold.setBold(true);
+        QVERIFY(box.width() > 2 * QFontMetrics(bold).horizontalAdvance(QStringLiteral("Orvanta")));
+        // Enter presses OK, which has the focus.
+        QVERIFY(QTest::qWaitFor([&] { return QApplication::focusWidget() == buttons[0]; }, 2000));
+    });
+    prompts.showMessage("File corrupted.");
+}
+
+QTEST_MAIN(TestQtPrompts)
+#include "tst_qt_prompts.moc"
