@@ -1,4 +1,4 @@
-// Small helpers shared by the imaging tests.
+// Small helpers shared by the imaging, skin and window tests.
 #pragma once
 
 #include "imaging/bitmap.h"
@@ -30,6 +30,16 @@ inline TBitmap makePicture(int width, int height, PixelFormat format, std::uint3
             seed = seed * 1664525u + 1013904223u;
             b.SetPixels(x, y, seed >> 8);
         }
+    return b;
+}
+
+// A picture of one colour.
+inline TBitmap filled(int width, int height, TColor color, PixelFormat format = PixelFormat::Bit24)
+{
+    TBitmap b(width, height, format);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            b.SetPixels(x, y, color);
     return b;
 }
 

@@ -1,5 +1,4 @@
 #include "imaging/bmp.h"
-#include "imaging/color_list.h"
 #include "skin/region_io.h"
 #include "skin/skin_document.h"
 #include "skin_test_support.h"
@@ -93,8 +92,7 @@ TEST_P(RegionImportExport, ImportIntoAGrayed8BitSkinKeepsARedPictureRed)
     editor.setSkin(BlankSkin(RGB(0, 102, 204), PixelFormat::Bit8));
     editor.GrayScale();
     const TBitmap gray = editor.skin();
-    TBitmap picture(c.width, c.height, PixelFormat::Bit24); // black
-    ReplaceColor(picture, RGB(0, 0, 0), Red);
+    const TBitmap picture = filled(c.width, c.height, Red);
 
     prompts.expectFile(FileDialog::Open, c.openTitle, "", saveBmp(picture, dir / "red.bmp").string());
     EXPECT_TRUE(editor.importRegion(c.part));

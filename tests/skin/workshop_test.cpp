@@ -4,6 +4,7 @@
 #include "skin/change_colors.h"
 #include "skin/workshop.h"
 #include "skin_test_support.h"
+#include "test_pictures.h"
 
 #include <optional>
 
@@ -13,15 +14,6 @@ namespace {
 constexpr TColor Black = RGB(0, 0, 0);
 constexpr TColor Red = RGB(255, 0, 0);
 constexpr TColor Blue = RGB(0, 0, 255);
-
-TBitmap filled(int width, int height, TColor color)
-{
-    TBitmap picture(width, height, PixelFormat::Bit24);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture.SetPixels(x, y, color);
-    return picture;
-}
 
 // The workshop takes a copy of the skin when it opens and hands it back on
 // OK; the skin's revision says whether it changed meanwhile.

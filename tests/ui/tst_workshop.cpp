@@ -3,6 +3,7 @@
 #include "dialogs/preview_dialog.h"
 #include "dialogs/workshop_window.h"
 #include "program_fixture.h"
+#include "test_pictures.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>
@@ -12,18 +13,10 @@
 #include <QPushButton>
 
 using namespace orvanta;
+using orvanta::test::filled;
 using orvanta::testing::ProgramFixture;
 
 namespace {
-
-TBitmap filled(int width, int height, TColor color)
-{
-    TBitmap picture(width, height, PixelFormat::Bit24);
-    for (int x = 0; x < width; ++x)
-        for (int y = 0; y < height; ++y)
-            picture.SetPixels(x, y, color);
-    return picture;
-}
 
 const TColor Red = RGB(255, 0, 0);
 
