@@ -162,8 +162,8 @@ bool QtPrompts::execute(FileDialog& dialog)
 bool QtPrompts::execute(ColorDialog& dialog)
 {
     const TColor c = dialog.color;
-    const QColor chosen =
-        QColorDialog::getColor(QColor(GetRValue(c), GetGValue(c), GetBValue(c)), QApplication::activeWindow());
+    const QColor chosen = QColorDialog::getColor(QColor(GetRValue(c), GetGValue(c), GetBValue(c)),
+                                                 QApplication::activeWindow(), QString::fromStdString(dialog.title));
     if (!chosen.isValid())
         return false;
     dialog.color = RGB(chosen.red(), chosen.green(), chosen.blue());

@@ -3,6 +3,7 @@
 #include "app/qt_prompts.h"
 #include "imaging/bitmap.h"
 
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
@@ -67,6 +68,7 @@ private slots:
     void fileDialogsShowTheirFilterAndReadableColumns_data();
     void fileDialogsShowTheirFilterAndReadableColumns();
     void plainMessageShowsItsCaptionAndNoIcon();
+    void colourDialogsSayWhatTheyAskFor();
 
 private:
     QTemporaryDir m_dir;
@@ -139,6 +141,18 @@ void TestQtPrompts::plainMessageShowsItsCaptionAndNoIcon()
         QVERIFY(QTest::qWaitFor([&] { return QApplication::focusWidget() == buttons[0]; }, 2000));
     });
     prompts.showMessage("File corrupted.");
+}
+
+void TestQtPrompts::colourDialogsSayWhatTheyAskFor()
+{
+    QtPrompts prompts;
+    ColorDialog dialog{"Colour to replace", RGB(255, 0, 0)};
+    onModal([](QDialog& box) {
+        QCOMPARE(box.windowTitle(), QStringLiteral("Colour to replace"));
+        QCOMPARE(static_cast<QColorDialog&>(box).currentColor(), QColor(255, 0, 0));
+    });
+    QVERIFY(!prompts.execute(dialog));
+    QCOMPARE(dialog.color, RGB(255, 0, 0));
 }
 
 QTEST_MAIN(TestQtPrompts)
