@@ -25,7 +25,6 @@ constexpr int LabelWidth = 137;
 
 TForm2::TForm2(Program& program) : FormDialog("Form2", QStringLiteral("Change Colors"), {425, 289}), m_program(program)
 {
-
     addLabel(this, "Label1", tr("Preview:"), 8, 8);
     // An inner lowered and an outer raised bevel, one pixel each.
     auto* panel = new QFrame(this);

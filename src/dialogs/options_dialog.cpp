@@ -78,7 +78,6 @@ QComboBox* colorBox(QWidget* parent)
 
 TForm5::TForm5(Program& program) : FormDialog("Form5", QStringLiteral("Options"), {354, 259}), m_program(program)
 {
-
     auto* blank = new QGroupBox(tr("Blank Skin"), this);
     blank->setObjectName(QStringLiteral("GroupBox1"));
     blank->setGeometry(8, 8, 209, 121);

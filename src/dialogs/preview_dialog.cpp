@@ -12,7 +12,6 @@ namespace orvanta {
 
 TForm4::TForm4(Program& program) : FormDialog("Form4", QStringLiteral("Preview"), {256, 294}), m_program(program)
 {
-
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("Panel1"));
     panel->setGeometry(0, 0, 256, 256);

@@ -56,7 +56,6 @@ QComboBox* comboBox(QWidget* parent, const char* name, const QStringList& items,
 TForm3::TForm3(Program& program)
     : FormDialog("Form3", QStringLiteral("Workshop"), {535, 289}), m_program(program), m_workshop(program.prompts)
 {
-
     addLabel(this, "Label1", tr("Preview:"), 8, 8);
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("Panel1"));
