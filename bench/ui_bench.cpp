@@ -7,10 +7,10 @@
 //
 // Run with QT_QPA_PLATFORM=offscreen (set here when unset); compare the cases
 // within one run, e.g. from --benchmark_format=json.
-#include "app/color_list_model.h"
 #include "imaging/bitmap.h"
 #include "imaging/color.h"
 #include "imaging/color_list.h"
+#include "ui/color_list_model.h"
 
 #include <QApplication>
 #include <QCoreApplication>

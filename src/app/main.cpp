@@ -1,7 +1,7 @@
 // Orvanta: a skin editor. Reads no command line and keeps no settings.
 #include "app/main_window.h"
 #include "app/program.h"
-#include "app/qt_prompts.h"
+#include "ui/qt_prompts.h"
 
 #include <QApplication>
 #include <QFile>

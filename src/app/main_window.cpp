@@ -1,13 +1,14 @@
 #include "app/main_window.h"
 
 #include "app/program.h"
-#include "app/qt_bridge.h"
 #include "dialogs/about_window.h"
 #include "dialogs/change_colors_dialog.h"
 #include "dialogs/options_dialog.h"
 #include "dialogs/workshop_window.h"
 #include "skin/links.h"
 #include "skin/templates.h"
+#include "ui/placement.h"
+#include "ui/qt_bridge.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -43,7 +44,7 @@ QString partName(BodyPart part, int number)
 
 } // namespace
 
-TForm1::TForm1(Program& program, const std::filesystem::path& programDir)
+MainWindow::MainWindow(Program& program, const std::filesystem::path& programDir)
     : m_program(program), m_editor(program.prompts, programDir / TemplatesFolderName)
 {
     setObjectName(QStringLiteral("Form1"));
@@ -55,17 +56,11 @@ TForm1::TForm1(Program& program, const std::filesystem::path& programDir)
     buildClientArea();
     buildMenus();
     setFixedSize(ClientSize.width(), ClientSize.height() + menuBar()->sizeHint().height());
-    FormCreate();
-}
-
-void TForm1::FormCreate()
-{
-    TemplatesDir = m_editor.templatesDir();
-    Activate(m_editor.document().SkinLoaded);
+    enableSkinCommands(m_editor.document().SkinLoaded);
     showStatusName();
 }
 
-void TForm1::showStatusName()
+void MainWindow::showStatusName()
 {
     // A name too long for the panel loses its middle, so that "Name: " and
     // the extension stay in sight; the whole name is in the tooltip.
@@ -78,7 +73,7 @@ void TForm1::showStatusName()
     m_statusName->setToolTip(metrics.horizontalAdvance(name) > room ? name : QString());
 }
 
-QAction* TForm1::action(const QString& name, const QString& text, int iconIndex, std::function<void()> command)
+QAction* MainWindow::action(const QString& name, const QString& text, int iconIndex, std::function<void()> command)
 {
     auto* result = new QAction(text, this);
     result->setObjectName(name);
@@ -89,37 +84,37 @@ QAction* TForm1::action(const QString& name, const QString& text, int iconIndex,
     return result;
 }
 
-void TForm1::run(const std::function<void()>& command)
+void MainWindow::run(const std::function<void()>& command)
 {
     runGuarded(m_program.prompts, command);
     refresh();
 }
 
-void TForm1::refresh()
+void MainWindow::refresh()
 {
     const TBitmap& skin = m_editor.skin();
     if (skin.Width() == 0 || skin.Height() == 0)
-        Image1->clear();
+        m_picture->clear();
     else
-        Image1->setPixmap(QPixmap::fromImage(toQImage(skin)));
+        m_picture->setPixmap(QPixmap::fromImage(toQImage(skin)));
     showStatusName();
     if (m_editor.document().SkinLoaded)
-        Activate(true);
+        enableSkinCommands(true);
 }
 
-void TForm1::buildMenus()
+void MainWindow::buildMenus()
 {
     SkinEditor& e = m_editor;
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
 
     QMenu* file = bar->addMenu(tr("&File"));
-    file->addAction(action("NewSkin1", tr("&New Skin"), 4, [&e] { e.NewSkin(); }));
-    file->addAction(action("OpenSkin1", tr("&Open Skin"), 5, [&e] { e.OpenSkin(); }));
-    QAction* save = action("SaveSkin1", tr("&Save Skin"), 7, [&e] { e.SaveSkin(); });
+    file->addAction(action("NewSkin1", tr("&New Skin"), 4, [&e] { e.newSkin(); }));
+    file->addAction(action("OpenSkin1", tr("&Open Skin"), 5, [&e] { e.openSkin(); }));
+    QAction* save = action("SaveSkin1", tr("&Save Skin"), 7, [&e] { e.saveSkin(); });
     file->addAction(save);
     file->addSeparator();
-    file->addAction(action("Exit1", tr("E&xit"), 1, [this] { Exit1Click(); }));
+    file->addAction(action("Exit1", tr("E&xit"), 1, [this] { exit(); }));
     m_skinCommands.push_back(save);
 
     // The region submenus: menu bar Import 1, Export 2, Templates 3; context
@@ -146,44 +141,44 @@ void TForm1::buildMenus()
     QMenu* templates = commands->addMenu(tr("Templates"));
     addRegionMenus(import, exportTo, templates, 1);
     commands->addSeparator();
-    QAction* workshop = action("Workshop1", tr("Workshop"), 9, [this] { Workshop1Click(); });
+    QAction* workshop = action("Workshop1", tr("Workshop"), 9, [this] { showWorkshop(); });
     commands->addAction(workshop);
 
     QMenu* effects = bar->addMenu(tr("&Effects"));
-    QAction* gray = action("GrayScale1", tr("Gray Scale"), -1, [&e] { e.GrayScale(); });
-    QAction* negative = action("Negative1", tr("Negative"), -1, [&e] { e.Negative(); });
-    QAction* change = action("ChangeColors1", tr("Change Colors"), -1, [this] { ChangeColors1Click(); });
+    QAction* gray = action("GrayScale1", tr("Gray Scale"), -1, [&e] { e.grayScale(); });
+    QAction* negative = action("Negative1", tr("Negative"), -1, [&e] { e.negative(); });
+    QAction* change = action("ChangeColors1", tr("Change Colors"), -1, [this] { showChangeColors(); });
     effects->addActions({gray, negative, change});
     m_skinCommands.insert(m_skinCommands.end(), {gray, negative, change, workshop});
 
     QMenu* configuration = bar->addMenu(tr("&Configuration"));
-    configuration->addAction(action("Options1", tr("&Options"), 6, [this] { Options1Click(); }));
+    configuration->addAction(action("Options1", tr("&Options"), 6, [this] { showOptions(); }));
 
     QMenu* help = bar->addMenu(tr("&Help"));
-    help->addAction(action("About1", tr("&About"), 0, [this] { About1Click(); }));
+    help->addAction(action("About1", tr("&About"), 0, [this] { showAbout(); }));
     help->addSeparator();
     QMenu* www = help->addMenu(icon(10), tr("W&wW"));
     www->menuAction()->setObjectName(QStringLiteral("WwW1"));
-    www->addAction(action("Homepage1", tr("Homepage"), 2, [this] { Homepage1Click(); }));
+    www->addAction(action("Homepage1", tr("Homepage"), 2, [this] { openHomepage(); }));
     www->addAction(action("Upgrade1", tr("Upgrade"), 8, {}));
-    www->addAction(action("Mail1", tr("e-&Mail"), 3, [this] { Mail1Click(); }));
+    www->addAction(action("Mail1", tr("e-&Mail"), 3, [this] { writeMail(); }));
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    QMenu* popupImport = PopupMenu1->addMenu(tr("Import"));
-    QMenu* popupExport = PopupMenu1->addMenu(tr("Export"));
-    PopupMenu1->addSeparator();
-    QMenu* popupTemplates = PopupMenu1->addMenu(tr("Templates"));
+    m_pictureMenu = new QMenu(this);
+    m_pictureMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    QMenu* popupImport = m_pictureMenu->addMenu(tr("Import"));
+    QMenu* popupExport = m_pictureMenu->addMenu(tr("Export"));
+    m_pictureMenu->addSeparator();
+    QMenu* popupTemplates = m_pictureMenu->addMenu(tr("Templates"));
     addRegionMenus(popupImport, popupExport, popupTemplates, 4);
-    PopupMenu1->addSeparator();
-    QMenu* popupEffects = PopupMenu1->addMenu(tr("Effects"));
-    QAction* gray2 = action("Grayscale2", tr("Grayscale"), -1, [&e] { e.GrayScale(); });
-    QAction* negative2 = action("Negative2", tr("Negative"), -1, [&e] { e.Negative(); });
-    QAction* change2 = action("ChangeColors2", tr("Change Colors"), -1, [this] { ChangeColors1Click(); });
+    m_pictureMenu->addSeparator();
+    QMenu* popupEffects = m_pictureMenu->addMenu(tr("Effects"));
+    QAction* gray2 = action("Grayscale2", tr("Grayscale"), -1, [&e] { e.grayScale(); });
+    QAction* negative2 = action("Negative2", tr("Negative"), -1, [&e] { e.negative(); });
+    QAction* change2 = action("ChangeColors2", tr("Change Colors"), -1, [this] { showChangeColors(); });
     popupEffects->addActions({gray2, negative2, change2});
     m_skinCommands.insert(m_skinCommands.end(), {gray2, negative2, change2});
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(action("Exit2", tr("Exit"), -1, [this] { Exit1Click(); }));
+    m_pictureMenu->addSeparator();
+    m_pictureMenu->addAction(action("Exit2", tr("Exit"), -1, [this] { exit(); }));
 
     // Toolbar buttons show icons only: no captions and no tooltips.
     struct Button {
@@ -192,24 +187,24 @@ void TForm1::buildMenus()
         std::function<void()> command;
     };
     const std::vector<std::vector<Button>> groups = {
-        {{"ToolButton1", 4, [&e] { e.NewSkin(); }},
-         {"ToolButton2", 5, [&e] { e.OpenSkin(); }},
-         {"ToolButton3", 7, [&e] { e.SaveSkin(); }}},
-        {{"ToolButton4", 9, [this] { Workshop1Click(); }}},
-        {{"ToolButton5", 6, [this] { Options1Click(); }}},
-        {{"ToolButton6", 0, [this] { About1Click(); }}},
-        {{"ToolButton7", 2, [this] { Homepage1Click(); }},
-         {"ToolButton8", 3, [this] { Mail1Click(); }},
+        {{"ToolButton1", 4, [&e] { e.newSkin(); }},
+         {"ToolButton2", 5, [&e] { e.openSkin(); }},
+         {"ToolButton3", 7, [&e] { e.saveSkin(); }}},
+        {{"ToolButton4", 9, [this] { showWorkshop(); }}},
+        {{"ToolButton5", 6, [this] { showOptions(); }}},
+        {{"ToolButton6", 0, [this] { showAbout(); }}},
+        {{"ToolButton7", 2, [this] { openHomepage(); }},
+         {"ToolButton8", 3, [this] { writeMail(); }},
          {"ToolButton9", 8, {}}},
-        {{"ToolButton11", 1, [this] { Exit1Click(); }}},
+        {{"ToolButton11", 1, [this] { exit(); }}},
     };
     for (const auto& group : groups) {
         if (&group != &groups.front())
-            ToolBar1->addSeparator();
+            m_toolBar->addSeparator();
         for (const Button& button : group) {
             QAction* act = action(button.name, {}, button.icon, button.command);
-            ToolBar1->addAction(act);
-            auto* widget = qobject_cast<QToolButton*>(ToolBar1->widgetForAction(act));
+            m_toolBar->addAction(act);
+            auto* widget = qobject_cast<QToolButton*>(m_toolBar->widgetForAction(act));
             widget->setObjectName(button.name);
             widget->setFixedSize(23, 22);
         }
@@ -218,7 +213,7 @@ void TForm1::buildMenus()
     m_skinCommands.push_back(findChild<QAction*>("ToolButton4"));
 }
 
-void TForm1::buildClientArea()
+void MainWindow::buildClientArea()
 {
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("Client"));
@@ -230,15 +225,15 @@ void TForm1::buildClientArea()
     coolBar->setGeometry(0, 0, ClientSize.width(), CoolBarHeight);
     coolBar->setFrameShape(QFrame::StyledPanel);
     coolBar->setFrameShadow(QFrame::Raised);
-    ToolBar1 = new QToolBar(coolBar);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setGeometry(12, 2, 346, 25);
-    ToolBar1->setIconSize(QSize(16, 16));
-    ToolBar1->setMovable(false);
-    ToolBar1->setFloatable(false);
-    ToolBar1->setContextMenuPolicy(Qt::NoContextMenu);
+    m_toolBar = new QToolBar(coolBar);
+    m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    m_toolBar->setGeometry(12, 2, 346, 25);
+    m_toolBar->setIconSize(QSize(16, 16));
+    m_toolBar->setMovable(false);
+    m_toolBar->setFloatable(false);
+    m_toolBar->setContextMenuPolicy(Qt::NoContextMenu);
     // Buttons 23 pixels wide side by side, 8-pixel gaps between the groups.
-    ToolBar1->setStyleSheet(
+    m_toolBar->setStyleSheet(
         QStringLiteral("QToolBar { spacing: 0px; padding: 0px; border: none; } QToolBar::separator { width: 8px; }"));
 
     // A raised inner and a lowered outer bevel, one pixel each.
@@ -249,13 +244,13 @@ void TForm1::buildClientArea()
     panel->setFrameShadow(QFrame::Sunken);
     panel->setLineWidth(1);
 
-    Image1 = new QLabel(panel);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(2, 2, 256, 256);
-    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Image1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { PopupMenu1->popup(Image1->mapToGlobal(pos)); });
+    m_picture = new QLabel(panel);
+    m_picture->setObjectName(QStringLiteral("Image1"));
+    m_picture->setGeometry(2, 2, 256, 256);
+    m_picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_picture->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_picture, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { m_pictureMenu->popup(m_picture->mapToGlobal(pos)); });
 
     auto* label1 = new QLabel(tr("Made by Orvanta"), client);
     label1->setObjectName(QStringLiteral("Label1"));
@@ -285,56 +280,56 @@ void TForm1::buildClientArea()
     status->addWidget(second);
 }
 
-void TForm1::Activate(bool enabled)
+void MainWindow::enableSkinCommands(bool enabled)
 {
     for (QAction* command : m_skinCommands)
         command->setEnabled(enabled);
 }
 
-void TForm1::FormActivate()
+void MainWindow::activated()
 {
-    activationCheck(TemplatesDir, m_program.prompts);
+    activationCheck(m_editor.templatesDir(), m_program.prompts);
 }
 
-void TForm1::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     // Closing the window is Exit: no question, the skin is not saved.
     m_program.prompts.requestEnd();
     event->accept();
 }
 
-void TForm1::Exit1Click()
+void MainWindow::exit()
 {
     m_program.prompts.requestEnd();
 }
 
-void TForm1::Workshop1Click()
+void MainWindow::showWorkshop()
 {
     if (m_editor.document().SkinLoaded)
-        m_program.show(m_program.Form3.get());
+        showWindow(m_program.workshop.get());
 }
 
-void TForm1::ChangeColors1Click()
+void MainWindow::showChangeColors()
 {
-    m_program.show(m_program.Form2.get());
+    showWindow(m_program.changeColors.get());
 }
 
-void TForm1::Options1Click()
+void MainWindow::showOptions()
 {
-    m_program.show(m_program.Form5.get());
+    showWindow(m_program.options.get());
 }
 
-void TForm1::About1Click()
+void MainWindow::showAbout()
 {
-    m_program.Form6->About();
+    m_program.about->open();
 }
 
-void TForm1::Homepage1Click()
+void MainWindow::openHomepage()
 {
     m_program.prompts.openUrl(webAddress(m_program.settings.HomepageAddress));
 }
 
-void TForm1::Mail1Click()
+void MainWindow::writeMail()
 {
     m_program.prompts.openUrl(mailtoAddress(m_program.settings.MailAddress));
 }

@@ -1,12 +1,12 @@
 #include "app/program.h"
 
 #include "app/main_window.h"
-#include "app/placement.h"
 #include "dialogs/about_window.h"
 #include "dialogs/change_colors_dialog.h"
 #include "dialogs/options_dialog.h"
 #include "dialogs/preview_dialog.h"
 #include "dialogs/workshop_window.h"
+#include "ui/placement.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -34,34 +34,29 @@ Program::Program(Prompts& userPrompts, const std::filesystem::path& programDir, 
     for (int size : {16, 32, 48, 64, 128})
         programIcon.addFile(QStringLiteral(":/app/%1").arg(size), QSize(size, size));
     QApplication::setWindowIcon(programIcon);
-    Form1 = std::make_unique<TForm1>(*this, programDir);
-    Form2 = std::make_unique<TForm2>(*this);
-    Form3 = std::make_unique<TForm3>(*this);
-    Form4 = std::make_unique<TForm4>(*this);
-    Form5 = std::make_unique<TForm5>(*this);
-    Form6 = std::make_unique<TForm6>(*this);
-    activation.watch(Form1.get(), [this] { Form1->FormActivate(); });
-    activation.watch(Form2.get(), [this] { Form2->FormActivate(); });
-    activation.watch(Form3.get(), [this] { Form3->FormActivate(); });
-    activation.watch(Form4.get(), [this] { Form4->FormActivate(); });
-    activation.watch(Form5.get(), [] {});
-    activation.watch(Form6.get(), [this] { Form6->FormActivate(); });
+    mainWindow = std::make_unique<MainWindow>(*this, programDir);
+    const SkinAccess skin{prompts, mainWindow->editor(), [this] { mainWindow->refresh(); }};
+    changeColors = std::make_unique<ChangeColorsDialog>(skin);
+    workshop = std::make_unique<WorkshopWindow>(skin);
+    preview = std::make_unique<PreviewDialog>(prompts, *workshop);
+    workshop->setPreview(preview.get());
+    options = std::make_unique<OptionsDialog>(prompts, *mainWindow);
+    about = std::make_unique<AboutWindow>(settings.MailAddress, settings.AboutAnimationMs);
+    activation.watch(mainWindow.get(), [this] { mainWindow->activated(); });
+    activation.watch(changeColors.get(), [this] { changeColors->activated(); });
+    activation.watch(workshop.get(), [this] { workshop->activated(); });
+    activation.watch(preview.get(), [this] { preview->activated(); });
+    activation.watch(options.get(), [] {});
+    activation.watch(about.get(), [this] { about->activated(); });
 }
 
 Program::~Program() = default;
 
 void Program::start()
 {
-    centerOnScreen(Form1.get());
-    Form1->show();
-    Form1->activateWindow();
-}
-
-void Program::show(QWidget* window)
-{
-    window->show();
-    window->raise();
-    window->activateWindow();
+    centerOnScreen(mainWindow.get());
+    mainWindow->show();
+    mainWindow->activateWindow();
 }
 
 } // namespace orvanta

@@ -1,10 +1,10 @@
 // The program: its six windows, created once in this order and alive until
-// the end, the user it talks to, and its build-time settings. Windows reach
-// each other through it.
+// the end, the user it talks to, and its build-time settings. It wires the
+// windows together; each reaches only what it is handed.
 #pragma once
 
-#include "app/activation.h"
 #include "skin/prompts.h"
+#include "ui/activation.h"
 
 #include <filesystem>
 #include <memory>
@@ -12,12 +12,12 @@
 
 namespace orvanta {
 
-class TForm1;
-class TForm2;
-class TForm3;
-class TForm4;
-class TForm5;
-class TForm6;
+class AboutWindow;
+class ChangeColorsDialog;
+class MainWindow;
+class OptionsDialog;
+class PreviewDialog;
+class WorkshopWindow;
 
 struct Settings {
     std::string HomepageAddress; // a bare host name is opened as a web address
@@ -39,18 +39,16 @@ public:
     // Shows the main window centred and lets it take over: its first
     // activation runs the template check.
     void start();
-    // Shows a secondary window without blocking, or brings it to the front.
-    void show(QWidget* window);
 
     Prompts& prompts;
     const Settings settings;
     ActivationTracker activation;
-    std::unique_ptr<TForm1> Form1;
-    std::unique_ptr<TForm2> Form2;
-    std::unique_ptr<TForm3> Form3;
-    std::unique_ptr<TForm4> Form4;
-    std::unique_ptr<TForm5> Form5;
-    std::unique_ptr<TForm6> Form6;
+    std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<ChangeColorsDialog> changeColors;
+    std::unique_ptr<WorkshopWindow> workshop;
+    std::unique_ptr<PreviewDialog> preview;
+    std::unique_ptr<OptionsDialog> options;
+    std::unique_ptr<AboutWindow> about;
 };
 
 } // namespace orvanta

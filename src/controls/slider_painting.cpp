@@ -1,6 +1,6 @@
 #include "controls/slider_painting.h"
 
-#include "app/qt_bridge.h"
+#include "ui/qt_bridge.h"
 
 namespace orvanta {
 
@@ -32,11 +32,11 @@ struct ThumbPoints {
 
 void PaintSlider(GdiCanvas& canvas, const SliderPaintState& state)
 {
-    if (state.Drawstyle == T___drawstyle::Normal)
+    if (state.Drawstyle == TrackbarLook::Normal)
         return;
     setPenAndBrush(canvas, state.Color);
     canvas.Rectangle(0, 0, state.ClientWidth, state.ClientHeight);
-    if (state.Drawstyle == T___drawstyle::Special) {
+    if (state.Drawstyle == TrackbarLook::Special) {
         PaintSpecialChannel(canvas, state);
         PaintSpecialThumb(canvas, state);
     } else {

@@ -8,7 +8,7 @@
 
 namespace orvanta {
 
-enum class T___drawstyle { Normal = 0, Special = 1, Flat = 2 };
+enum class TrackbarLook { Normal = 0, Special = 1, Flat = 2 };
 enum class TTickMark { tmBottomRight, tmTopLeft, tmBoth };
 enum class TTickStyle { tsNone, tsAuto, tsManual };
 enum class TTrackBarOrientation { trHorizontal, trVertical };
@@ -31,7 +31,7 @@ struct TRect {
 };
 
 struct SliderPaintState {
-    T___drawstyle Drawstyle = T___drawstyle::Normal;
+    TrackbarLook Drawstyle = TrackbarLook::Normal;
     TTrackBarOrientation Orientation = TTrackBarOrientation::trHorizontal;
     TTickMark TickMarks = TTickMark::tmBottomRight;
     TColor Color = clBtnFace;

@@ -1,8 +1,7 @@
 #include "dialogs/about_window.h"
 
-#include "app/placement.h"
-#include "app/program.h"
 #include "skin/system_version.h"
+#include "ui/placement.h"
 
 #include <QEventLoop>
 #include <QFontMetrics>
@@ -56,7 +55,8 @@ void balanceLines(QTextEdit* memo)
 
 } // namespace
 
-TForm6::TForm6(Program& program) : FormDialog("Form6", QStringLiteral("About")), m_program(program)
+AboutWindow::AboutWindow(const std::string& mailAddress, int animationMs)
+    : SecondaryWindow("Form6", QStringLiteral("About")), m_animationMs(animationMs)
 {
     // An ordinary resizable window; its outer size is set when it opens,
     // once the frame it gets can be known.
@@ -78,7 +78,7 @@ TForm6::TForm6(Program& program) : FormDialog("Form6", QStringLiteral("About")),
     memo->setObjectName(QStringLiteral("Memo1"));
     memo->setGeometry(8, 96, 257, 217);
     memo->setReadOnly(true);
-    const QString mail = QString::fromStdString(m_program.settings.MailAddress);
+    const QString mail = QString::fromStdString(mailAddress);
     memo->setPlainText(QStringList{
         QStringLiteral("This program has been made for creating skins for "), tr("your favourite 3-D game."), QString(),
         tr("Cindermark templates and icons drawn by the Orvanta team."), QString(),
@@ -96,7 +96,7 @@ TForm6::TForm6(Program& program) : FormDialog("Form6", QStringLiteral("About")),
     connect(ok, &QPushButton::clicked, this, &QWidget::close);
 }
 
-void TForm6::About()
+void AboutWindow::open()
 {
     const bool open = isVisible();
     const std::uint8_t systemClass = WindowsVersionClass();
@@ -107,22 +107,22 @@ void TForm6::About()
     raise();
     if (!open)
         animate(systemClass < FirstFadingClass ? Opening::RollIn : Opening::FadeIn);
-    m_program.show(this);
+    showWindow(this);
 }
 
-void TForm6::FormActivate()
+void AboutWindow::activated()
 {
     centerOnScreen(this);
 }
 
-void TForm6::animate(Opening opening)
+void AboutWindow::animate(Opening opening)
 {
     ++m_animations;
     // The window appears where it stands and becomes active only when the
     // animation has run to its end.
     setAttribute(Qt::WA_ShowWithoutActivating, true);
     QVariantAnimation animation;
-    animation.setDuration(m_program.settings.AboutAnimationMs);
+    animation.setDuration(m_animationMs);
     animation.setStartValue(0.0);
     animation.setEndValue(1.0);
     auto step = [this, opening](double done) {

@@ -1,30 +1,32 @@
-// TForm6, "About": who made the program and how to reach them. It opens with
-// an animation, a roll-in on older systems and a fade-in on current ones,
-// and centres itself whenever it becomes active.
+// "About": who made the program and how to reach them. It opens with an
+// animation, a roll-in on older systems and a fade-in on current ones, and
+// centres itself whenever it becomes active.
 #pragma once
 
-#include "app/form_widgets.h"
+#include "ui/dialog_builder.h"
+
+#include <string>
 
 namespace orvanta {
 
-class Program;
-
-class TForm6 : public FormDialog {
+class AboutWindow : public SecondaryWindow {
 public:
-    explicit TForm6(Program& program);
+    // The memo names the contact address; the opening animation takes
+    // animationMs milliseconds.
+    AboutWindow(const std::string& mailAddress, int animationMs);
 
     // The About command: brings the window to the front, plays the opening
     // animation to its end unless the window is already open, then shows and
     // activates it.
-    void About();
-    void FormActivate();
+    void open();
+    void activated();
     int animationsPlayed() const { return m_animations; }
 
 private:
     enum class Opening { RollIn, FadeIn };
     void animate(Opening opening);
 
-    Program& m_program;
+    int m_animationMs;
     int m_animations = 0;
 };
 

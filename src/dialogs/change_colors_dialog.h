@@ -1,27 +1,26 @@
-// TForm2, "Change Colors": shifts the skin's red, green and blue channels
-// with three sliders over a live preview. Modeless; closing only hides it,
-// and the slider positions last for the whole run.
+// "Change Colors": shifts the skin's red, green and blue channels with three
+// sliders over a live preview. Modeless; closing only hides it, and the
+// slider positions last for the whole run.
 #pragma once
 
-#include "app/form_widgets.h"
+#include "dialogs/skin_access.h"
 #include "skin/change_colors.h"
+#include "ui/dialog_builder.h"
 
 class QLabel;
-class QPushButton;
 
 namespace orvanta {
 
-class Program;
-class TTrackbar_32;
+class Trackbar;
 
-class TForm2 : public FormDialog {
+class ChangeColorsDialog : public SecondaryWindow {
 public:
-    explicit TForm2(Program& program);
+    explicit ChangeColorsDialog(SkinAccess access);
 
     // Runs each time the dialog becomes active in place of another of the
     // program's windows: the preview starts again from the skin, shifted by
     // the positions the sliders keep.
-    void FormActivate();
+    void activated();
     const TBitmap& preview() const { return m_preview.picture(); }
 
 protected:
@@ -29,21 +28,21 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void applyOffsets(TTrackbar_32& changed, QLabel* label, const char* format);
+    void applyOffsets(Trackbar& changed, QLabel* label, const char* format);
     void showPreview();
-    void Button1Click();
+    void storeInSkin();
 
-    Program& m_program;
+    SkinAccess m_access;
     ColorShiftPreview m_preview;
     bool m_placed = false;
 
-    QLabel* Image1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QLabel* Label4;
-    TTrackbar_32* redt;
-    TTrackbar_32* greent;
-    TTrackbar_32* bluet;
+    QLabel* m_picture;
+    QLabel* m_redLabel;
+    QLabel* m_greenLabel;
+    QLabel* m_blueLabel;
+    Trackbar* m_redSlider;
+    Trackbar* m_greenSlider;
+    Trackbar* m_blueSlider;
 };
 
 } // namespace orvanta

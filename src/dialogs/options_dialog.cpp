@@ -1,8 +1,7 @@
 #include "dialogs/options_dialog.h"
 
-#include "app/main_window.h"
-#include "app/placement.h"
-#include "app/program.h"
+#include "skin/prompts.h"
+#include "ui/placement.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -76,7 +75,8 @@ QComboBox* colorBox(QWidget* parent)
 
 } // namespace
 
-TForm5::TForm5(Program& program) : FormDialog("Form5", QStringLiteral("Options"), {354, 259}), m_program(program)
+OptionsDialog::OptionsDialog(Prompts& prompts, const QWidget& over)
+    : SecondaryWindow("Form5", QStringLiteral("Options"), {354, 259}), m_prompts(prompts), m_over(over)
 {
     auto* blank = new QGroupBox(tr("Blank Skin"), this);
     blank->setObjectName(QStringLiteral("GroupBox1"));
@@ -106,24 +106,24 @@ TForm5::TForm5(Program& program) : FormDialog("Form5", QStringLiteral("Options")
     auto* ok = addButton(this, "Button2", tr("OK"), {232, 224, 113, 25});
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
     connect(ok, &QPushButton::clicked, this, [this] {
-        WriteReg();
+        storeOptions();
         close();
     });
 }
 
-void TForm5::WriteReg()
+void OptionsDialog::storeOptions()
 {
-    m_program.prompts.message("Under construction.");
+    m_prompts.message("Under construction.");
 }
 
-void TForm5::showEvent(QShowEvent* event)
+void OptionsDialog::showEvent(QShowEvent* event)
 {
     // Centred over the main window the first time; later it stays put.
     if (!m_placed) {
-        centerOn(this, m_program.Form1->frameGeometry());
+        centerOn(this, m_over.frameGeometry());
         m_placed = true;
     }
-    FormDialog::showEvent(event);
+    SecondaryWindow::showEvent(event);
 }
 
 } // namespace orvanta

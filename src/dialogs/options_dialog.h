@@ -1,25 +1,27 @@
-// TForm5, "Options": settings for new skins and the Workshop. They are kept
-// while the program runs but neither stored nor applied yet: OK says so.
+// "Options": settings for new skins and the Workshop. They are kept while
+// the program runs but neither stored nor applied yet: OK says so.
 #pragma once
 
-#include "app/form_widgets.h"
+#include "ui/dialog_builder.h"
 
 namespace orvanta {
 
-class Program;
+class Prompts;
 
-class TForm5 : public FormDialog {
+class OptionsDialog : public SecondaryWindow {
 public:
-    explicit TForm5(Program& program);
+    // Opens centred over the given window the first time.
+    OptionsDialog(Prompts& prompts, const QWidget& over);
 
     // Tells the user that storing the options is under construction.
-    void WriteReg();
+    void storeOptions();
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    Program& m_program;
+    Prompts& m_prompts;
+    const QWidget& m_over;
     bool m_placed = false;
 };
 

@@ -1,8 +1,7 @@
 #include "dialogs/preview_dialog.h"
 
-#include "app/program.h"
-#include "app/qt_bridge.h"
 #include "dialogs/workshop_window.h"
+#include "ui/qt_bridge.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -10,45 +9,46 @@
 
 namespace orvanta {
 
-TForm4::TForm4(Program& program) : FormDialog("Form4", QStringLiteral("Preview"), {256, 294}), m_program(program)
+PreviewDialog::PreviewDialog(Prompts& prompts, WorkshopWindow& workshop)
+    : SecondaryWindow("Form4", QStringLiteral("Preview"), {256, 294}), m_workshop(workshop)
 {
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("Panel1"));
     panel->setGeometry(0, 0, 256, 256);
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
-    Image1 = new QLabel(panel);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(0, 0, 256, 256);
-    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_picture = new QLabel(panel);
+    m_picture->setObjectName(QStringLiteral("Image1"));
+    m_picture->setGeometry(0, 0, 256, 256);
+    m_picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     auto* cancel = addButton(this, "Button1", tr("Cancel"), {8, 264, 75, 25});
     auto* ok = addButton(this, "Button2", tr("OK"), {176, 264, 75, 25});
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
-    connect(ok, &QPushButton::clicked, this, [this] { runGuarded(m_program.prompts, [this] { Button2Click(); }); });
+    onPress(ok, prompts, [this] { handBack(); });
 }
 
-void TForm4::FormActivate()
+void PreviewDialog::activated()
 {
-    m_preview.activate(m_program.Form3->workshop());
+    m_overlayPreview.activate(m_workshop.workshop());
     showPreview();
 }
 
-void TForm4::workshopChanged()
+void PreviewDialog::workshopChanged()
 {
-    if (isVisible() && !m_preview.loaded(m_program.Form3->workshop()))
-        FormActivate();
+    if (isVisible() && !m_overlayPreview.loaded(m_workshop.workshop()))
+        activated();
 }
 
-void TForm4::showPreview()
+void PreviewDialog::showPreview()
 {
-    Image1->setPixmap(QPixmap::fromImage(toQImage(m_preview.picture())));
+    m_picture->setPixmap(QPixmap::fromImage(toQImage(m_overlayPreview.picture())));
 }
 
-void TForm4::Button2Click()
+void PreviewDialog::handBack()
 {
-    m_preview.ok(m_program.Form3->workshop());
-    m_program.Form3->showPicture();
+    m_overlayPreview.ok(m_workshop.workshop());
+    m_workshop.showPicture();
     close();
 }
 

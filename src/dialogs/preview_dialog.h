@@ -1,34 +1,34 @@
-// TForm4, the "Preview": the workshop picture with the overlay drawn in at
-// each press on the Workshop's picture; OK hands it to the Workshop.
+// The "Preview": the workshop picture with the overlay drawn in at each
+// press on the Workshop's picture; OK hands it to the Workshop.
 #pragma once
 
-#include "app/form_widgets.h"
 #include "skin/workshop.h"
+#include "ui/dialog_builder.h"
 
 class QLabel;
 
 namespace orvanta {
 
-class Program;
+class WorkshopWindow;
 
-class TForm4 : public FormDialog {
+class PreviewDialog : public SecondaryWindow {
 public:
-    explicit TForm4(Program& program);
+    PreviewDialog(Prompts& prompts, WorkshopWindow& workshop);
 
-    const OverlayPreview& preview() const { return m_preview; }
-    void FormActivate();
+    const OverlayPreview& overlayPreview() const { return m_overlayPreview; }
+    void activated();
     // The workshop picture changed: an open Preview drops its pending
     // picture and shows the overlay on the new one, so what it shows is what
     // OK hands back.
     void workshopChanged();
 
 private:
-    void Button2Click();
+    void handBack();
     void showPreview();
 
-    Program& m_program;
-    OverlayPreview m_preview;
-    QLabel* Image1;
+    WorkshopWindow& m_workshop;
+    OverlayPreview m_overlayPreview;
+    QLabel* m_picture;
 };
 
 } // namespace orvanta

@@ -1,11 +1,9 @@
 #include "dialogs/workshop_window.h"
 
-#include "app/color_list_model.h"
-#include "app/main_window.h"
-#include "app/placement.h"
-#include "app/program.h"
-#include "app/qt_bridge.h"
 #include "dialogs/preview_dialog.h"
+#include "ui/color_list_model.h"
+#include "ui/placement.h"
+#include "ui/qt_bridge.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -53,8 +51,9 @@ QComboBox* comboBox(QWidget* parent, const char* name, const QStringList& items,
 
 } // namespace
 
-TForm3::TForm3(Program& program)
-    : FormDialog("Form3", QStringLiteral("Workshop"), {535, 289}), m_program(program), m_workshop(program.prompts)
+WorkshopWindow::WorkshopWindow(SkinAccess access)
+    : SecondaryWindow("Form3", QStringLiteral("Workshop"), {535, 289}), m_access(std::move(access)),
+      m_workshop(m_access.prompts)
 {
     addLabel(this, "Label1", tr("Preview:"), 8, 8);
     auto* panel = new QFrame(this);
@@ -68,38 +67,38 @@ TForm3::TForm3(Program& program)
     view->setGeometry(2, 2, 256, 256);
     view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     view->setMouseTracking(true);
-    view->onMove = [this](int x, int y) { Image1MouseMove(x, y); };
-    view->onPress = [this](int x, int y) { Image1MouseDown(x, y); };
-    Image1 = view;
+    view->onMove = [this](int x, int y) { pointerMoved(x, y); };
+    view->onPress = [this](int x, int y) { picturePressed(x, y); };
+    m_picture = view;
 
     addLabel(this, "Label2", tr("Colors:"), 272, 8);
-    ListBox1 = new QListView(this);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox1->setGeometry(272, 24, 161, 145);
+    m_colorList = new QListView(this);
+    m_colorList->setObjectName(QStringLiteral("ListBox1"));
+    m_colorList->setGeometry(272, 24, 161, 145);
     // One row height for all: a list of every pixel scrolls at once.
-    ListBox1->setUniformItemSizes(true);
-    ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_colors = new ColorListModel(this);
-    ListBox1->setModel(m_colors);
-    hon = comboBox(this, "hon", {tr("Hex"), tr("Numbers"), tr("HTML"), tr("RGB")}, 176);
-    hm = comboBox(this, "hm", {tr("Microsoft"), tr("Borland")}, 200);
+    m_colorList->setUniformItemSizes(true);
+    m_colorList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_colorModel = new ColorListModel(this);
+    m_colorList->setModel(m_colorModel);
+    m_notationBox = comboBox(this, "hon", {tr("Hex"), tr("Numbers"), tr("HTML"), tr("RGB")}, 176);
+    m_hexStyleBox = comboBox(this, "hm", {tr("Microsoft"), tr("Borland")}, 200);
     auto* enumerate = addButton(this, "Button5", tr("Enumerate"), {272, 224, 161, 25});
     auto* replace = addButton(this, "Button6", tr("Replace Colors"), {272, 256, 161, 25});
 
     auto* open = addButton(this, "Button1", tr("Open Image"), {440, 24, 89, 25});
     addLabel(this, "Label3", tr("Color:"), 440, 64);
-    Panel2 = new QFrame(this);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setGeometry(440, 80, 89, 25);
-    Panel2->setFrameShape(QFrame::Panel);
-    Panel2->setFrameShadow(QFrame::Sunken);
-    Panel2->setAutoFillBackground(true);
+    m_swatch = new QFrame(this);
+    m_swatch->setObjectName(QStringLiteral("Panel2"));
+    m_swatch->setGeometry(440, 80, 89, 25);
+    m_swatch->setFrameShape(QFrame::Panel);
+    m_swatch->setFrameShadow(QFrame::Sunken);
+    m_swatch->setAutoFillBackground(true);
     // Until the pointer first moves over the picture; "0x" has six zeros.
     constexpr int valueWidth = 95;
-    Label4 = addLabel(this, "Label4", QStringLiteral("HeX: 0x000000"), 440, 112, valueWidth);
-    Label7 = addLabel(this, "Label7", QStringLiteral("HeX: $00000000"), 440, 128, valueWidth);
-    Label5 = addLabel(this, "Label5", QStringLiteral("Number: 0"), 440, 144, valueWidth);
-    Label6 = addLabel(this, "Label6", QStringLiteral("RGB: 0,0,0"), 440, 160, valueWidth);
+    m_hexLabel = addLabel(this, "Label4", QStringLiteral("HeX: 0x000000"), 440, 112, valueWidth);
+    m_dollarLabel = addLabel(this, "Label7", QStringLiteral("HeX: $00000000"), 440, 128, valueWidth);
+    m_numberLabel = addLabel(this, "Label5", QStringLiteral("Number: 0"), 440, 144, valueWidth);
+    m_rgbLabel = addLabel(this, "Label6", QStringLiteral("RGB: 0,0,0"), 440, 160, valueWidth);
     // Each label takes the window's font where its widest value fits the
     // column beside the window's edge, and a smaller one only where not.
     QStringList hexes, dollars;
@@ -107,111 +106,97 @@ TForm3::TForm3(Program& program)
         hexes << QStringLiteral("HeX: 0x") + QString(8, digit);
         dollars << QStringLiteral("HeX: $") + QString(8, digit);
     }
-    fitFont(Label4, hexes, valueWidth);
-    fitFont(Label7, dollars, valueWidth);
-    fitFont(Label5, {QStringLiteral("Number: 16777215"), QStringLiteral("Number: -1")}, valueWidth);
-    fitFont(Label6, {QStringLiteral("RGB: 255,255,255")}, valueWidth);
+    fitFont(m_hexLabel, hexes, valueWidth);
+    fitFont(m_dollarLabel, dollars, valueWidth);
+    fitFont(m_numberLabel, {QStringLiteral("Number: 16777215"), QStringLiteral("Number: -1")}, valueWidth);
+    fitFont(m_rgbLabel, {QStringLiteral("RGB: 255,255,255")}, valueWidth);
     auto* ok = addButton(this, "Button3", tr("OK"), {440, 206, 89, 25});
     auto* save = addButton(this, "Button4", tr("Save"), {440, 232, 89, 25});
     auto* cancel = addButton(this, "Button2", tr("Cancel"), {440, 258, 89, 25});
 
-    auto guarded = [this](void (TForm3::*handler)()) {
-        return [this, handler] { runGuarded(m_program.prompts, [this, handler] { (this->*handler)(); }); };
-    };
-    connect(open, &QPushButton::clicked, this, guarded(&TForm3::Button1Click));
-    connect(ok, &QPushButton::clicked, this, guarded(&TForm3::Button3Click));
-    connect(save, &QPushButton::clicked, this, guarded(&TForm3::Button4Click));
+    onPress(open, m_access.prompts, [this] { m_workshop.openImage(); });
+    onPress(ok, m_access.prompts, [this] { handBack(); });
+    onPress(save, m_access.prompts, [this] { m_workshop.save(); });
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
-    connect(enumerate, &QPushButton::clicked, this, guarded(&TForm3::Button5Click));
-    connect(replace, &QPushButton::clicked, this, guarded(&TForm3::Button6Click));
+    onPress(enumerate, m_access.prompts, [this] { enumerateColors(); });
+    onPress(replace, m_access.prompts, [this] { replaceColors(); });
 }
 
-void TForm3::FormActivate()
+void WorkshopWindow::activated()
 {
-    const SkinEditor& editor = m_program.Form1->editor();
-    m_workshop.activate(editor.skin(), editor.revision());
+    m_workshop.activate(m_access.editor.skin(), m_access.editor.revision());
     showPicture();
 }
 
-void TForm3::showPicture()
+void WorkshopWindow::showPicture()
 {
     if (m_shownRevision == m_workshop.revision())
         return;
     m_shownRevision = m_workshop.revision();
-    Image1->setPixmap(QPixmap::fromImage(toQImage(m_workshop.picture())));
-    m_program.Form4->workshopChanged();
+    m_picture->setPixmap(QPixmap::fromImage(toQImage(m_workshop.picture())));
+    if (m_preview)
+        m_preview->workshopChanged();
 }
 
-void TForm3::Image1MouseMove(int x, int y)
+void WorkshopWindow::pointerMoved(int x, int y)
 {
     const InspectorTexts texts = inspect(m_workshop.picture(), x, y);
     setWindowTitle(QString::fromStdString(texts.caption));
-    QPalette swatch = Panel2->palette();
+    QPalette swatch = m_swatch->palette();
     swatch.setColor(QPalette::Window, QColor(GetRValue(texts.color), GetGValue(texts.color), GetBValue(texts.color)));
-    Panel2->setPalette(swatch);
-    Label4->setText(QString::fromStdString(texts.hex));
-    Label5->setText(QString::fromStdString(texts.number));
-    Label6->setText(QString::fromStdString(texts.rgb));
-    Label7->setText(QString::fromStdString(texts.dollar));
+    m_swatch->setPalette(swatch);
+    m_hexLabel->setText(QString::fromStdString(texts.hex));
+    m_numberLabel->setText(QString::fromStdString(texts.number));
+    m_rgbLabel->setText(QString::fromStdString(texts.rgb));
+    m_dollarLabel->setText(QString::fromStdString(texts.dollar));
 }
 
-void TForm3::Image1MouseDown(int x, int y)
+void WorkshopWindow::picturePressed(int x, int y)
 {
-    if (m_workshop.press(x, y))
-        m_program.show(m_program.Form4.get());
+    if (m_workshop.press(x, y) && m_preview)
+        showWindow(m_preview);
 }
 
-void TForm3::Button1Click()
+void WorkshopWindow::handBack()
 {
-    m_workshop.openImage();
-}
-
-void TForm3::Button3Click()
-{
-    SkinEditor& editor = m_program.Form1->editor();
-    editor.setSkin(m_workshop.picture());
-    m_workshop.handedBack(editor.revision());
-    m_program.Form1->refresh();
+    m_access.editor.setSkin(m_workshop.picture());
+    m_workshop.handedBack(m_access.editor.revision());
+    m_access.showSkin();
     close();
 }
 
-void TForm3::Button4Click()
+void WorkshopWindow::enumerateColors()
 {
-    m_workshop.save();
-}
-
-void TForm3::Button5Click()
-{
-    if (std::optional<ColorList> list =
-            enumerateColors(m_workshop.picture(), hon->currentIndex(), hm->currentIndex())) {
-        m_colors->setList(std::move(*list));
-        setWindowTitle(QString::fromStdString(enumerateCaption(static_cast<std::size_t>(m_colors->rowCount()))));
+    if (std::optional<ColorList> list = orvanta::enumerateColors(m_workshop.picture(), m_notationBox->currentIndex(),
+                                                                 m_hexStyleBox->currentIndex())) {
+        m_colorModel->setList(std::move(*list));
+        setWindowTitle(QString::fromStdString(enumerateCaption(static_cast<std::size_t>(m_colorModel->rowCount()))));
     }
 }
 
-void TForm3::Button6Click()
+void WorkshopWindow::replaceColors()
 {
     m_workshop.replaceColors();
     showPicture();
 }
 
-void TForm3::showEvent(QShowEvent* event)
+void WorkshopWindow::showEvent(QShowEvent* event)
 {
     if (!m_placed) {
         centerOnScreen(this);
         m_placed = true;
     }
-    FormDialog::showEvent(event);
+    SecondaryWindow::showEvent(event);
 }
 
-void TForm3::closeEvent(QCloseEvent* event)
+void WorkshopWindow::closeEvent(QCloseEvent* event)
 {
     // OK, Cancel, Escape and the title-bar close all end here: hidden, then
     // centred for the next opening, and the overlay forgotten.
     hide();
     centerOnScreen(this);
     m_workshop.close();
-    FormDialog::closeEvent(event);
+    SecondaryWindow::closeEvent(event);
 }
 
 } // namespace orvanta

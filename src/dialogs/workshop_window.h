@@ -1,10 +1,11 @@
-// TForm3, the "Workshop": works on a copy of the skin. Shows the colour under
-// the pointer, places an overlay picture through the Preview, lists every
+// The "Workshop": works on a copy of the skin. Shows the colour under the
+// pointer, places an overlay picture through the Preview, lists every
 // pixel's colour and replaces one colour by another.
 #pragma once
 
-#include "app/form_widgets.h"
+#include "dialogs/skin_access.h"
 #include "skin/workshop.h"
+#include "ui/dialog_builder.h"
 
 class QComboBox;
 class QFrame;
@@ -14,46 +15,49 @@ class QListView;
 namespace orvanta {
 
 class ColorListModel;
-class Program;
+class PreviewDialog;
 
-class TForm3 : public FormDialog {
+class WorkshopWindow : public SecondaryWindow {
 public:
-    explicit TForm3(Program& program);
+    explicit WorkshopWindow(SkinAccess access);
+    // The Preview this window opens and keeps up to date.
+    void setPreview(PreviewDialog* preview) { m_preview = preview; }
 
     Workshop& workshop() { return m_workshop; }
-    void FormActivate();
+    void activated();
     // Shows the workshop picture as it is now; a visible Preview follows a
     // change of it.
     void showPicture();
-    void Image1MouseMove(int x, int y);
-    void Image1MouseDown(int x, int y);
+    // The pointer inspector: the position, the swatch and the four values.
+    void pointerMoved(int x, int y);
+    // A press on the picture places the overlay there through the Preview.
+    void picturePressed(int x, int y);
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void Button1Click();
-    void Button3Click();
-    void Button4Click();
-    void Button5Click();
-    void Button6Click();
+    void handBack();
+    void enumerateColors();
+    void replaceColors();
 
-    Program& m_program;
+    SkinAccess m_access;
     Workshop m_workshop;
+    PreviewDialog* m_preview = nullptr;
     std::uint64_t m_shownRevision = ~std::uint64_t{0};
     bool m_placed = false;
 
-    QLabel* Image1;
-    QListView* ListBox1;
-    ColorListModel* m_colors;
-    QComboBox* hon;
-    QComboBox* hm;
-    QFrame* Panel2;
-    QLabel* Label4;
-    QLabel* Label5;
-    QLabel* Label6;
-    QLabel* Label7;
+    QLabel* m_picture;
+    QListView* m_colorList;
+    ColorListModel* m_colorModel;
+    QComboBox* m_notationBox;
+    QComboBox* m_hexStyleBox;
+    QFrame* m_swatch;
+    QLabel* m_hexLabel;
+    QLabel* m_numberLabel;
+    QLabel* m_rgbLabel;
+    QLabel* m_dollarLabel;
 };
 
 } // namespace orvanta

@@ -52,7 +52,7 @@ void SkinEditor::setSkin(const TBitmap& picture)
     changed();
 }
 
-void SkinEditor::NewSkin()
+void SkinEditor::newSkin()
 {
     m_document.DisplayName = "Untitled.bmp";
     m_skin = BlankSkin(RGB(0, 0, 0), PixelFormat::Bit24);
@@ -60,31 +60,31 @@ void SkinEditor::NewSkin()
     m_document.SkinLoaded = true;
 }
 
-bool SkinEditor::OpenSkin()
+bool SkinEditor::openSkin()
 {
-    if (!m_prompts.execute(OS))
+    if (!m_prompts.execute(openSkinDialog))
         return false;
     TBitmap probe;
-    probe.LoadFromFile(OS.fileName);
+    probe.LoadFromFile(openSkinDialog.fileName);
     checkSkinSize(probe.Width(), probe.Height());
 
-    m_document.CurrentPath = OS.fileName;
-    m_document.DisplayName = std::filesystem::path(OS.fileName).filename().string();
+    m_document.CurrentPath = openSkinDialog.fileName;
+    m_document.DisplayName = std::filesystem::path(openSkinDialog.fileName).filename().string();
     m_skin = std::move(probe);
     changed();
     m_document.SkinLoaded = true;
     return true;
 }
 
-void SkinEditor::SaveSkin()
+void SkinEditor::saveSkin()
 {
-    if (m_prompts.execute(SS))
-        m_skin.SaveToFile(SS.fileName);
+    if (m_prompts.execute(saveSkinDialog))
+        m_skin.SaveToFile(saveSkinDialog.fileName);
 }
 
 bool SkinEditor::importRegion(BodyPart part)
 {
-    const bool imported = orvanta::importRegion(m_skin, part, oi, m_prompts);
+    const bool imported = orvanta::importRegion(m_skin, part, importDialog, m_prompts);
     if (imported)
         changed();
     return imported;
@@ -92,7 +92,7 @@ bool SkinEditor::importRegion(BodyPart part)
 
 void SkinEditor::exportRegion(BodyPart part)
 {
-    orvanta::exportRegion(m_skin, part, si, m_prompts);
+    orvanta::exportRegion(m_skin, part, exportDialog, m_prompts);
 }
 
 void SkinEditor::pasteTemplate(BodyPart part)
@@ -101,13 +101,13 @@ void SkinEditor::pasteTemplate(BodyPart part)
     changed();
 }
 
-void SkinEditor::GrayScale()
+void SkinEditor::grayScale()
 {
     m_skin = orvanta::GrayScale(m_skin);
     changed();
 }
 
-void SkinEditor::Negative()
+void SkinEditor::negative()
 {
     m_skin = orvanta::Negative(m_skin);
     changed();

@@ -45,25 +45,25 @@ public:
     const SkinDocument& document() const { return m_document; }
     const std::filesystem::path& templatesDir() const { return m_templatesDir; }
 
-    void NewSkin();
+    void newSkin();
     // Reads the file once, into a probe; only a probe that loaded and has the
     // skin's size changes anything. Returns whether a skin was opened.
-    bool OpenSkin();
-    void SaveSkin();
+    bool openSkin();
+    void saveSkin();
 
     bool importRegion(BodyPart part);
     void exportRegion(BodyPart part);
     void pasteTemplate(BodyPart part);
 
-    void GrayScale();
-    void Negative();
+    void grayScale();
+    void negative();
 
     // The skin dialogs keep the last chosen name; the region dialogs are
     // cleared after every use.
-    FileDialog OS{FileDialog::Open, "Open skin.", {}};
-    FileDialog SS{FileDialog::Save, "Save skin.", {}};
-    FileDialog oi{FileDialog::Open, "Open image.", {}};
-    FileDialog si{FileDialog::Save, "Save image.", {}};
+    FileDialog openSkinDialog{FileDialog::Open, "Open skin.", {}};
+    FileDialog saveSkinDialog{FileDialog::Save, "Save skin.", {}};
+    FileDialog importDialog{FileDialog::Open, "Open image.", {}};
+    FileDialog exportDialog{FileDialog::Save, "Save image.", {}};
 
 private:
     void changed() { ++m_revision; }

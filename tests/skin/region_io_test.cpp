@@ -21,7 +21,7 @@ using RegionImportExport = RegionFixture<::testing::TestWithParam<RegionCase>>;
 TEST_P(RegionImportExport, ImportDrawsExactlyTheRegionAndExportGivesThePictureBack)
 {
     const RegionCase& c = GetParam();
-    editor.NewSkin();
+    editor.newSkin();
     const TBitmap picture = makePicture(c.width, c.height, PixelFormat::Bit24, 20);
     const auto in = saveBmp(picture, dir / "in.bmp");
 
@@ -34,15 +34,15 @@ TEST_P(RegionImportExport, ImportDrawsExactlyTheRegionAndExportGivesThePictureBa
     editor.exportRegion(c.part);
     EXPECT_TRUE(samePicture(loadBmp(out), picture));
 
-    EXPECT_EQ(editor.oi.fileName, "");
-    EXPECT_EQ(editor.si.fileName, "");
+    EXPECT_EQ(editor.importDialog.fileName, "");
+    EXPECT_EQ(editor.exportDialog.fileName, "");
     EXPECT_THAT(prompts.events, ::testing::IsEmpty());
 }
 
 TEST_P(RegionImportExport, ExportWritesTheRegionsRectangleOfTheSkin)
 {
     const RegionCase& c = GetParam();
-    editor.NewSkin();
+    editor.newSkin();
     const TBitmap skin = makePicture(256, 256, PixelFormat::Bit24, 21);
     editor.setSkin(skin);
 
@@ -90,7 +90,7 @@ TEST_P(RegionImportExport, ImportIntoAGrayed8BitSkinKeepsARedPictureRed)
 {
     const RegionCase& c = GetParam();
     editor.setSkin(BlankSkin(RGB(0, 102, 204), PixelFormat::Bit8));
-    editor.GrayScale();
+    editor.grayScale();
     const TBitmap gray = editor.skin();
     const TBitmap picture = filled(c.width, c.height, Red);
 
@@ -111,7 +111,7 @@ using RegionTransfer = RegionFixture<::testing::Test>;
 
 TEST_F(RegionTransfer, DialogsStartEmptyAfterSuccessErrorAndCancel)
 {
-    editor.NewSkin();
+    editor.newSkin();
     const auto good = saveBmp(makePicture(38, 33, PixelFormat::Bit24, 22), dir / "hand.bmp");
     const auto bad = writeFile(dir / "bad.bmp", "not a picture");
     const auto nowhere = dir / "nowhere" / "hand.bmp";
@@ -137,8 +137,8 @@ TEST_F(RegionTransfer, DialogsStartEmptyAfterSuccessErrorAndCancel)
     prompts.expectFile(FileDialog::Save, "Save face image.", "", std::nullopt);
     editor.exportRegion(BodyPart::Face);
 
-    EXPECT_EQ(editor.oi.fileName, "");
-    EXPECT_EQ(editor.si.fileName, "");
+    EXPECT_EQ(editor.importDialog.fileName, "");
+    EXPECT_EQ(editor.exportDialog.fileName, "");
     EXPECT_THAT(prompts.events, ::testing::ElementsAre(std::string("error: ") + bmp_messages::NotValid + ".",
                                                        "error: Cannot create file " + quoted(nowhere) +
                                                            ". No such file or directory."));
@@ -147,7 +147,7 @@ TEST_F(RegionTransfer, DialogsStartEmptyAfterSuccessErrorAndCancel)
 
 TEST_F(RegionTransfer, SmallerPictureCoversOnlyItsOwnSizeFromTheRegionsCorner)
 {
-    editor.NewSkin();
+    editor.newSkin();
     const TBitmap picture = makePicture(10, 10, PixelFormat::Bit24, 23);
     prompts.expectFile(FileDialog::Open, "Open the pants image.", "", saveBmp(picture, dir / "small.bmp").string());
     EXPECT_TRUE(editor.importRegion(BodyPart::Pants));
@@ -157,7 +157,7 @@ TEST_F(RegionTransfer, SmallerPictureCoversOnlyItsOwnSizeFromTheRegionsCorner)
 
 TEST_F(RegionTransfer, TooBigPictureLeavesTheSkinUntouched)
 {
-    editor.NewSkin();
+    editor.newSkin();
     const TBitmap skin = makePicture(256, 256, PixelFormat::Bit24, 24);
     editor.setSkin(skin);
     const auto big = saveBmp(makePicture(39, 33, PixelFormat::Bit24, 25), dir / "big.bmp");
@@ -169,7 +169,7 @@ TEST_F(RegionTransfer, TooBigPictureLeavesTheSkinUntouched)
 
 TEST_F(RegionTransfer, FileThatIsNoBitmapLeavesTheSkinUntouched)
 {
-    editor.NewSkin();
+    editor.newSkin();
     const auto bad = writeFile(dir / "hand.bmp", "GIF89a, or anything else");
     prompts.expectFile(FileDialog::Open, "Open the hand image.", "", bad.string());
     EXPECT_EQ(errorOf([&] { editor.importRegion(BodyPart::Hand); }), "Bitmap image is not valid");
@@ -178,7 +178,7 @@ TEST_F(RegionTransfer, FileThatIsNoBitmapLeavesTheSkinUntouched)
 
 TEST_F(RegionTransfer, ExportKeepsThe8BitFormatOfTheSkin)
 {
-    editor.NewSkin();
+    editor.newSkin();
     const TBitmap skin = makePicture(256, 256, PixelFormat::Bit8, 26);
     editor.setSkin(skin);
     const auto out = dir / "hand.bmp";

@@ -73,8 +73,8 @@ protected:
     // name it was last given.
     bool open(const std::filesystem::path& path)
     {
-        prompts.expectFile(FileDialog::Open, "Open skin.", editor.OS.fileName, path.string());
-        return runGuarded(prompts, [&] { editor.OpenSkin(); });
+        prompts.expectFile(FileDialog::Open, "Open skin.", editor.openSkinDialog.fileName, path.string());
+        return runGuarded(prompts, [&] { editor.openSkin(); });
     }
 
     SkinEditor editor;
@@ -85,7 +85,7 @@ using SkinEditorNewSkin = SkinEditorTest;
 TEST_F(SkinEditorNewSkin, GivesAnUntitledBlack24BitSkin)
 {
     EXPECT_FALSE(editor.document().SkinLoaded);
-    editor.NewSkin();
+    editor.newSkin();
     EXPECT_TRUE(samePicture(editor.skin(), TBitmap(256, 256, PixelFormat::Bit24)));
     EXPECT_EQ(editor.document().DisplayName, "Untitled.bmp");
     EXPECT_EQ(statusText(editor.document()), "Name: Untitled.bmp");
@@ -98,7 +98,7 @@ TEST_F(SkinEditorNewSkin, KeepsThePathOfTheSkinOpenedBefore)
 {
     const auto path = saveBmp(makePicture(256, 256, PixelFormat::Bit24), dir / "mine.bmp");
     ASSERT_TRUE(open(path));
-    editor.NewSkin();
+    editor.newSkin();
     EXPECT_TRUE(samePicture(editor.skin(), TBitmap(256, 256, PixelFormat::Bit24)));
     EXPECT_EQ(editor.document().CurrentPath, path.string());
     EXPECT_EQ(editor.document().DisplayName, "Untitled.bmp");
@@ -111,7 +111,7 @@ TEST_F(SkinEditorOpenSkin, OpensASkinFileInItsOwnFormatAndNamesTheDocumentAfterI
     const TBitmap picture = makePicture(256, 256, PixelFormat::Bit8, 3);
     const auto path = saveBmp(picture, dir / "skins" / "My Skin.bmp");
     prompts.expectFile(FileDialog::Open, "Open skin.", "", path.string());
-    EXPECT_TRUE(editor.OpenSkin());
+    EXPECT_TRUE(editor.openSkin());
 
     EXPECT_TRUE(samePicture(editor.skin(), picture));
     EXPECT_EQ(editor.document().CurrentPath, path.string());
@@ -121,7 +121,7 @@ TEST_F(SkinEditorOpenSkin, OpensASkinFileInItsOwnFormatAndNamesTheDocumentAfterI
 
     // The dialog offers the same name the next time.
     prompts.expectFile(FileDialog::Open, "Open skin.", path.string(), std::nullopt);
-    EXPECT_FALSE(editor.OpenSkin());
+    EXPECT_FALSE(editor.openSkin());
     EXPECT_THAT(prompts.events, ::testing::IsEmpty());
 }
 
@@ -133,13 +133,13 @@ TEST_F(SkinEditorOpenSkin, CancelChangesNothingAndDoesNotRereadTheFile)
     saveBmp(makePicture(256, 256, PixelFormat::Bit24, 5), path);
 
     prompts.expectFile(FileDialog::Open, "Open skin.", path.string(), std::nullopt);
-    EXPECT_FALSE(editor.OpenSkin());
+    EXPECT_FALSE(editor.openSkin());
     expectSameState(stateOf(editor), before);
-    EXPECT_EQ(editor.OS.fileName, path.string());
+    EXPECT_EQ(editor.openSkinDialog.fileName, path.string());
 
     std::filesystem::remove(path);
     prompts.expectFile(FileDialog::Open, "Open skin.", path.string(), std::nullopt);
-    EXPECT_FALSE(editor.OpenSkin());
+    EXPECT_FALSE(editor.openSkin());
     expectSameState(stateOf(editor), before);
     EXPECT_THAT(prompts.events, ::testing::IsEmpty());
 }
@@ -169,7 +169,7 @@ TEST_P(SkinEditorFailedOpen, ShowsTheErrorAndChangesNothing)
     if (afterAnOpen) {
         const auto good = saveBmp(makePicture(256, 256, PixelFormat::Bit24, 6), dir / "good.bmp");
         prompts.expectFile(FileDialog::Open, "Open skin.", "", good.string());
-        ASSERT_TRUE(editor.OpenSkin());
+        ASSERT_TRUE(editor.openSkin());
         start = good.string();
     }
     const DocumentState before = stateOf(editor);
@@ -189,7 +189,7 @@ TEST_P(SkinEditorFailedOpen, ShowsTheErrorAndChangesNothing)
     }
 
     prompts.expectFile(FileDialog::Open, "Open skin.", start, bad.string());
-    EXPECT_FALSE(runGuarded(prompts, [&] { editor.OpenSkin(); }));
+    EXPECT_FALSE(runGuarded(prompts, [&] { editor.openSkin(); }));
     EXPECT_THAT(prompts.events, ::testing::ElementsAre("error: " + error));
     expectSameState(stateOf(editor), before);
     EXPECT_EQ(editor.document().SkinLoaded, afterAnOpen);
@@ -215,14 +215,14 @@ TEST_F(SkinEditorSaveSkin, WritesTheSkinInItsFormatAndKeepsTheName)
 
     const auto target = dir / "out.bmp";
     prompts.expectFile(FileDialog::Save, "Save skin.", "", target.string());
-    editor.SaveSkin();
+    editor.saveSkin();
     EXPECT_TRUE(samePicture(loadBmp(target), picture));
     expectSameState(stateOf(editor), before);
 
     // A second save offers the same name and overwrites the file.
-    editor.Negative();
+    editor.negative();
     prompts.expectFile(FileDialog::Save, "Save skin.", target.string(), target.string());
-    editor.SaveSkin();
+    editor.saveSkin();
     EXPECT_TRUE(samePicture(loadBmp(target), editor.skin()));
     EXPECT_THAT(dir.names(), ::testing::ElementsAre("in", "out.bmp"));
     EXPECT_THAT(prompts.events, ::testing::IsEmpty());
@@ -230,28 +230,28 @@ TEST_F(SkinEditorSaveSkin, WritesTheSkinInItsFormatAndKeepsTheName)
 
 TEST_F(SkinEditorSaveSkin, CancelWritesNothing)
 {
-    editor.NewSkin();
+    editor.newSkin();
     prompts.expectFile(FileDialog::Save, "Save skin.", "", std::nullopt);
-    editor.SaveSkin();
+    editor.saveSkin();
     EXPECT_THAT(dir.names(), ::testing::IsEmpty());
 }
 
 TEST_F(SkinEditorSaveSkin, WritesExactlyTheNameGivenWithoutAddingAnExtension)
 {
-    editor.NewSkin();
+    editor.newSkin();
     prompts.expectFile(FileDialog::Save, "Save skin.", "", (dir / "skin").string());
-    editor.SaveSkin();
+    editor.saveSkin();
     EXPECT_THAT(dir.names(), ::testing::ElementsAre("skin"));
     EXPECT_TRUE(samePicture(loadBmp(dir / "skin"), editor.skin()));
 }
 
 TEST_F(SkinEditorSaveSkin, SaveIntoAMissingFolderFailsAndCreatesNothing)
 {
-    editor.NewSkin();
+    editor.newSkin();
     const DocumentState before = stateOf(editor);
     const auto target = dir / "nowhere" / "skin.bmp";
     prompts.expectFile(FileDialog::Save, "Save skin.", "", target.string());
-    EXPECT_FALSE(runGuarded(prompts, [&] { editor.SaveSkin(); }));
+    EXPECT_FALSE(runGuarded(prompts, [&] { editor.saveSkin(); }));
     EXPECT_THAT(prompts.events,
                 ::testing::ElementsAre("error: Cannot create file " + quoted(target) + ". No such file or directory."));
     EXPECT_THAT(dir.names(), ::testing::IsEmpty());
@@ -264,9 +264,9 @@ protected:
     void expectTargetSurvives(const std::filesystem::path& target)
     {
         ASSERT_EQ(readFile(target), Original);
-        editor.NewSkin();
+        editor.newSkin();
         prompts.expectFile(FileDialog::Save, "Save skin.", "", target.string());
-        EXPECT_FALSE(runGuarded(prompts, [&] { editor.SaveSkin(); }));
+        EXPECT_FALSE(runGuarded(prompts, [&] { editor.saveSkin(); }));
         ASSERT_EQ(prompts.events.size(), 1u);
         EXPECT_THAT(prompts.events[0], ::testing::StartsWith("error: Cannot create file " + quoted(target) + ". "));
         EXPECT_EQ(readFile(target), Original);
@@ -295,7 +295,7 @@ protected:
         const TBitmap picture = makePicture(256, 256, GetParam(), 13);
         const auto path = saveBmp(picture, dir / "mine.bmp");
         prompts.expectFile(FileDialog::Open, "Open skin.", "", path.string());
-        EXPECT_TRUE(editor.OpenSkin());
+        EXPECT_TRUE(editor.openSkin());
         return picture;
     }
 
@@ -306,7 +306,7 @@ TEST_P(SkinEditorFilters, GrayScaleGraysEveryPixelAndKeepsSizeFormatAndDocument)
 {
     const TBitmap picture = openSkin();
     const DocumentState before = stateOf(editor);
-    editor.GrayScale();
+    editor.grayScale();
     EXPECT_EQ(editor.skin().Width(), 256);
     EXPECT_EQ(editor.skin().Height(), 256);
     EXPECT_EQ(editor.skin().PixelFormat(), GetParam());
@@ -322,7 +322,7 @@ TEST_P(SkinEditorFilters, NegativeKeepsSizeFormatAndDocument)
 {
     const TBitmap picture = openSkin();
     const DocumentState before = stateOf(editor);
-    editor.Negative();
+    editor.negative();
     EXPECT_EQ(editor.skin().Width(), 256);
     EXPECT_EQ(editor.skin().Height(), 256);
     EXPECT_EQ(editor.skin().PixelFormat(), GetParam());
@@ -337,10 +337,10 @@ using SkinEditorNegative = SkinEditorTest;
 
 TEST_F(SkinEditorNegative, InvertsEveryChannelAndTwiceGivesTheSkinBack)
 {
-    editor.NewSkin();
+    editor.newSkin();
     const TBitmap picture = makePicture(256, 256, PixelFormat::Bit24, 14);
     editor.setSkin(picture);
-    editor.Negative();
+    editor.negative();
     TBitmap inverted(256, 256, PixelFormat::Bit24);
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x) {
@@ -348,7 +348,7 @@ TEST_F(SkinEditorNegative, InvertsEveryChannelAndTwiceGivesTheSkinBack)
             inverted.SetPixels(x, y, RGB(255 - GetRValue(c), 255 - GetGValue(c), 255 - GetBValue(c)));
         }
     EXPECT_TRUE(samePicture(editor.skin(), inverted));
-    editor.Negative();
+    editor.negative();
     EXPECT_TRUE(samePicture(editor.skin(), picture));
     EXPECT_EQ(statusText(editor.document()), "Name: Untitled.bmp");
 }

@@ -103,7 +103,7 @@ TEST_F(TemplatePasting, DrawsTheWholeTemplateFromTheRegionsCornerEvenPastTheRegi
 {
     const TBitmap hand = makePicture(40, 40, PixelFormat::Bit24, 7);
     install(BodyPart::Hand, hand);
-    editor.NewSkin();
+    editor.newSkin();
     editor.pasteTemplate(BodyPart::Hand);
     // Columns 56..95 and rows 51..90: two columns and seven rows past the Hand.
     EXPECT_TRUE(samePicture(editor.skin(), placed(TBitmap(256, 256, PixelFormat::Bit24), hand, 56, 51)));
@@ -114,7 +114,7 @@ TEST_F(TemplatePasting, DropsWhatFallsOutsideTheSkin)
 {
     const TBitmap face = makePicture(140, 10, PixelFormat::Bit24, 8);
     install(BodyPart::Face, face);
-    editor.NewSkin();
+    editor.newSkin();
     editor.pasteTemplate(BodyPart::Face);
     TBitmap expected(256, 256, PixelFormat::Bit24);
     for (int y = 0; y < 10; ++y)
@@ -125,7 +125,7 @@ TEST_F(TemplatePasting, DropsWhatFallsOutsideTheSkin)
 
 TEST_F(TemplatePasting, MissingTemplateLeavesTheSkinAsItWas)
 {
-    editor.NewSkin();
+    editor.newSkin();
     const TBitmap before = makePicture(256, 256, PixelFormat::Bit24, 9);
     editor.setSkin(before);
     EXPECT_EQ(errorOf([&] { editor.pasteTemplate(BodyPart::Hand); }),

@@ -37,10 +37,10 @@ public:
         program =
             std::make_unique<Program>(prompts, dir(), Settings{"orvanta.example.org", "team@orvanta.example.org", 40});
         program->start();
-        return QTest::qWaitFor([this] { return program->activation.lastActive() == program->Form1.get(); }, 2000);
+        return QTest::qWaitFor([this] { return program->activation.lastActive() == program->mainWindow.get(); }, 2000);
     }
 
-    TForm1& form() { return *program->Form1; }
+    MainWindow& form() { return *program->mainWindow; }
     QAction* action(const QString& name) { return form().findChild<QAction*>(name); }
 
     QStringList events() const

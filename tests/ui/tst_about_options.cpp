@@ -1,9 +1,9 @@
 // The About window's opening and centring, and the Options dialog, which
 // keeps its values but stores nothing.
-#include "app/placement.h"
 #include "dialogs/about_window.h"
 #include "dialogs/options_dialog.h"
 #include "program_fixture.h"
+#include "ui/placement.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -59,7 +59,7 @@ void TestAboutOptions::cleanup()
 
 void TestAboutOptions::aboutAnimatesOnlyWhenOpeningAndCentres()
 {
-    TForm6* about = m_fx->program->Form6.get();
+    AboutWindow* about = m_fx->program->about.get();
     m_fx->action("About1")->trigger();
     QCOMPARE(about->animationsPlayed(), 1);
     QVERIFY(activeIs(about));
@@ -80,7 +80,7 @@ void TestAboutOptions::aboutAnimatesOnlyWhenOpeningAndCentres()
 
 void TestAboutOptions::optionsKeepTheirValuesAndStoreNothing()
 {
-    TForm5* options = m_fx->program->Form5.get();
+    OptionsDialog* options = m_fx->program->options.get();
     m_fx->action("Options1")->trigger();
     QVERIFY(options->isVisible());
     auto* color = options->findChild<QComboBox*>("ColorBox1");
@@ -110,14 +110,14 @@ void TestAboutOptions::optionsKeepTheirValuesAndStoreNothing()
 void TestAboutOptions::textsReadInFull()
 {
     // The Options label fits its group with an even margin.
-    auto* label = m_fx->program->Form5->findChild<QLabel*>("Label3");
+    auto* label = m_fx->program->options->findChild<QLabel*>("Label3");
     QCOMPARE(label->text(), QStringLiteral("Alpha blend value for Workshop image."));
     QVERIFY(QFontMetrics(label->font()).horizontalAdvance(label->text()) <= label->parentWidget()->width() - 16);
 
     // No line of the About memo wraps a single word onto a line of its own.
     m_fx->action("About1")->trigger();
-    QVERIFY(activeIs(m_fx->program->Form6.get()));
-    auto* memo = m_fx->program->Form6->findChild<QTextEdit*>("Memo1");
+    QVERIFY(activeIs(m_fx->program->about.get()));
+    auto* memo = m_fx->program->about->findChild<QTextEdit*>("Memo1");
     int wrapped = 0;
     for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
         QTextLayout* layout = block.layout();

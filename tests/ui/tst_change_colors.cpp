@@ -1,7 +1,7 @@
 // The Change Colors dialog: the preview always shows the skin as it was at
 // the last activation shifted by the three slider positions, and OK stores
 // exactly that.
-#include "controls/trackbar32.h"
+#include "controls/trackbar.h"
 #include "dialogs/change_colors_dialog.h"
 #include "imaging/filters.h"
 #include "program_fixture.h"
@@ -46,8 +46,8 @@ private:
         m_fx->action("ChangeColors1")->trigger();
         QVERIFY(QTest::qWaitFor([this] { return m_fx->program->activation.lastActive() == dialog(); }, 2000));
     }
-    TForm2* dialog() { return m_fx->program->Form2.get(); }
-    TTrackbar_32* slider(const char* name) { return dialog()->findChild<TTrackbar_32*>(name); }
+    ChangeColorsDialog* dialog() { return m_fx->program->changeColors.get(); }
+    Trackbar* slider(const char* name) { return dialog()->findChild<Trackbar*>(name); }
     QString label(const char* name) { return dialog()->findChild<QLabel*>(name)->text(); }
     void press(const char* name, Qt::Key key, int times = 1)
     {

@@ -1,10 +1,10 @@
 // Keys in the secondary windows: Enter presses a button only while that
 // button has the focus, and Escape closes a window the way its title-bar
 // close button does (Change Colors alone ignores it).
-#include "app/placement.h"
 #include "dialogs/preview_dialog.h"
 #include "dialogs/workshop_window.h"
 #include "program_fixture.h"
+#include "ui/placement.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -40,7 +40,7 @@ private:
     QWidget* open(const QString& name)
     {
         QWidget* w = topLevel(name);
-        m_fx->program->show(w);
+        showWindow(w);
         if (!QTest::qWaitFor([&] { return m_fx->program->activation.lastActive() == w; }, 2000))
             qFatal("%s did not become active", qPrintable(name));
         return w;
@@ -161,7 +161,7 @@ void TestDialogKeys::escapeClosesLikeTheTitleBar()
 
 void TestDialogKeys::escapeInTheWorkshopEndsItsOverlay()
 {
-    auto* workshop = static_cast<TForm3*>(open("Form3"));
+    auto* workshop = static_cast<WorkshopWindow*>(open("Form3"));
     TBitmap overlay(4, 4, PixelFormat::Bit24);
     workshop->workshop().OverlayBitmap = overlay;
     workshop->move(5, 7);

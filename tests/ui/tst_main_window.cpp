@@ -65,7 +65,7 @@ private slots:
 
 private:
     void start() { QVERIFY(m_fx->start()); }
-    TForm1& form() { return m_fx->form(); }
+    MainWindow& form() { return m_fx->form(); }
     QAction* act(const char* name)
     {
         QAction* a = m_fx->action(QString::fromLatin1(name));
@@ -160,7 +160,7 @@ void TestMainWindow::checkRunsOnlyWhenReturningFromAnotherWindow()
     QVERIFY(m_fx->prompts.events.empty());
 
     act("Options1")->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(m_fx->program->activation.lastActive() == m_fx->program->Form5.get(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_fx->program->activation.lastActive() == m_fx->program->options.get(), 2000);
     QVERIFY(m_fx->prompts.events.empty());
     form().activateWindow();
     QTRY_COMPARE_WITH_TIMEOUT(events(), (QStringList{Corrupted, "end"}), 2000);

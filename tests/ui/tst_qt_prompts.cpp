@@ -1,7 +1,7 @@
 // The real user's side of the prompts: the file dialogs' filter, columns and
 // picture preview, and the plain message window.
-#include "app/qt_prompts.h"
 #include "imaging/bitmap.h"
+#include "ui/qt_prompts.h"
 
 #include <QColorDialog>
 #include <QComboBox>

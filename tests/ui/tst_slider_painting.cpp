@@ -94,7 +94,7 @@ QImage paint(const std::function<void(GdiCanvas&)>& draw, QImage image = {}, con
 }
 
 // In the test colours, or in the defaults (the palette's) when ownColours is off.
-SliderPaintState look(T___drawstyle style, TTrackBarOrientation orientation, TTickMark ticks, TRect thumb,
+SliderPaintState look(TrackbarLook style, TTrackBarOrientation orientation, TTickMark ticks, TRect thumb,
                       TRect channel = {}, bool ownColours = true)
 {
     SliderPaintState s;
@@ -124,8 +124,8 @@ TBitmap glyphOf(const QStringList& rows)
     return glyph;
 }
 
-constexpr auto Special = T___drawstyle::Special;
-constexpr auto Flat = T___drawstyle::Flat;
+constexpr auto Special = TrackbarLook::Special;
+constexpr auto Flat = TrackbarLook::Flat;
 constexpr auto Horizontal = TTrackBarOrientation::trHorizontal;
 constexpr auto Vertical = TTrackBarOrientation::trVertical;
 constexpr auto Down = TTickMark::tmBottomRight; // the thumb points down or right
@@ -548,12 +548,12 @@ void TestSliderPainting::slider_data()
 {
     // A 60 x 30 slider with its thumb against the left edge, where the focus
     // rectangle runs over it.
-    QTest::addColumn<T___drawstyle>("style");
+    QTest::addColumn<TrackbarLook>("style");
     QTest::addColumn<bool>("focused");
     QTest::addColumn<bool>("drawFocusRect");
     QTest::addColumn<bool>("withGlyph");
     QTest::addColumn<Probes>("probes");
-    const auto Normal = T___drawstyle::Normal;
+    const auto Normal = TrackbarLook::Normal;
     QTest::newRow("normal paints nothing")
         << Normal << true << true << true << are(Sentinel, {{0, 0}, {0, 2}, {5, 12}, {20, 10}, {59, 29}});
     QTest::newRow("special, focused: no focus rectangle")
@@ -577,7 +577,7 @@ void TestSliderPainting::slider_data()
 
 void TestSliderPainting::slider()
 {
-    QFETCH(T___drawstyle, style);
+    QFETCH(TrackbarLook, style);
     QFETCH(bool, focused);
     QFETCH(bool, drawFocusRect);
     QFETCH(bool, withGlyph);
@@ -594,7 +594,7 @@ void TestSliderPainting::slider()
 
 void TestSliderPainting::glyph_data()
 {
-    QTest::addColumn<T___drawstyle>("style");
+    QTest::addColumn<TrackbarLook>("style");
     QTest::addColumn<QStringList>("glyph");
     QTest::addColumn<Probes>("probes");
     // Each glyph pixel becomes a 5 x 10 block of the 10 x 20 thumb.
@@ -609,7 +609,7 @@ void TestSliderPainting::glyph_data()
 
 void TestSliderPainting::glyph()
 {
-    QFETCH(T___drawstyle, style);
+    QFETCH(TrackbarLook, style);
     QFETCH(QStringList, glyph);
     QFETCH(Probes, probes);
     const TBitmap bitmap = glyph.isEmpty() ? TBitmap() : glyphOf(glyph);
@@ -632,7 +632,7 @@ void TestSliderPainting::gallery()
         glyphOf({"wwwwwwww", "wiwwwwiw", "wwiwwiww", "wwwiiwww", "wwwiiwww", "wwiwwiww", "wiwwwwiw", "wwwwwwww"});
     QPainter onSheet(&sheet);
     for (int colours = 0; colours < 2; ++colours)
-        for (const T___drawstyle style : {Special, Flat}) {
+        for (const TrackbarLook style : {Special, Flat}) {
             const QPoint block(8 + (style == Flat ? 286 : 0), 8 + colours * 166);
             for (const TTickMark ticks : {Down, Up, Both})
                 for (const TTrackBarOrientation orientation : {Horizontal, Vertical}) {

@@ -40,8 +40,8 @@ private slots:
     void replaceColorsNeedsBothDialogsAndAnOpenPreviewFollows();
 
 private:
-    TForm3* workshop() { return m_fx->program->Form3.get(); }
-    TForm4* preview() { return m_fx->program->Form4.get(); }
+    WorkshopWindow* workshop() { return m_fx->program->workshop.get(); }
+    PreviewDialog* preview() { return m_fx->program->preview.get(); }
     QWidget* picture() { return workshop()->findChild<QWidget*>("Image1"); }
     QString text(const char* name) { return workshop()->findChild<QLabel*>(name)->text(); }
     void click(QWidget* window, const char* name) { window->findChild<QPushButton*>(name)->click(); }
@@ -149,7 +149,7 @@ void TestWorkshop::overlayNearTheCornerIsClipped()
     openOverlay(filled(20, 20, Red));
     mouse(QEvent::MouseButtonPress, {250, 250}, Qt::LeftButton);
     QVERIFY(activeIs(preview()));
-    const TBitmap& shown = preview()->preview().picture();
+    const TBitmap& shown = preview()->overlayPreview().picture();
     QCOMPARE(shown.Width(), 256);
     QCOMPARE(shown.Pixels(250, 250), Red);
     QCOMPARE(shown.Pixels(255, 255), Red);
@@ -243,8 +243,8 @@ void TestWorkshop::replaceColorsNeedsBothDialogsAndAnOpenPreviewFollows()
     click(workshop(), "Button6");
     QCOMPARE(workshop()->workshop().picture().Pixels(200, 200), blue);
     QCOMPARE(QColor(workshop()->findChild<QLabel*>("Image1")->pixmap().toImage().pixel(200, 200)), QColor(Qt::blue));
-    QCOMPARE(preview()->preview().picture().Pixels(200, 200), blue);
-    QCOMPARE(preview()->preview().picture().Pixels(102, 102), Red);
+    QCOMPARE(preview()->overlayPreview().picture().Pixels(200, 200), blue);
+    QCOMPARE(preview()->overlayPreview().picture().Pixels(102, 102), Red);
     QCOMPARE(QColor(preview()->findChild<QLabel*>("Image1")->pixmap().toImage().pixel(200, 200)), QColor(Qt::blue));
     // Its OK hands back exactly that.
     click(preview(), "Button2");

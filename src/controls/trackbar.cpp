@@ -1,4 +1,4 @@
-#include "controls/trackbar32.h"
+#include "controls/trackbar.h"
 
 #include "controls/gdi_canvas.h"
 #include "controls/slider_painting.h"
@@ -24,7 +24,7 @@ constexpr int ChannelThickness = 4;
 
 } // namespace
 
-TTrackbar_32::TTrackbar_32(Prompts& prompts, QWidget* parent) : QSlider(Qt::Horizontal, parent), m_prompts(prompts)
+Trackbar::Trackbar(Prompts& prompts, QWidget* parent) : QSlider(Qt::Horizontal, parent), m_prompts(prompts)
 {
     setRange(0, 10);
     setSingleStep(1);
@@ -47,24 +47,24 @@ TTrackbar_32::TTrackbar_32(Prompts& prompts, QWidget* parent) : QSlider(Qt::Hori
 }
 
 // Automatic ticks depend on the width of the range.
-void TTrackbar_32::SetMin(int value)
+void Trackbar::SetMin(int value)
 {
     setMinimum(value);
     SetTickStyle(m_tickStyle);
 }
 
-void TTrackbar_32::SetMax(int value)
+void Trackbar::SetMax(int value)
 {
     setMaximum(value);
     SetTickStyle(m_tickStyle);
 }
 
-TTrackBarOrientation TTrackbar_32::Orientation() const
+TTrackBarOrientation Trackbar::Orientation() const
 {
     return orientation() == Qt::Horizontal ? TTrackBarOrientation::trHorizontal : TTrackBarOrientation::trVertical;
 }
 
-void TTrackbar_32::SetOrientation(TTrackBarOrientation orientation)
+void Trackbar::SetOrientation(TTrackBarOrientation orientation)
 {
     const bool vertical = orientation == TTrackBarOrientation::trVertical;
     setOrientation(vertical ? Qt::Vertical : Qt::Horizontal);
@@ -72,13 +72,13 @@ void TTrackbar_32::SetOrientation(TTrackBarOrientation orientation)
     setInvertedAppearance(vertical);
 }
 
-void TTrackbar_32::SetTickMarks(TTickMark marks)
+void Trackbar::SetTickMarks(TTickMark marks)
 {
     m_tickMarks = marks;
     SetTickStyle(m_tickStyle);
 }
 
-void TTrackbar_32::SetTickStyle(TTickStyle style)
+void Trackbar::SetTickStyle(TTickStyle style)
 {
     m_tickStyle = style;
     const bool autoTicks = style == TTickStyle::tsAuto && maximum() - minimum() <= MaxAutoTickRange;
@@ -95,74 +95,74 @@ void TTrackbar_32::SetTickStyle(TTickStyle style)
     setTickInterval(autoTicks ? m_frequency : std::max(1, maximum() - minimum()));
 }
 
-void TTrackbar_32::SetFrequency(int frequency)
+void Trackbar::SetFrequency(int frequency)
 {
     m_frequency = frequency;
     SetTickStyle(m_tickStyle);
 }
 
-void TTrackbar_32::SetSelStart(int position)
+void Trackbar::SetSelStart(int position)
 {
     m_selStart = position;
     update();
 }
 
-void TTrackbar_32::SetSelEnd(int position)
+void Trackbar::SetSelEnd(int position)
 {
     m_selEnd = position;
     update();
 }
 
-void TTrackbar_32::SetThumbLength(int length)
+void Trackbar::SetThumbLength(int length)
 {
     m_thumbLength = length;
     update();
 }
 
-void TTrackbar_32::SetSliderVisible(bool visible)
+void Trackbar::SetSliderVisible(bool visible)
 {
     m_sliderVisible = visible;
     update();
 }
 
-void TTrackbar_32::SetEnableselrange(bool enabled)
+void Trackbar::SetEnableselrange(bool enabled)
 {
     m_enableSelRange = enabled;
     update();
 }
 
-void TTrackbar_32::SetDrawFocusRect(bool draw)
+void Trackbar::SetDrawFocusRect(bool draw)
 {
     m_drawFocusRect = draw;
     update();
 }
 
-void TTrackbar_32::SetAutohint(bool hint)
+void Trackbar::SetAutohint(bool hint)
 {
     m_autohint = hint;
 }
 
-void TTrackbar_32::SetDrawstyle(T___drawstyle style)
+void Trackbar::SetDrawstyle(TrackbarLook style)
 {
     m_look.Drawstyle = style;
     update();
 }
 
-void TTrackbar_32::SetGlyph(const TBitmap& glyph)
+void Trackbar::SetGlyph(const TBitmap& glyph)
 {
     m_glyph = glyph;
     update();
 }
 
-void TTrackbar_32::setLookColor(TColor& property, TColor color)
+void Trackbar::setLookColor(TColor& property, TColor color)
 {
     property = color;
     // The Normal look draws none of the colours.
-    if (m_look.Drawstyle != T___drawstyle::Normal)
+    if (m_look.Drawstyle != TrackbarLook::Normal)
         update();
 }
 
-void TTrackbar_32::styleOption(QStyleOptionSlider& option) const
+void Trackbar::styleOption(QStyleOptionSlider& option) const
 {
     initStyleOption(&option);
     option.subControls = QStyle::SC_SliderGroove;
@@ -172,7 +172,7 @@ void TTrackbar_32::styleOption(QStyleOptionSlider& option) const
         option.subControls |= QStyle::SC_SliderTickmarks;
 }
 
-TTrackbar_32::Geometry TTrackbar_32::geometry() const
+Trackbar::Geometry Trackbar::geometry() const
 {
     QStyleOptionSlider option;
     styleOption(option);
@@ -196,7 +196,7 @@ TTrackbar_32::Geometry TTrackbar_32::geometry() const
             {left, handle.top(), left + m_thumbLength, handle.top() + handle.height()}};
 }
 
-TRect TTrackbar_32::reported(const TRect& channel) const
+TRect Trackbar::reported(const TRect& channel) const
 {
     if (orientation() == Qt::Horizontal)
         return channel;
@@ -206,17 +206,17 @@ TRect TTrackbar_32::reported(const TRect& channel) const
     return {channel.Top, channel.Left, channel.Bottom, channel.Right};
 }
 
-TRect TTrackbar_32::channelRect() const
+TRect Trackbar::channelRect() const
 {
     return reported(geometry().channel);
 }
 
-TRect TTrackbar_32::thumbRect() const
+TRect Trackbar::thumbRect() const
 {
     return geometry().thumb;
 }
 
-SliderPaintState TTrackbar_32::paintState() const
+SliderPaintState Trackbar::paintState() const
 {
     SliderPaintState state = m_look;
     state.Orientation = Orientation();
@@ -232,13 +232,13 @@ SliderPaintState TTrackbar_32::paintState() const
     return state;
 }
 
-void TTrackbar_32::paintEvent(QPaintEvent*)
+void Trackbar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     QStyleOptionSlider option;
     styleOption(option);
     style()->drawComplexControl(QStyle::CC_Slider, &option, &painter, this);
-    if (m_look.Drawstyle == T___drawstyle::Normal) {
+    if (m_look.Drawstyle == TrackbarLook::Normal) {
         if (m_enableSelRange)
             paintSelection(painter, option);
         return;
@@ -254,7 +254,7 @@ void TTrackbar_32::paintEvent(QPaintEvent*)
     }
 }
 
-void TTrackbar_32::paintSelection(QPainter& painter, const QStyleOptionSlider& option) const
+void Trackbar::paintSelection(QPainter& painter, const QStyleOptionSlider& option) const
 {
     const TRect channel = geometry().channel;
     const bool horizontal = orientation() == Qt::Horizontal;
@@ -269,13 +269,13 @@ void TTrackbar_32::paintSelection(QPainter& painter, const QStyleOptionSlider& o
     painter.fillRect(range, palette().color(QPalette::Highlight));
 }
 
-void TTrackbar_32::change()
+void Trackbar::change()
 {
     if (OnChange)
         runGuarded(m_prompts, [this] { OnChange(*this); });
 }
 
-bool TTrackbar_32::event(QEvent* event)
+bool Trackbar::event(QEvent* event)
 {
     const int before = m_due;
     const bool handled = QSlider::event(event);
@@ -310,7 +310,7 @@ bool TTrackbar_32::event(QEvent* event)
     return handled;
 }
 
-void TTrackbar_32::keyPressEvent(QKeyEvent* event)
+void Trackbar::keyPressEvent(QKeyEvent* event)
 {
     // The same keys in either orientation: Left, Up and Page Up toward Min,
     // Right, Down and Page Down toward Max.
@@ -330,7 +330,7 @@ void TTrackbar_32::keyPressEvent(QKeyEvent* event)
     event->accept();
 }
 
-void TTrackbar_32::mousePressEvent(QMouseEvent* event)
+void Trackbar::mousePressEvent(QMouseEvent* event)
 {
     QSlider::mousePressEvent(event);
     if (!OnMouseDown)
@@ -343,7 +343,7 @@ void TTrackbar_32::mousePressEvent(QMouseEvent* event)
     }
 }
 
-void TTrackbar_32::mouseMoveEvent(QMouseEvent* event)
+void Trackbar::mouseMoveEvent(QMouseEvent* event)
 {
     QSlider::mouseMoveEvent(event);
     if (OnMouseMove)
@@ -352,7 +352,7 @@ void TTrackbar_32::mouseMoveEvent(QMouseEvent* event)
         });
 }
 
-void TTrackbar_32::mouseReleaseEvent(QMouseEvent* event)
+void Trackbar::mouseReleaseEvent(QMouseEvent* event)
 {
     QSlider::mouseReleaseEvent(event);
     if (!OnMouseUp)

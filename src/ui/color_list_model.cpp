@@ -1,4 +1,4 @@
-#include "app/color_list_model.h"
+#include "ui/color_list_model.h"
 
 #include <limits>
 

@@ -1,4 +1,4 @@
-// TTrackbar_32: a slider with three looks. Normal is the style's own slider;
+// Trackbar: a slider with three looks. Normal is the style's own slider;
 // Special and Flat are drawn over it, pixel by pixel, from the thumb and
 // channel rectangles the style reports. Range, position, keyboard and mouse
 // handling come from QSlider.
@@ -17,16 +17,16 @@ namespace orvanta {
 
 class Prompts;
 
-class TTrackbar_32 : public QSlider {
+class Trackbar : public QSlider {
 public:
-    using TNotifyEvent = std::function<void(TTrackbar_32& sender)>;
+    using TNotifyEvent = std::function<void(Trackbar& sender)>;
     using TMouseEvent =
-        std::function<void(TTrackbar_32& sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)>;
-    using TMouseMoveEvent = std::function<void(TTrackbar_32& sender, Qt::KeyboardModifiers shift, int x, int y)>;
+        std::function<void(Trackbar& sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)>;
+    using TMouseMoveEvent = std::function<void(Trackbar& sender, Qt::KeyboardModifiers shift, int x, int y)>;
 
     // Errors of OnChange, OnMouseMove and painting are shown through the
     // prompts' error box; those of OnMouseDown and OnMouseUp are discarded.
-    explicit TTrackbar_32(Prompts& prompts, QWidget* parent = nullptr);
+    explicit Trackbar(Prompts& prompts, QWidget* parent = nullptr);
 
     // The base slider's properties.
     int Min() const { return minimum(); }
@@ -83,8 +83,8 @@ public:
     void Setcolor_shadow(TColor color) { setLookColor(m_look.color_shadow, color); }
     TColor bordercolor() const { return m_look.bordercolor; }
     void Setbordercolor(TColor color) { setLookColor(m_look.bordercolor, color); }
-    T___drawstyle Drawstyle() const { return m_look.Drawstyle; }
-    void SetDrawstyle(T___drawstyle style);
+    TrackbarLook Drawstyle() const { return m_look.Drawstyle; }
+    void SetDrawstyle(TrackbarLook style);
     // The control keeps its own copy of the picture.
     const TBitmap& Glyph() const { return m_glyph; }
     void SetGlyph(const TBitmap& glyph);

@@ -1,4 +1,4 @@
-// Placing windows on the screen, frame included.
+// Placing and showing windows on the screen, frame included.
 #pragma once
 
 #include <QMargins>
@@ -34,5 +34,9 @@ void whenFramed(QWidget* window, const char* purpose, std::function<void()> then
 // again as soon as that is known.
 void centerOn(QWidget* window, const QRect& area);
 void centerOnScreen(QWidget* window);
+
+// Shows a secondary window without blocking, or brings it to the front if
+// it is open; either way it becomes the active window.
+void showWindow(QWidget* window);
 
 } // namespace orvanta

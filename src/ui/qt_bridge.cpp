@@ -1,4 +1,4 @@
-#include "app/qt_bridge.h"
+#include "ui/qt_bridge.h"
 
 #include <vector>
 

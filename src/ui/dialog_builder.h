@@ -8,11 +8,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QLabel;
 class QPushButton;
 class QWidget;
 
 namespace orvanta {
+
+class Prompts;
 
 // A secondary window. It has no default button: no button it holds is a
 // default or auto-default button, so Enter presses a button only while that
@@ -21,11 +25,11 @@ namespace orvanta {
 // with the focus on the window itself, so a stray Enter presses nothing
 // there either. Escape closes it exactly like its title-bar close button,
 // so a window's closing steps live in one closeEvent.
-class FormDialog : public QDialog {
+class SecondaryWindow : public QDialog {
 public:
     // A fixed client size makes a fixed dialog border with a close button
     // only; an empty size leaves an ordinary resizable window.
-    FormDialog(const char* name, const QString& caption, QSize fixedClientSize = {});
+    SecondaryWindow(const char* name, const QString& caption, QSize fixedClientSize = {});
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -43,5 +47,8 @@ void fitFont(QWidget* widget, const QStringList& texts, int width);
 // A push button that is never a default button; Enter or Space presses it
 // while it has the focus.
 QPushButton* addButton(QWidget* parent, const char* name, const QString& text, QRect place);
+// Runs the command through the commands' guard whenever the button is
+// pressed: an error is shown in the error box and goes no further.
+void onPress(QPushButton* button, Prompts& prompts, std::function<void()> command);
 
 } // namespace orvanta

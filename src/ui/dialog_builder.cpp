@@ -1,4 +1,6 @@
-#include "app/form_widgets.h"
+#include "ui/dialog_builder.h"
+
+#include "skin/prompts.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -35,7 +37,7 @@ protected:
 
 } // namespace
 
-FormDialog::FormDialog(const char* name, const QString& caption, QSize fixedClientSize)
+SecondaryWindow::SecondaryWindow(const char* name, const QString& caption, QSize fixedClientSize)
 {
     setObjectName(QString::fromLatin1(name));
     setWindowTitle(caption);
@@ -45,7 +47,7 @@ FormDialog::FormDialog(const char* name, const QString& caption, QSize fixedClie
     }
 }
 
-void FormDialog::showEvent(QShowEvent* event)
+void SecondaryWindow::showEvent(QShowEvent* event)
 {
     // Activation gives the focus to the first control in the tab chain.
     if (!focusWidget()) {
@@ -59,13 +61,13 @@ void FormDialog::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-void FormDialog::reject()
+void SecondaryWindow::reject()
 {
     // QDialog's Escape hides the window without a close event.
     close();
 }
 
-void FormDialog::closeEvent(QCloseEvent* event)
+void SecondaryWindow::closeEvent(QCloseEvent* event)
 {
     // QDialog's own close event would call reject() again.
     event->accept();
@@ -100,6 +102,12 @@ QPushButton* addButton(QWidget* parent, const char* name, const QString& text, Q
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(place);
     return button;
+}
+
+void onPress(QPushButton* button, Prompts& prompts, std::function<void()> command)
+{
+    QObject::connect(button, &QPushButton::clicked, button,
+                     [&prompts, command = std::move(command)] { runGuarded(prompts, command); });
 }
 
 } // namespace orvanta

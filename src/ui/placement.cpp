@@ -1,4 +1,4 @@
-#include "app/placement.h"
+#include "ui/placement.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -89,6 +89,13 @@ void centerOn(QWidget* window, const QRect& area)
     // resizable window has a grip at the bottom); then centre it again.
     if (frameOf(window).isNull())
         whenFramed(window, "centre", [window, area] { centerOn(window, area); });
+}
+
+void showWindow(QWidget* window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 } // namespace orvanta

@@ -1,6 +1,6 @@
 // The slider control: its defaults, when it notifies a change, what happens
 // to its handlers' errors, and what each look draws.
-#include "controls/trackbar32.h"
+#include "controls/trackbar.h"
 #include "fake_prompts.h"
 
 #include <QApplication>
@@ -19,7 +19,7 @@
 using namespace orvanta;
 using orvanta::testing::FakePrompts;
 
-class TestTrackbar32 : public QObject {
+class TestTrackbar : public QObject {
     Q_OBJECT
 
 private slots:
@@ -48,29 +48,29 @@ private:
     }
 
     FakePrompts m_prompts;
-    std::unique_ptr<TTrackbar_32> m_slider;
+    std::unique_ptr<Trackbar> m_slider;
     int m_changes = 0;
 };
 
-void TestTrackbar32::init()
+void TestTrackbar::init()
 {
     m_prompts.events.clear();
-    m_slider = std::make_unique<TTrackbar_32>(m_prompts);
+    m_slider = std::make_unique<Trackbar>(m_prompts);
     m_changes = 0;
-    m_slider->OnChange = [this](TTrackbar_32&) { ++m_changes; };
+    m_slider->OnChange = [this](Trackbar&) { ++m_changes; };
     m_slider->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_slider.get()));
 }
 
-void TestTrackbar32::cleanup()
+void TestTrackbar::cleanup()
 {
     m_slider.reset();
     QCOMPARE(m_prompts.problems(), std::vector<std::string>());
 }
 
-void TestTrackbar32::newControlHasTheDefaults()
+void TestTrackbar::newControlHasTheDefaults()
 {
-    const TTrackbar_32& s = *m_slider;
+    const Trackbar& s = *m_slider;
     QCOMPARE(s.size(), QSize(150, 45));
     QCOMPARE((std::pair{s.Min(), s.Max()}), (std::pair{0, 10}));
     QCOMPARE((std::pair{s.LineSize(), s.PageSize()}), (std::pair{1, 2}));
@@ -81,7 +81,7 @@ void TestTrackbar32::newControlHasTheDefaults()
     QCOMPARE(s.Frequency(), 1);
     QCOMPARE(s.ThumbLength(), 20);
     QVERIFY(s.SliderVisible() && s.DrawFocusRect() && !s.Enableselrange() && !s.Autohint());
-    QCOMPARE(s.Drawstyle(), T___drawstyle::Normal);
+    QCOMPARE(s.Drawstyle(), TrackbarLook::Normal);
     QCOMPARE(
         (std::vector{s.Color(), s.thumbcolor(), s.trackcolor(), s.color_light(), s.color_shadow(), s.bordercolor()}),
         (std::vector{clBtnFace, clBtnFace, clBtnFace, clBtnHighlight, clBtnShadow, clBlack}));
@@ -89,7 +89,7 @@ void TestTrackbar32::newControlHasTheDefaults()
     QCOMPARE(s.focusPolicy(), Qt::StrongFocus);
 }
 
-void TestTrackbar32::notifiesEveryStepAndTheEndOfEachPress_data()
+void TestTrackbar::notifiesEveryStepAndTheEndOfEachPress_data()
 {
     QTest::addColumn<int>("start");
     QTest::addColumn<int>("key");
@@ -102,14 +102,14 @@ void TestTrackbar32::notifiesEveryStepAndTheEndOfEachPress_data()
     QTest::newRow("right at the end") << 10 << int(Qt::Key_Right) << 10;
 }
 
-void TestTrackbar32::notifiesEveryStepAndTheEndOfEachPress()
+void TestTrackbar::notifiesEveryStepAndTheEndOfEachPress()
 {
     QFETCH(int, start);
     QFETCH(int, key);
     QFETCH(int, position);
     m_slider->SetPosition(start);
     int seen = -1;
-    m_slider->OnChange = [&](TTrackbar_32& s) {
+    m_slider->OnChange = [&](Trackbar& s) {
         ++m_changes;
         seen = s.Position();
     };
@@ -118,7 +118,7 @@ void TestTrackbar32::notifiesEveryStepAndTheEndOfEachPress()
     QCOMPARE(seen, position);
 }
 
-void TestTrackbar32::notifiesEachDragMoveAndTheDragsEnd()
+void TestTrackbar::notifiesEachDragMoveAndTheDragsEnd()
 {
     m_slider->SetMax(100);
     const QPoint from = thumbCentre();
@@ -132,7 +132,7 @@ void TestTrackbar32::notifiesEachDragMoveAndTheDragsEnd()
     QCOMPARE(m_changes, 3);
 }
 
-void TestTrackbar32::notifiesOnceEachAlsoWhenAHandlerRunsAnEventLoop()
+void TestTrackbar::notifiesOnceEachAlsoWhenAHandlerRunsAnEventLoop()
 {
     m_slider->SetMax(100);
     // Nine presses of Right arrive while the first notification's handler
@@ -142,7 +142,7 @@ void TestTrackbar32::notifiesOnceEachAlsoWhenAHandlerRunsAnEventLoop()
         QCoreApplication::postEvent(m_slider.get(), new QKeyEvent(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier));
     }
     bool nested = false;
-    m_slider->OnChange = [&](TTrackbar_32&) {
+    m_slider->OnChange = [&](Trackbar&) {
         ++m_changes;
         if (!std::exchange(nested, true)) {
             QEventLoop loop;
@@ -156,22 +156,22 @@ void TestTrackbar32::notifiesOnceEachAlsoWhenAHandlerRunsAnEventLoop()
     QCOMPARE(m_changes, 18);
 }
 
-void TestTrackbar32::moveHandlerHearsMovesWithoutAButton()
+void TestTrackbar::moveHandlerHearsMovesWithoutAButton()
 {
     std::vector<QPoint> heard;
-    m_slider->OnMouseMove = [&](TTrackbar_32&, Qt::KeyboardModifiers, int x, int y) { heard.emplace_back(x, y); };
+    m_slider->OnMouseMove = [&](Trackbar&, Qt::KeyboardModifiers, int x, int y) { heard.emplace_back(x, y); };
     QMouseEvent move(QEvent::MouseMove, QPointF(7, 9), m_slider->mapToGlobal(QPointF(7, 9)), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
     QApplication::sendEvent(m_slider.get(), &move);
     QCOMPARE(heard, std::vector<QPoint>{QPoint(7, 9)});
 }
 
-void TestTrackbar32::pressAndReleaseHandlerErrorsAreDiscarded()
+void TestTrackbar::pressAndReleaseHandlerErrorsAreDiscarded()
 {
-    m_slider->OnMouseDown = [](TTrackbar_32&, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+    m_slider->OnMouseDown = [](Trackbar&, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
         throw std::runtime_error("press");
     };
-    m_slider->OnMouseUp = [](TTrackbar_32&, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+    m_slider->OnMouseUp = [](Trackbar&, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
         throw std::runtime_error("release");
     };
     const QPoint from = thumbCentre();
@@ -182,14 +182,14 @@ void TestTrackbar32::pressAndReleaseHandlerErrorsAreDiscarded()
     QVERIFY(m_prompts.events.empty());
 }
 
-void TestTrackbar32::moveHandlerErrorsReachTheErrorBox()
+void TestTrackbar::moveHandlerErrorsReachTheErrorBox()
 {
-    m_slider->OnMouseMove = [](TTrackbar_32&, Qt::KeyboardModifiers, int, int) { throw std::runtime_error("moved"); };
+    m_slider->OnMouseMove = [](Trackbar&, Qt::KeyboardModifiers, int, int) { throw std::runtime_error("moved"); };
     QTest::mouseMove(m_slider.get(), QPoint(5, 5));
     QCOMPARE(m_prompts.events, std::vector<std::string>{"error: moved."});
 }
 
-void TestTrackbar32::selectionRangeShowsOnlyWhenEnabled()
+void TestTrackbar::selectionRangeShowsOnlyWhenEnabled()
 {
     const QImage plain = shot();
     m_slider->SetSelStart(2);
@@ -199,22 +199,22 @@ void TestTrackbar32::selectionRangeShowsOnlyWhenEnabled()
     QVERIFY(shot() != plain);
 }
 
-void TestTrackbar32::drawnLooksCoverTheStylesSlider()
+void TestTrackbar::drawnLooksCoverTheStylesSlider()
 {
     const QImage normal = shot();
     // The colours are not drawn in the Normal look.
     m_slider->Setthumbcolor(RGB(200, 0, 0));
     QCOMPARE(shot(), normal);
-    m_slider->SetDrawstyle(T___drawstyle::Special);
+    m_slider->SetDrawstyle(TrackbarLook::Special);
     const QImage special = shot();
     const TRect thumb = m_slider->thumbRect();
     QCOMPARE(special.pixelColor(thumb.Left + 4, thumb.Top + 4), QColor(200, 0, 0));
     QCOMPARE(special.pixelColor(thumb.Left, thumb.Top), QColor(Qt::black));
-    m_slider->SetDrawstyle(T___drawstyle::Flat);
+    m_slider->SetDrawstyle(TrackbarLook::Flat);
     QVERIFY(shot() != special);
 }
 
-void TestTrackbar32::keepsItsOwnCopyOfTheGlyph()
+void TestTrackbar::keepsItsOwnCopyOfTheGlyph()
 {
     TBitmap glyph(4, 4, PixelFormat::Bit24);
     m_slider->SetGlyph(glyph);
@@ -224,7 +224,7 @@ void TestTrackbar32::keepsItsOwnCopyOfTheGlyph()
 
 // The three looks side by side, horizontal and vertical. Set ORVANTA_GALLERY
 // to a file name to keep the picture.
-void TestTrackbar32::gallery()
+void TestTrackbar::gallery()
 {
     // A dark plus sign on white: the white, the glyph's corner colour, shows
     // the thumb colour.
@@ -236,10 +236,10 @@ void TestTrackbar32::gallery()
     QImage sheet(3 * 160, 45 + 160, QImage::Format_RGB32);
     sheet.fill(Qt::white);
     QPainter painter(&sheet);
-    const T___drawstyle looks[] = {T___drawstyle::Normal, T___drawstyle::Special, T___drawstyle::Flat};
+    const TrackbarLook looks[] = {TrackbarLook::Normal, TrackbarLook::Special, TrackbarLook::Flat};
     for (int i = 0; i < 3; ++i) {
         for (bool vertical : {false, true}) {
-            TTrackbar_32 s(m_prompts);
+            Trackbar s(m_prompts);
             s.SetMax(20);
             s.SetPosition(7);
             s.SetDrawstyle(looks[i]);
@@ -262,5 +262,5 @@ void TestTrackbar32::gallery()
         QVERIFY(sheet.scaled(sheet.size() * 2).save(QString::fromLocal8Bit(path)));
 }
 
-QTEST_MAIN(TestTrackbar32)
-#include "tst_trackbar32.moc"
+QTEST_MAIN(TestTrackbar)
+#include "tst_trackbar.moc"

@@ -1,10 +1,10 @@
-#include "app/qt_prompts.h"
+#include "ui/qt_prompts.h"
 
-#include "app/form_widgets.h"
-#include "app/placement.h"
-#include "app/qt_bridge.h"
 #include "imaging/bitmap.h"
 #include "imaging/bmp.h"
+#include "ui/dialog_builder.h"
+#include "ui/placement.h"
+#include "ui/qt_bridge.h"
 
 #include <QApplication>
 #include <QColorDialog>

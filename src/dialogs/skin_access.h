@@ -1,0 +1,20 @@
+// What a secondary window reaches of the rest of the program: the user it
+// asks, the skin it copies and hands back, and the main window, which shows
+// the skin again once a window has changed it. The program hands it in, so
+// no window here knows the windows above it.
+#pragma once
+
+#include "skin/prompts.h"
+#include "skin/skin_document.h"
+
+#include <functional>
+
+namespace orvanta {
+
+struct SkinAccess {
+    Prompts& prompts;
+    SkinEditor& editor;
+    std::function<void()> showSkin;
+};
+
+} // namespace orvanta
