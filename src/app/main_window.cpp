@@ -12,12 +12,18 @@
 
 #include <QCloseEvent>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QIcon>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
+#include <QSessionManager>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <cstring>
+#include <ctime>
 
 namespace orvanta {
 namespace {
@@ -45,7 +51,8 @@ QString partName(BodyPart part, int number)
 } // namespace
 
 MainWindow::MainWindow(Program& program, const std::filesystem::path& programDir)
-    : m_program(program), m_editor(program.prompts, programDir / TemplatesFolderName)
+    : m_program(program), m_editor(program.prompts, programDir / TemplatesFolderName),
+      m_recovery(program.settings.RecoveryFolder)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Orvanta [1.0a]"));
@@ -58,14 +65,29 @@ MainWindow::MainWindow(Program& program, const std::filesystem::path& programDir
     setFixedSize(ClientSize.width(), ClientSize.height() + menuBar()->sizeHint().height());
     enableSkinCommands(m_editor.document().SkinLoaded);
     showStatusName();
+    showHistory();
+
+    // Unsaved work goes to the recovery file a few seconds after the last
+    // change, so a crash loses at most those seconds.
+    m_recoveryTimer.setSingleShot(true);
+    m_recoveryTimer.setInterval(m_program.settings.RecoveryDelayMs);
+    connect(&m_recoveryTimer, &QTimer::timeout, this, [this] { keepForRecovery(); });
+    // The end of the desktop session asks about unsaved work like Exit.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& session) {
+        if (session.allowsInteraction() && !mayDiscard())
+            session.cancel();
+        session.release();
+    });
 }
 
 void MainWindow::showStatusName()
 {
     // A name too long for the panel loses its middle, so that "Name: " and
-    // the extension stay in sight; the whole name is in the tooltip.
-    const QString text = QString::fromStdString(statusText(m_editor.document()));
-    const QString name = QString::fromStdString(m_editor.document().DisplayName);
+    // the extension stay in sight; the whole name is in the tooltip. A
+    // modified skin shows a "*" after its name, as the title does.
+    const QString mark = m_editor.modified() ? QStringLiteral("*") : QString();
+    const QString text = QString::fromStdString(statusText(m_editor.document())) + mark;
+    const QString name = QString::fromStdString(m_editor.document().DisplayName) + mark;
     const QFontMetrics metrics(m_statusName->font());
     const QString prefix = text.left(text.size() - name.size());
     const int room = m_statusName->width() - 2 * m_statusName->margin() - metrics.horizontalAdvance(prefix) - 4;
@@ -97,9 +119,77 @@ void MainWindow::refresh()
         m_picture->clear();
     else
         m_picture->setPixmap(QPixmap::fromImage(toQImage(skin)));
+    setWindowTitle(m_editor.modified() ? QStringLiteral("Orvanta [1.0a]*") : QStringLiteral("Orvanta [1.0a]"));
     showStatusName();
+    showHistory();
     if (m_editor.document().SkinLoaded)
         enableSkinCommands(true);
+    if (m_editor.revision() != m_shownRevision) {
+        m_shownRevision = m_editor.revision();
+        if (m_editor.modified())
+            m_recoveryTimer.start();
+    }
+    if (!m_editor.modified()) {
+        m_recoveryTimer.stop();
+        m_recovery.remove();
+    }
+}
+
+void MainWindow::showHistory()
+{
+    // "&Undo Import Face", or "&Undo" alone when there is nothing to undo.
+    const SkinHistory& history = m_editor.history();
+    const auto entry = [](const QString& verb, const std::string& step) {
+        return step.empty() ? verb : verb + QLatin1Char(' ') + QString::fromStdString(step);
+    };
+    for (QAction* undo : m_undoActions) {
+        undo->setText(entry(tr("&Undo"), history.undoName()));
+        undo->setEnabled(history.canUndo());
+    }
+    for (QAction* redo : m_redoActions) {
+        redo->setText(entry(tr("&Redo"), history.redoName()));
+        redo->setEnabled(history.canRedo());
+    }
+}
+
+bool MainWindow::mayDiscard()
+{
+    bool may = false;
+    runGuarded(m_program.prompts, [&] { may = m_editor.mayDiscard(); });
+    refresh();
+    return may;
+}
+
+void MainWindow::keepForRecovery()
+{
+    if (m_editor.modified())
+        runGuarded(m_program.prompts, [this] { m_recovery.write(m_editor.skin()); });
+}
+
+void MainWindow::offerRecovery()
+{
+    for (const RecoveryFile::LeftOver& left : m_recovery.leftOvers()) {
+        char written[32];
+        std::strftime(written, sizeof written, "%Y-%m-%d %H:%M", std::localtime(&left.written));
+        const int answer = m_program.prompts.ask(
+            std::string("Orvanta did not close properly. Restore the unsaved skin from ") + written + "?",
+            {"Restore", "Discard"});
+        if (answer == 0) {
+            const bool restored = runGuarded(m_program.prompts, [&] {
+                TBitmap skin;
+                skin.LoadFromFile(left.path);
+                m_editor.restore(std::move(skin));
+            });
+            refresh();
+            if (!restored)
+                continue;
+            // Kept in this run's own recovery file from now on.
+            RecoveryFile::discard(left.path);
+            keepForRecovery();
+            break;
+        }
+        RecoveryFile::discard(left.path);
+    }
 }
 
 void MainWindow::buildMenus()
@@ -116,6 +206,17 @@ void MainWindow::buildMenus()
     file->addSeparator();
     file->addAction(action("Exit1", tr("E&xit"), 1, [this] { exit(); }));
     m_skinCommands.push_back(save);
+
+    // Alt+D: "&Effects" already has Alt+E. The context menu gets its own
+    // pair of entries at its top, without the keys.
+    QMenu* edit = bar->addMenu(tr("E&dit"));
+    QAction* undo = action("Undo1", tr("&Undo"), -1, [&e] { e.undo(); });
+    QAction* redo = action("Redo1", tr("&Redo"), -1, [&e] { e.redo(); });
+    undo->setShortcut(QKeySequence::Undo);
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    edit->addActions({undo, redo});
+    m_undoActions.push_back(undo);
+    m_redoActions.push_back(redo);
 
     // The region submenus: menu bar Import 1, Export 2, Templates 3; context
     // menu Import 4, Export 5, Templates 6.
@@ -165,6 +266,12 @@ void MainWindow::buildMenus()
 
     m_pictureMenu = new QMenu(this);
     m_pictureMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    QAction* undo2 = action("Undo2", tr("&Undo"), -1, [&e] { e.undo(); });
+    QAction* redo2 = action("Redo2", tr("&Redo"), -1, [&e] { e.redo(); });
+    m_pictureMenu->addActions({undo2, redo2});
+    m_pictureMenu->addSeparator();
+    m_undoActions.push_back(undo2);
+    m_redoActions.push_back(redo2);
     QMenu* popupImport = m_pictureMenu->addMenu(tr("Import"));
     QMenu* popupExport = m_pictureMenu->addMenu(tr("Export"));
     m_pictureMenu->addSeparator();
@@ -293,14 +400,20 @@ void MainWindow::activated()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    // Closing the window is Exit: no question, the skin is not saved.
+    // Closing the window is Exit. Quitting closes it once more, which asks
+    // nothing then: the skin is saved or discarded by that time.
+    if (!mayDiscard()) {
+        event->ignore();
+        return;
+    }
     m_program.prompts.requestEnd();
     event->accept();
 }
 
 void MainWindow::exit()
 {
-    m_program.prompts.requestEnd();
+    if (mayDiscard())
+        m_program.prompts.requestEnd();
 }
 
 void MainWindow::showWorkshop()

@@ -4,9 +4,11 @@
 // window then shows the result.
 #pragma once
 
+#include "skin/recovery.h"
 #include "skin/skin_document.h"
 
 #include <QMainWindow>
+#include <QTimer>
 
 #include <filesystem>
 #include <functional>
@@ -32,14 +34,22 @@ public:
     // The activation check (the templates folder, then each template file):
     // runs when the window takes over from another of the program's windows.
     void activated();
-    // Shows the skin, the status text and the enabled commands as they are now.
+    // Shows the skin, the status text, the history and the enabled commands
+    // as they are now, and keeps unsaved work for recovery.
     void refresh();
+    // At start-up: offers to restore the skin a run that did not end
+    // cleanly left in its recovery file.
+    void offerRecovery();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void showStatusName();
+    void showHistory();
+    // Asks about unsaved work; false when the user cancelled.
+    bool mayDiscard();
+    void keepForRecovery();
     void buildMenus();
     void buildClientArea();
     QAction* action(const QString& name, const QString& text, int icon, std::function<void()> command);
@@ -55,8 +65,13 @@ private:
 
     Program& m_program;
     SkinEditor m_editor;
+    RecoveryFile m_recovery;
+    QTimer m_recoveryTimer;
+    std::uint64_t m_shownRevision = 0;
 
     std::vector<QAction*> m_skinCommands;
+    std::vector<QAction*> m_undoActions; // menu bar and picture menu
+    std::vector<QAction*> m_redoActions;
     QMenu* m_pictureMenu = nullptr;
     QToolBar* m_toolBar = nullptr;
     QLabel* m_picture = nullptr;

@@ -22,7 +22,7 @@ namespace orvanta {
 
 Settings buildSettings()
 {
-    return {ORVANTA_HOMEPAGE_ADDRESS, ORVANTA_MAIL_ADDRESS, 2500};
+    return {ORVANTA_HOMEPAGE_ADDRESS, ORVANTA_MAIL_ADDRESS};
 }
 
 Program::Program(Prompts& userPrompts, const std::filesystem::path& programDir, Settings buildTimeSettings)
@@ -57,6 +57,9 @@ void Program::start()
     centerOnScreen(mainWindow.get());
     mainWindow->show();
     mainWindow->activateWindow();
+    // Once the window is up, unsaved work of a run that crashed is offered.
+    QMetaObject::invokeMethod(
+        mainWindow.get(), [this] { mainWindow->offerRecovery(); }, Qt::QueuedConnection);
 }
 
 } // namespace orvanta

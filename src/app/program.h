@@ -4,6 +4,7 @@
 #pragma once
 
 #include "skin/prompts.h"
+#include "skin/recovery.h"
 #include "ui/activation.h"
 
 #include <filesystem>
@@ -23,6 +24,8 @@ struct Settings {
     std::string HomepageAddress; // a bare host name is opened as a web address
     std::string MailAddress;
     int AboutAnimationMs = 2500; // the About window's opening animation
+    std::filesystem::path RecoveryFolder = defaultRecoveryFolder();
+    int RecoveryDelayMs = 5000; // from the last change to its recovery copy
 };
 
 // The values this build was configured with.

@@ -93,7 +93,7 @@ void ChangeColorsDialog::showPreview()
 
 void ChangeColorsDialog::storeInSkin()
 {
-    m_access.editor.setSkin(m_preview.picture());
+    m_access.editor.setSkin(m_preview.picture(), "Change Colors");
     m_access.showSkin();
     close();
 }

@@ -12,6 +12,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QShortcut>
 
 #include <functional>
 
@@ -120,6 +121,18 @@ WorkshopWindow::WorkshopWindow(SkinAccess access)
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
     onPress(enumerate, m_access.prompts, [this] { enumerateColors(); });
     onPress(replace, m_access.prompts, [this] { replaceColors(); });
+
+    // The Workshop's own Undo and Redo, by the standard keys: its window has
+    // no room for more buttons.
+    const auto step = [this](QKeySequence keys, void (Workshop::*move)()) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [this, move] {
+            (m_workshop.*move)();
+            showPicture();
+        });
+    };
+    step(QKeySequence::Undo, &Workshop::undo);
+    step(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &Workshop::redo);
+    step(QKeySequence(Qt::CTRL | Qt::Key_Y), &Workshop::redo);
 }
 
 void WorkshopWindow::activated()
@@ -159,7 +172,7 @@ void WorkshopWindow::picturePressed(int x, int y)
 
 void WorkshopWindow::handBack()
 {
-    m_access.editor.setSkin(m_workshop.picture());
+    m_access.editor.setSkin(m_workshop.picture(), "Workshop");
     m_workshop.handedBack(m_access.editor.revision());
     m_access.showSkin();
     close();

@@ -1,5 +1,7 @@
 #include "skin/prompts.h"
 
+#include <filesystem>
+
 namespace orvanta {
 
 std::string errorBoxText(std::string_view message)
@@ -8,6 +10,22 @@ std::string errorBoxText(std::string_view message)
     if (!text.empty() && static_cast<unsigned char>(text.back()) > '.')
         text += '.';
     return text;
+}
+
+bool chooseFileToSave(Prompts& prompts, FileDialog& dialog, const std::string& ownFile)
+{
+    for (;;) {
+        if (!prompts.execute(dialog))
+            return false;
+        std::error_code ec;
+        const std::filesystem::path chosen(dialog.fileName);
+        if (!std::filesystem::exists(chosen, ec) ||
+            (!ownFile.empty() && std::filesystem::equivalent(chosen, ownFile, ec)))
+            return true;
+        const std::string question = chosen.filename().string() + " already exists.\nDo you want to replace it?";
+        if (prompts.ask(question, {"Yes", "No"}) == 0)
+            return true;
+    }
 }
 
 } // namespace orvanta

@@ -8,6 +8,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvanta {
 
@@ -22,6 +23,13 @@ struct FileDialog {
     std::string fileName;
     bool filterShowsPattern = false;
 };
+
+class Prompts;
+
+// Shows a save dialog until the user chooses a file that does not exist,
+// their own file, or one they agree to replace ("<name> already exists. Do
+// you want to replace it?"; No shows the dialog again). False on a cancel.
+bool chooseFileToSave(Prompts& prompts, FileDialog& dialog, const std::string& ownFile);
 
 // For a dialog that starts empty every time: clears its file name when the
 // command that used it ends, also by an error.
@@ -60,6 +68,10 @@ public:
     // Shows the dialog with its colour selected. On OK the chosen colour
     // replaces dialog.color and the result is true; a cancel leaves it.
     virtual bool execute(ColorDialog& dialog) = 0;
+
+    // A question with its answers, the last of which is the cancel (what
+    // Escape and the title-bar close give). Returns the index of the answer.
+    virtual int ask(const std::string& question, const std::vector<std::string>& answers) = 0;
 
     // The error box: stop icon, caption "Orvanta", one OK button. The text
     // is shown as given; errorBoxText has made it.

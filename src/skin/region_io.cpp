@@ -25,9 +25,9 @@ void exportRegion(const TBitmap& skin, BodyPart part, FileDialog& dialog, Prompt
 {
     const BodyPartRegion& region = regionOf(part);
     dialog.title = region.saveTitle;
-    if (!prompts.execute(dialog) || dialog.fileName.empty())
-        return;
     ClearFileName clear(dialog);
+    if (!chooseFileToSave(prompts, dialog, {}) || dialog.fileName.empty())
+        return;
 
     CropBitmap(skin, region.left, region.top, region.width, region.height, skin.PixelFormat())
         .SaveToFile(dialog.fileName);

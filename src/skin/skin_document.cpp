@@ -2,6 +2,7 @@
 
 #include "imaging/error.h"
 #include "imaging/filters.h"
+#include "imaging/pixel_ops.h"
 #include "skin/region_io.h"
 #include "skin/templates.h"
 
@@ -41,53 +42,99 @@ void checkSkinSize(int width, int height)
         throw Error("Height is too big. Height must be 256.");
 }
 
-SkinEditor::SkinEditor(Prompts& prompts, std::filesystem::path templatesDir)
-    : m_prompts(prompts), m_templatesDir(std::move(templatesDir))
+SkinEditor::SkinEditor(Prompts& prompts, std::filesystem::path templatesDir, std::size_t historyBytes)
+    : m_prompts(prompts), m_templatesDir(std::move(templatesDir)), m_history(historyBytes)
 {
 }
 
-void SkinEditor::setSkin(const TBitmap& picture)
+void SkinEditor::record(std::string name, SkinPatch before, const DocumentState& stateBefore)
 {
+    m_state.version = ++m_lastVersion;
+    m_history.record(std::move(name), std::move(before), stateBefore);
+}
+
+void SkinEditor::startDocument(std::string ownFile, bool saved)
+{
+    m_state.documentId = ++m_lastDocument;
+    m_files[m_state.documentId] = {saved ? m_state.version : 0, std::move(ownFile)};
+}
+
+bool SkinEditor::modified() const
+{
+    const auto file = m_files.find(m_state.documentId);
+    return m_state.version != (file == m_files.end() ? 0 : file->second.savedVersion);
+}
+
+bool SkinEditor::mayDiscard()
+{
+    if (!modified())
+        return true;
+    switch (m_prompts.ask("Save changes to " + m_state.document.DisplayName + "?", {"Save", "Discard", "Cancel"})) {
+    case 0: return saveSkin();
+    case 1: m_files[m_state.documentId].savedVersion = m_state.version; return true;
+    default: return false;
+    }
+}
+
+void SkinEditor::setSkin(const TBitmap& picture, std::string stepName)
+{
+    const DocumentState before = m_state;
+    SkinPatch patch = SkinPatch::whole(m_skin);
     m_skin = picture;
-    changed();
+    record(std::move(stepName), std::move(patch), before);
 }
 
 void SkinEditor::newSkin()
 {
-    m_document.DisplayName = "Untitled.bmp";
+    if (!mayDiscard())
+        return;
+    const DocumentState before = m_state;
+    SkinPatch patch = SkinPatch::whole(m_skin);
+    m_state.document.DisplayName = "Untitled.bmp";
     m_skin = BlankSkin(RGB(0, 0, 0), PixelFormat::Bit24);
-    changed();
-    m_document.SkinLoaded = true;
+    m_state.document.SkinLoaded = true;
+    record("New Skin", std::move(patch), before);
+    startDocument({}, true); // nothing on it to lose yet
 }
 
 bool SkinEditor::openSkin()
 {
-    if (!m_prompts.execute(openSkinDialog))
+    if (!mayDiscard() || !m_prompts.execute(openSkinDialog))
         return false;
     TBitmap probe;
     probe.LoadFromFile(openSkinDialog.fileName);
     checkSkinSize(probe.Width(), probe.Height());
 
-    m_document.CurrentPath = openSkinDialog.fileName;
-    m_document.DisplayName = std::filesystem::path(openSkinDialog.fileName).filename().string();
+    const DocumentState before = m_state;
+    SkinPatch patch = SkinPatch::whole(m_skin);
+    m_state.document.CurrentPath = openSkinDialog.fileName;
+    m_state.document.DisplayName = std::filesystem::path(openSkinDialog.fileName).filename().string();
     m_skin = std::move(probe);
-    changed();
-    m_document.SkinLoaded = true;
+    m_state.document.SkinLoaded = true;
+    record("Open Skin", std::move(patch), before);
+    startDocument(openSkinDialog.fileName, true);
     return true;
 }
 
-void SkinEditor::saveSkin()
+bool SkinEditor::saveSkin()
 {
-    if (m_prompts.execute(saveSkinDialog))
-        m_skin.SaveToFile(saveSkinDialog.fileName);
+    DocumentFile& file = m_files[m_state.documentId];
+    if (!chooseFileToSave(m_prompts, saveSkinDialog, file.path))
+        return false;
+    m_skin.SaveToFile(saveSkinDialog.fileName);
+    file = {m_state.version, saveSkinDialog.fileName};
+    return true;
 }
 
 bool SkinEditor::importRegion(BodyPart part)
 {
-    const bool imported = orvanta::importRegion(m_skin, part, importDialog, m_prompts);
-    if (imported)
-        changed();
-    return imported;
+    const BodyPartRegion& region = regionOf(part);
+    const DocumentState before = m_state;
+    SkinPatch patch = SkinPatch::area(m_skin, region.left, region.top, region.width, region.height);
+    if (!orvanta::importRegion(m_skin, part, importDialog, m_prompts))
+        return false;
+    record("Import " + std::string(region.caption), std::move(patch), before);
+    return true;
 }
 
 void SkinEditor::exportRegion(BodyPart part)
@@ -97,20 +144,43 @@ void SkinEditor::exportRegion(BodyPart part)
 
 void SkinEditor::pasteTemplate(BodyPart part)
 {
-    orvanta::pasteTemplate(m_skin, part, m_templatesDir);
-    changed();
+    const BodyPartRegion& region = regionOf(part);
+    const TBitmap design = loadTemplate(part, m_templatesDir);
+    const DocumentState before = m_state;
+    SkinPatch patch = SkinPatch::area(m_skin, region.left, region.top, design.Width(), design.Height());
+    DrawBitmapAt(design, m_skin, region.left, region.top);
+    record("Paste " + std::string(TemplateName) + " into " + std::string(region.caption), std::move(patch), before);
 }
 
 void SkinEditor::grayScale()
 {
-    m_skin = orvanta::GrayScale(m_skin);
-    changed();
+    setSkin(orvanta::GrayScale(m_skin), "Gray Scale");
 }
 
 void SkinEditor::negative()
 {
-    m_skin = orvanta::Negative(m_skin);
-    changed();
+    setSkin(orvanta::Negative(m_skin), "Negative");
+}
+
+void SkinEditor::restore(TBitmap skin)
+{
+    const DocumentState before = m_state;
+    SkinPatch patch = SkinPatch::whole(m_skin);
+    m_state.document.DisplayName = "Untitled.bmp";
+    m_state.document.SkinLoaded = true;
+    m_skin = std::move(skin);
+    record("Restore", std::move(patch), before);
+    startDocument({}, false);
+}
+
+void SkinEditor::undo()
+{
+    m_history.undo(m_skin, m_state);
+}
+
+void SkinEditor::redo()
+{
+    m_history.redo(m_skin, m_state);
 }
 
 } // namespace orvanta

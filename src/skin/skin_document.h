@@ -3,20 +3,17 @@
 #pragma once
 
 #include "imaging/bitmap.h"
+#include "skin/document_state.h"
+#include "skin/history.h"
 #include "skin/layout.h"
 #include "skin/prompts.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 
 namespace orvanta {
-
-struct SkinDocument {
-    std::string CurrentPath; // the last successfully opened file; New Skin keeps it
-    std::string DisplayName; // "Untitled.bmp" or the opened file's name without its folder
-    bool SkinLoaded = false; // set by the first New Skin or Open Skin, never cleared
-};
 
 // "Name: " followed by the document's name, for the status bar.
 std::string statusText(const SkinDocument& document);
@@ -29,27 +26,41 @@ TBitmap BlankSkin(TColor color, PixelFormat format);
 void checkSkinSize(int width, int height);
 
 // The skin, its document and the main window's dialogs, with every command
-// that works on them. Nothing here tracks unsaved changes: no command asks
-// before it replaces the skin.
+// that works on them and the history of the skin. Every command that changes
+// the skin is one step of the history, and makes the document modified.
 class SkinEditor {
 public:
-    SkinEditor(Prompts& prompts, std::filesystem::path templatesDir);
+    SkinEditor(Prompts& prompts, std::filesystem::path templatesDir,
+               std::size_t historyBytes = SkinHistory::DefaultMaxBytes);
 
     const TBitmap& skin() const { return m_skin; }
-    // The skin becomes a copy of the picture, with its size and format; the
-    // document is untouched. For the windows that hand a picture back.
-    void setSkin(const TBitmap& picture);
+    // The skin becomes a copy of the picture, with its size and format, as
+    // one step of the history with that name; the document is untouched.
+    // For the windows that hand a picture back.
+    void setSkin(const TBitmap& picture, std::string stepName);
     // Changes whenever the skin does, so a window holding a copy can tell
-    // that it is out of date.
-    std::uint64_t revision() const { return m_revision; }
-    const SkinDocument& document() const { return m_document; }
+    // that it is out of date; an Undo brings back the revision it had.
+    std::uint64_t revision() const { return m_state.version; }
+    const SkinDocument& document() const { return m_state.document; }
     const std::filesystem::path& templatesDir() const { return m_templatesDir; }
 
+    // Changed since it was last opened, made or saved: what a close would
+    // lose.
+    bool modified() const;
+    // Asks "Save changes to <name>?" when the skin is modified: Save runs
+    // Save Skin; true unless the user cancelled or the save did not happen.
+    // After Discard the skin counts as unmodified, so the question is not
+    // asked again on the way out.
+    bool mayDiscard();
+
+    // New Skin and Open Skin ask first when the skin is modified.
     void newSkin();
     // Reads the file once, into a probe; only a probe that loaded and has the
     // skin's size changes anything. Returns whether a skin was opened.
     bool openSkin();
-    void saveSkin();
+    // Asks before replacing a file other than the document's own. Returns
+    // whether the skin was written.
+    bool saveSkin();
 
     bool importRegion(BodyPart part);
     void exportRegion(BodyPart part);
@@ -57,6 +68,14 @@ public:
 
     void grayScale();
     void negative();
+
+    // A skin kept from a run that ended abnormally comes back as a modified,
+    // untitled document.
+    void restore(TBitmap skin);
+
+    const SkinHistory& history() const { return m_history; }
+    void undo();
+    void redo();
 
     // The skin dialogs keep the last chosen name; the region dialogs are
     // cleared after every use.
@@ -66,13 +85,27 @@ public:
     FileDialog exportDialog{FileDialog::Save, "Save image.", {}};
 
 private:
-    void changed() { ++m_revision; }
+    // Records the step whose change `patch` describes; the document and the
+    // skin are then the step's result.
+    void record(std::string name, SkinPatch before, const DocumentState& stateBefore);
+    // The current state becomes a new document, saved as it is now when it
+    // comes from (or will go to) a file.
+    void startDocument(std::string ownFile, bool saved);
+
+    // What each document was last saved as, and where.
+    struct DocumentFile {
+        std::uint64_t savedVersion = 0;
+        std::string path; // opened from or saved to: saving there asks nothing
+    };
 
     Prompts& m_prompts;
     std::filesystem::path m_templatesDir;
-    SkinDocument m_document;
     TBitmap m_skin; // 0 x 0 until the first New Skin or Open Skin
-    std::uint64_t m_revision = 0;
+    DocumentState m_state;
+    std::uint64_t m_lastVersion = 0;  // the newest version made
+    std::uint64_t m_lastDocument = 0; // the newest document id
+    std::map<std::uint64_t, DocumentFile> m_files;
+    SkinHistory m_history;
 };
 
 } // namespace orvanta

@@ -41,10 +41,17 @@ void checkTemplates(const std::filesystem::path& templatesDir, Prompts& prompts)
     }
 }
 
+TBitmap loadTemplate(BodyPart part, const std::filesystem::path& templatesDir)
+{
+    TBitmap design;
+    design.LoadFromFile(templatePath(templatesDir, part));
+    return design;
+}
+
 void pasteTemplate(TBitmap& skin, BodyPart part, const std::filesystem::path& templatesDir)
 {
     const BodyPartRegion& region = regionOf(part);
-    PasteBitmap(skin, templatePath(templatesDir, part), region.left, region.top);
+    DrawBitmapAt(loadTemplate(part, templatesDir), skin, region.left, region.top);
 }
 
 } // namespace orvanta

@@ -25,6 +25,9 @@ std::filesystem::path templatePath(const std::filesystem::path& templatesDir, Bo
 void activationCheck(const std::filesystem::path& templatesDir, Prompts& prompts);
 void checkTemplates(const std::filesystem::path& templatesDir, Prompts& prompts);
 
+// The region's template picture; a load failure throws Error.
+TBitmap loadTemplate(BodyPart part, const std::filesystem::path& templatesDir);
+
 // Draws the region's template into the skin at the region's top-left pixel,
 // with no size check: a larger template overwrites its neighbours and what
 // falls outside the skin is dropped. A load failure leaves the skin as it was.

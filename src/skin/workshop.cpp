@@ -64,7 +64,28 @@ std::string enumerateCaption(std::size_t entries)
 
 void Workshop::setPicture(TBitmap picture)
 {
-    m_picture = std::move(picture);
+    m_undo.push_back(std::exchange(m_picture, std::move(picture)));
+    m_redo.clear();
+    ++m_revision;
+    m_ownChanges = true;
+}
+
+void Workshop::undo()
+{
+    if (m_undo.empty())
+        return;
+    m_redo.push_back(std::exchange(m_picture, std::move(m_undo.back())));
+    m_undo.pop_back();
+    ++m_revision;
+    m_ownChanges = true;
+}
+
+void Workshop::redo()
+{
+    if (m_redo.empty())
+        return;
+    m_undo.push_back(std::exchange(m_picture, std::move(m_redo.back())));
+    m_redo.pop_back();
     ++m_revision;
     m_ownChanges = true;
 }
@@ -74,6 +95,8 @@ void Workshop::activate(const TBitmap& skin, std::uint64_t skinRevision)
     if (m_loaded && (m_ownChanges || skinRevision == m_skinRevision))
         return;
     m_picture = skin;
+    m_undo.clear();
+    m_redo.clear();
     ++m_revision;
     m_loaded = true;
     m_skinRevision = skinRevision;
@@ -105,8 +128,10 @@ void Workshop::openImage()
 
 void Workshop::save()
 {
-    if (m_prompts.execute(saveDialog))
-        m_picture.SaveToFile(saveDialog.fileName);
+    if (!chooseFileToSave(m_prompts, saveDialog, m_savedFile))
+        return;
+    m_picture.SaveToFile(saveDialog.fileName);
+    m_savedFile = saveDialog.fileName;
 }
 
 void Workshop::replaceColors()

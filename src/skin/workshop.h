@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace orvanta {
 
@@ -51,6 +52,13 @@ public:
     // Whether the picture holds changes of its own not yet handed back.
     bool hasOwnChanges() const { return m_ownChanges; }
 
+    // The Workshop's own history while it holds its copy: Replace Colors
+    // and the Preview's OK. A fresh copy of the skin starts it anew.
+    bool canUndo() const { return !m_undo.empty(); }
+    bool canRedo() const { return !m_redo.empty(); }
+    void undo();
+    void redo();
+
     TBitmap OverlayBitmap; // empty until Open Image
     int ClickX = 0;        // the last press on the picture
     int ClickY = 0;
@@ -69,6 +77,7 @@ public:
     // Loads a BMP of at most 256 x 256 as the overlay. The dialog starts
     // empty every time.
     void openImage();
+    // Asks before replacing a file other than the one it last saved.
     void save();
     // Asks for the colour to replace, then for its replacement, and replaces
     // only when both dialogs were confirmed: a cancel in either leaves the
@@ -90,6 +99,9 @@ private:
     bool m_loaded = false;            // the skin was copied in at least once
     std::uint64_t m_skinRevision = 0; // of the skin the picture was copied from
     bool m_ownChanges = false;
+    std::vector<TBitmap> m_undo; // the pictures before each step, oldest first
+    std::vector<TBitmap> m_redo;
+    std::string m_savedFile;
 };
 
 // The Preview: the workshop picture with the overlay drawn in at the last

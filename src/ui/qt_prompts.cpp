@@ -170,6 +170,24 @@ bool QtPrompts::execute(ColorDialog& dialog)
     return true;
 }
 
+int QtPrompts::ask(const std::string& question, const std::vector<std::string>& answers)
+{
+    QMessageBox box(QMessageBox::Question, Caption, QString::fromStdString(question), QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    std::vector<QPushButton*> buttons;
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        const auto role = i == 0                    ? QMessageBox::AcceptRole
+                          : i + 1 == answers.size() ? QMessageBox::RejectRole
+                                                    : QMessageBox::DestructiveRole;
+        buttons.push_back(box.addButton(QString::fromStdString(answers[i]), role));
+    }
+    box.setDefaultButton(buttons.front());
+    box.setEscapeButton(buttons.back());
+    box.exec();
+    const auto chosen = std::find(buttons.begin(), buttons.end(), box.clickedButton());
+    return chosen == buttons.end() ? static_cast<int>(answers.size()) - 1 : static_cast<int>(chosen - buttons.begin());
+}
+
 void QtPrompts::showError(const std::string& text)
 {
     QMessageBox box(QMessageBox::Critical, Caption, QString::fromStdString(text), QMessageBox::Ok,

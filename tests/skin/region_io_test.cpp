@@ -44,7 +44,7 @@ TEST_P(RegionImportExport, ExportWritesTheRegionsRectangleOfTheSkin)
     const RegionCase& c = GetParam();
     editor.newSkin();
     const TBitmap skin = makePicture(256, 256, PixelFormat::Bit24, 21);
-    editor.setSkin(skin);
+    editor.setSkin(skin, "Test picture");
 
     const auto out = dir / "out.bmp";
     prompts.expectFile(FileDialog::Save, c.saveTitle, "", out.string());
@@ -68,7 +68,7 @@ TEST_P(RegionImportExport, ExportOfAn8BitSkinWritesItsPaletteAndIndices)
     for (int i = 0; i < 256; ++i)
         palette.push_back(RGB(i, 255 - i, 77));
     skin.setPalette(palette);
-    editor.setSkin(skin);
+    editor.setSkin(skin, "Test picture");
 
     const auto out = dir / "out.bmp";
     prompts.expectFile(FileDialog::Save, c.saveTitle, "", out.string());
@@ -89,7 +89,7 @@ TEST_P(RegionImportExport, ExportOfAn8BitSkinWritesItsPaletteAndIndices)
 TEST_P(RegionImportExport, ImportIntoAGrayed8BitSkinKeepsARedPictureRed)
 {
     const RegionCase& c = GetParam();
-    editor.setSkin(BlankSkin(RGB(0, 102, 204), PixelFormat::Bit8));
+    editor.setSkin(BlankSkin(RGB(0, 102, 204), PixelFormat::Bit8), "Test picture");
     editor.grayScale();
     const TBitmap gray = editor.skin();
     const TBitmap picture = filled(c.width, c.height, Red);
@@ -159,7 +159,7 @@ TEST_F(RegionTransfer, TooBigPictureLeavesTheSkinUntouched)
 {
     editor.newSkin();
     const TBitmap skin = makePicture(256, 256, PixelFormat::Bit24, 24);
-    editor.setSkin(skin);
+    editor.setSkin(skin, "Test picture");
     const auto big = saveBmp(makePicture(39, 33, PixelFormat::Bit24, 25), dir / "big.bmp");
     prompts.expectFile(FileDialog::Open, "Open the hand image.", "", big.string());
     EXPECT_FALSE(runGuarded(prompts, [&] { editor.importRegion(BodyPart::Hand); }));
@@ -180,7 +180,7 @@ TEST_F(RegionTransfer, ExportKeepsThe8BitFormatOfTheSkin)
 {
     editor.newSkin();
     const TBitmap skin = makePicture(256, 256, PixelFormat::Bit8, 26);
-    editor.setSkin(skin);
+    editor.setSkin(skin, "Test picture");
     const auto out = dir / "hand.bmp";
     prompts.expectFile(FileDialog::Save, "Save hand image.", "", out.string());
     editor.exportRegion(BodyPart::Hand);

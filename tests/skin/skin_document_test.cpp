@@ -266,6 +266,8 @@ protected:
         ASSERT_EQ(readFile(target), Original);
         editor.newSkin();
         prompts.expectFile(FileDialog::Save, "Save skin.", "", target.string());
+        prompts.expectQuestion(target.filename().string() + " already exists.\nDo you want to replace it? / Yes / No",
+                               0);
         EXPECT_FALSE(runGuarded(prompts, [&] { editor.saveSkin(); }));
         ASSERT_EQ(prompts.events.size(), 1u);
         EXPECT_THAT(prompts.events[0], ::testing::StartsWith("error: Cannot create file " + quoted(target) + ". "));
@@ -339,7 +341,7 @@ TEST_F(SkinEditorNegative, InvertsEveryChannelAndTwiceGivesTheSkinBack)
 {
     editor.newSkin();
     const TBitmap picture = makePicture(256, 256, PixelFormat::Bit24, 14);
-    editor.setSkin(picture);
+    editor.setSkin(picture, "Test picture");
     editor.negative();
     TBitmap inverted(256, 256, PixelFormat::Bit24);
     for (int y = 0; y < 256; ++y)

@@ -127,7 +127,7 @@ TEST_F(TemplatePasting, MissingTemplateLeavesTheSkinAsItWas)
 {
     editor.newSkin();
     const TBitmap before = makePicture(256, 256, PixelFormat::Bit24, 9);
-    editor.setSkin(before);
+    editor.setSkin(before, "Test picture");
     EXPECT_EQ(errorOf([&] { editor.pasteTemplate(BodyPart::Hand); }),
               "Cannot open file " + quoted(dir / "Templates" / "Hand" / "Cindermark.bmp") +
                   ". No such file or directory");

@@ -27,12 +27,27 @@ std::string describe(const std::string& title, TColor color)
 void FakePrompts::expectFile(FileDialog::Kind kind, std::string title, std::string startName,
                              std::optional<std::string> answer)
 {
-    m_answers.push_back({describe(kind, title, startName), std::move(answer), std::nullopt});
+    m_answers.push_back({describe(kind, title, startName), std::move(answer), std::nullopt, 0});
 }
 
 void FakePrompts::expectColor(std::string title, TColor startColor, std::optional<TColor> answer)
 {
-    m_answers.push_back({describe(title, startColor), std::nullopt, answer});
+    m_answers.push_back({describe(title, startColor), std::nullopt, answer, 0});
+}
+
+void FakePrompts::expectQuestion(std::string question, int answer)
+{
+    m_answers.push_back({"question \"" + question + "\"", std::nullopt, std::nullopt, answer});
+}
+
+int FakePrompts::ask(const std::string& question, const std::vector<std::string>& answers)
+{
+    std::string shown = question;
+    for (const std::string& answer : answers)
+        shown += " / " + answer;
+    const std::optional<Answer> answer = next("question \"" + shown + "\"");
+    // Unscripted: the cancel, the last answer.
+    return answer ? answer->choice : static_cast<int>(answers.size()) - 1;
 }
 
 std::vector<std::string> FakePrompts::problems() const

@@ -24,6 +24,10 @@ public:
     // with this colour; it answers with the colour, or cancels on nullopt.
     void expectColor(std::string title, TColor startColor, std::optional<TColor> answer);
 
+    // The next question must be this one (its text and answers joined by
+    // " / "); it answers with the answer of that index.
+    void expectQuestion(std::string question, int answer);
+
     // Everything that was not as scripted, including answers never asked for.
     std::vector<std::string> problems() const;
 
@@ -33,6 +37,7 @@ public:
 
     bool execute(FileDialog& dialog) override;
     bool execute(ColorDialog& dialog) override;
+    int ask(const std::string& question, const std::vector<std::string>& answers) override;
     void showError(const std::string& text) override;
     void beep() override;
     void openUrl(const std::string& url) override;
@@ -47,6 +52,7 @@ private:
         std::string expected; // the dialog as describe() writes it
         std::optional<std::string> file;
         std::optional<TColor> color;
+        int choice = 0;
     };
     std::optional<Answer> next(const std::string& shown);
 

@@ -80,7 +80,7 @@ void TestChangeColors::okWithoutTouchingASliderKeepsTheSkin()
 {
     // An 8-bit skin would become 24-bit through any shift: it must not here.
     const TBitmap original = gradientSkin(PixelFormat::Bit8);
-    m_fx->form().editor().setSkin(original);
+    m_fx->form().editor().setSkin(original, "Test picture");
     open();
     QCOMPARE(label("Label2"), QStringLiteral("Red: 0"));
     ok();
@@ -91,7 +91,7 @@ void TestChangeColors::okWithoutTouchingASliderKeepsTheSkin()
 void TestChangeColors::okStoresTheSkinShiftedByThePositions()
 {
     const TBitmap original = gradientSkin(PixelFormat::Bit24);
-    m_fx->form().editor().setSkin(original);
+    m_fx->form().editor().setSkin(original, "Test picture");
     open();
     // Ten key presses raise twenty change events (each step and each
     // release); the shift is still exactly ten.
@@ -108,7 +108,7 @@ void TestChangeColors::okStoresTheSkinShiftedByThePositions()
 void TestChangeColors::comingBackReloadsThePreviewAndKeepsThePositions()
 {
     const TBitmap original = gradientSkin(PixelFormat::Bit24);
-    m_fx->form().editor().setSkin(original);
+    m_fx->form().editor().setSkin(original, "Test picture");
     open();
     press("redt", Qt::Key_Right, 5);
     // Back to the main window, which changes the skin meanwhile.

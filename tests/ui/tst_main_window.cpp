@@ -101,10 +101,16 @@ void TestMainWindow::startsWithEverySkinCommandDisabled()
     QCOMPARE(form().findChild<QLabel*>("StatusPanel0")->text(), QStringLiteral("Name: "));
     QVERIFY(form().findChild<QLabel*>("Image1")->pixmap().isNull());
     const QSet<QString> skin = skinCommandNames();
+    // Undo and Redo follow the history, which is empty at start.
+    const QSet<QString> history{"Undo1", "Redo1", "Undo2", "Redo2"};
     int switched = 0;
     for (QAction* a : form().findChildren<QAction*>()) {
         if (a->objectName().isEmpty())
             continue;
+        if (history.contains(a->objectName())) {
+            QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+            continue;
+        }
         QVERIFY2(a->isEnabled() != skin.contains(a->objectName()), qPrintable(a->objectName()));
         switched += skin.contains(a->objectName());
     }
