@@ -17,13 +17,18 @@ BASELINES = {
     "SaveToFile": ["fwrite", "fwrite_fsync"],
     "ListColors": ["memcpy"],
     "ListColorsAll": ["memcpy"],
+    "HistoryRecord": ["regioncopy"],
+    "HistoryUndo": ["regioncopy"],
 }
 DEFAULT_BASELINES = ["memcpy", "fresh"]
+# Run by hand: bench/ratios.py build/release/bench/orvanta_history_bench
 ALL_BASELINES = {b for bs in BASELINES.values() for b in bs} | set(DEFAULT_BASELINES)
 
 
 def target(routine, case, baseline):
     """The largest ratio the routine should reach, where there is one."""
+    if baseline == "regioncopy":
+        return 10.0
     if not case.endswith("/256"):
         return None
     if routine == "LoadFromFile":

@@ -3,6 +3,7 @@
 #include "imaging/pixel_ops.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace orvanta {
