@@ -3,8 +3,11 @@
 #include "imaging/color_map.h"
 #include "imaging/simd.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
+#include <utility>
 
 namespace orvanta {
 
@@ -58,8 +61,63 @@ struct Digits {
         std::memcpy(p, all + 8 - length, static_cast<std::size_t>(length));
         return p + length;
     }
+    // The same with a "," between thousands; p must have room for ten
+    // characters. A count of pixels is below 10^8 (MaxBitmapPixels).
+    char* putGrouped(char* p, std::uint32_t v) const
+    {
+        char plain[8];
+        const auto length = static_cast<int>(putNumber(plain, v) - plain);
+        for (int i = 0; i < length; ++i) {
+            if (i > 0 && (length - i) % 3 == 0)
+                *p++ = ',';
+            *p++ = plain[i];
+        }
+        return p;
+    }
 };
 constexpr Digits digits;
+
+// A stable radix sort of keys below 2^bits, in 12-bit digits from the least
+// significant (a digit's tally stays in the first-level cache). Every key is
+// tallied as it is made, so the sort reads the items only to move them; a
+// digit all keys share costs no move, so a picture of one colour, or colours
+// of one count, sort at once.
+class RadixSort {
+public:
+    explicit RadixSort(int bits) : m_starts(static_cast<std::size_t>((bits + DigitBits - 1) / DigitBits)) {}
+    void tally(std::uint32_t key)
+    {
+        for (std::size_t d = 0; d < m_starts.size(); ++d)
+            ++m_starts[d][digit(key, d)];
+    }
+    // Sorts the items, each of whose keys was tallied once, keeping items of
+    // equal key in their order.
+    template <class Items, class Key> void sort(Items& items, Key key)
+    {
+        Items sorted;
+        for (std::size_t d = 0; d < m_starts.size(); ++d) {
+            auto& start = m_starts[d];
+            if (std::find(start.begin(), start.end(), items.size()) != start.end())
+                continue;
+            std::uint32_t next = 0;
+            for (std::uint32_t& s : start)
+                next += std::exchange(s, next);
+            sorted.resize(items.size());
+            for (const auto& item : items)
+                sorted[start[digit(key(item), d)]++] = item;
+            items.swap(sorted);
+        }
+    }
+
+private:
+    static constexpr int DigitBits = 12;
+    static std::uint32_t digit(std::uint32_t key, std::size_t d)
+    {
+        return (key >> (DigitBits * d)) & ((1u << DigitBits) - 1);
+    }
+
+    std::vector<std::array<std::uint32_t, std::size_t{1} << DigitBits>> m_starts;
+};
 
 ORVANTA_VECTOR_CLONES void replace24(std::uint8_t* p, std::size_t pixels, TColor from, TColor to)
 {
@@ -93,13 +151,19 @@ std::string ColorList::operator[](std::size_t i) const
 
 std::size_t ColorList::write(std::size_t i, char* text) const
 {
-    const TColor c = (*m_colors)[i];
+    const TColor c = color(i);
     const std::uint8_t r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
     char* end = text;
     switch (m_notation) {
     case ColorNotation::Html:
+    case ColorNotation::Counted:
         *end++ = '#';
         end = digits.putHex(digits.putHex(digits.putHex(end, r), g), b);
+        if (m_notation == ColorNotation::Counted) {
+            *end++ = ' ', *end++ = ' ';
+            end = digits.putGrouped(end, (*m_counts)[i].count);
+            *end++ = ' ', *end++ = 'p', *end++ = 'x';
+        }
         break;
     case ColorNotation::Rgb:
         end = digits.putDecimal(end, r);
@@ -142,6 +206,49 @@ ColorLists ListColors(const TBitmap& bitmap, HexStyle style)
         lists.HexList = ColorList(colors, style == 0 ? ColorNotation::HexPrefix : ColorNotation::HexDollar);
     lists.NumberList = ColorList(std::move(colors), ColorNotation::Number);
     return lists;
+}
+
+std::vector<ColorCount> CountColors(const TBitmap& bitmap)
+{
+    const int width = bitmap.Width(), height = bitmap.Height();
+    // Every element is written before it is read: no clearing first.
+    using Colors = std::vector<TColor, detail::UninitAllocator<TColor>>;
+    Colors pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    // Sorted by value, each colour is one run.
+    RadixSort byColor(24);
+    for (int y = 0; y < height; ++y) {
+        TColor* row = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        bitmap.readRow(y, 0, width, row);
+        for (int x = 0; x < width; ++x)
+            byColor.tally(row[x]);
+    }
+    byColor.sort(pixels, [](TColor c) { return c; });
+    std::size_t runs = pixels.empty() ? 0 : 1;
+    for (std::size_t i = 1; i < pixels.size(); ++i)
+        runs += pixels[i] != pixels[i - 1];
+    std::vector<ColorCount> counts;
+    counts.reserve(runs);
+    for (const TColor c : pixels) {
+        if (counts.empty() || counts.back().color != c)
+            counts.push_back({c, 0});
+        ++counts.back().count;
+    }
+    // Then by count, most first; the sort keeps the runs' order for ties.
+    if (!counts.empty()) {
+        const auto [least, most] = std::minmax_element(
+            counts.begin(), counts.end(), [](const ColorCount& a, const ColorCount& b) { return a.count < b.count; });
+        const auto key = [top = most->count](const ColorCount& c) { return top - c.count; };
+        RadixSort byCount(static_cast<int>(std::bit_width(key(*least))));
+        for (const ColorCount& c : counts)
+            byCount.tally(key(c));
+        byCount.sort(counts, key);
+    }
+    return counts;
+}
+
+ColorList ListDistinctColors(const TBitmap& bitmap)
+{
+    return ColorList(std::make_shared<const std::vector<ColorCount>>(CountColors(bitmap)));
 }
 
 TBitmap& ReplaceColor(TBitmap& bitmap, TColor oldColor, TColor newColor)

@@ -1,7 +1,8 @@
-// Listing and replacing the colours of a picture.
+// Listing, counting and replacing the colours of a picture.
 #pragma once
 
 #include "imaging/bitmap.h"
+#include "imaging/palette.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,32 +20,48 @@ enum class ColorNotation : std::uint8_t {
     HexPrefix, // "0x" and v in eight digits: red is "0x000000FF"
     HexDollar, // "$" and v in eight digits
     Number,    // v in decimal: red is "255"
+    Counted,   // the HTML form, two spaces, the entry's pixel count with a
+               // "," between thousands, " px": "#A0522D  1,204 px"
 };
 
-// The colours of a picture as text lines, one entry per pixel, column by
-// column (x outer, y inner), repeats kept. The list holds a snapshot of the
-// colours and writes an entry when it is asked for: a list has as many
-// entries as the picture has pixels, and a view shows a few of them at a time.
+// The colours of a picture as text lines: one entry per pixel, column by
+// column (x outer, y inner), repeats kept (ListColors), or one entry per
+// distinct colour with its pixel count (ListDistinctColors). The list holds a
+// snapshot of the colours and writes an entry when it is asked for: a list
+// may have as many entries as the picture has pixels, and a view shows a few
+// of them at a time.
 class ColorList {
 public:
     ColorList() = default;
-    // colors: the entries' colours in list order.
+    // colors: the entries' colours in list order; any notation but Counted.
     ColorList(std::shared_ptr<const std::vector<TColor>> colors, ColorNotation notation)
         : m_colors(std::move(colors)), m_notation(notation)
     {
     }
+    // A Counted list: the entries' colours with their pixel counts, in list
+    // order.
+    explicit ColorList(std::shared_ptr<const std::vector<ColorCount>> counts)
+        : m_counts(std::move(counts)), m_notation(ColorNotation::Counted)
+    {
+    }
 
-    std::size_t size() const { return m_colors ? m_colors->size() : 0; }
+    std::size_t size() const { return m_colors ? m_colors->size() : m_counts ? m_counts->size() : 0; }
     bool empty() const { return size() == 0; }
-    // Entry i, for i < size(): at most 13 characters.
+    // The colour entry i names, for i < size().
+    TColor color(std::size_t i) const { return m_colors ? (*m_colors)[i] : (*m_counts)[i].color; }
+    // Entry i, for i < size(): at most 13 characters, or 22 for a Counted
+    // list.
     std::string operator[](std::size_t i) const;
     // Writes entry i to out, which has room for MaxLength characters, and
     // returns its length: for callers that copy many entries elsewhere.
-    static constexpr std::size_t MaxLength = 16;
+    static constexpr std::size_t MaxLength = 24;
     std::size_t write(std::size_t i, char* out) const;
 
 private:
-    std::shared_ptr<const std::vector<TColor>> m_colors; // shared by the four lists
+    // One of the two: the colours of a per-pixel list, shared by the four
+    // lists of a picture, or a Counted list's colours and counts.
+    std::shared_ptr<const std::vector<TColor>> m_colors;
+    std::shared_ptr<const std::vector<ColorCount>> m_counts;
     ColorNotation m_notation = ColorNotation::Html;
 };
 
@@ -62,6 +79,13 @@ struct ColorLists {
 };
 
 ColorLists ListColors(const TBitmap& bitmap, HexStyle style);
+
+// Every colour of the picture once, with the number of pixels that have it:
+// the most frequent first, colours of equal count in ascending value. Linear
+// in the pixels (a radix sort), however many colours there are.
+std::vector<ColorCount> CountColors(const TBitmap& bitmap);
+// CountColors as a Counted list.
+ColorList ListDistinctColors(const TBitmap& bitmap);
 
 // Writes newColor to every pixel that reads exactly oldColor (all 32 bits, no
 // tolerance) and returns the same bitmap.

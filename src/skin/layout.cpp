@@ -27,6 +27,17 @@ const BodyPartRegion& regionOf(BodyPart part)
     return Regions.at(static_cast<std::size_t>(part));
 }
 
+std::vector<BodyPart> regionsAt(int x, int y)
+{
+    std::vector<BodyPart> found;
+    for (BodyPart part : AllBodyParts) {
+        const BodyPartRegion& r = regionOf(part);
+        if (x >= r.left && x < r.left + r.width && y >= r.top && y < r.top + r.height)
+            found.push_back(part);
+    }
+    return found;
+}
+
 void checkRegionSize(const BodyPartRegion& region, int width, int height)
 {
     // Every region's messages follow one pattern, "Pants's" included.

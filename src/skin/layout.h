@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvanta {
 
@@ -30,6 +31,10 @@ struct BodyPartRegion {
 };
 
 const BodyPartRegion& regionOf(BodyPart part);
+
+// The regions whose rectangle holds the skin pixel (x, y), in BodyPart
+// order: none in the four gaps, Face and Shirt where they overlap.
+std::vector<BodyPart> regionsAt(int x, int y);
 
 // The import's size check, in its order: wider and higher, wider, higher.
 // Throws Error with the region's message; a picture exactly the region's size

@@ -15,13 +15,15 @@ namespace orvanta {
 // A file dialog's lasting state: its title and the name it opens with. The
 // window owns it; a command may set the title and clear the name. Its one
 // filter lists the *.bmp files and is shown as "Bitmaps", or as
-// "Bitmaps (*.bmp)" with the pattern.
+// "Bitmaps (*.bmp)" with the pattern. Dialogs of one kind of file ("skins",
+// "regions", "workshop") start in the folder last used for that kind.
 struct FileDialog {
     enum Kind { Open, Save };
     Kind kind;
     std::string title;
     std::string fileName;
     bool filterShowsPattern = false;
+    std::string files = "skins";
 };
 
 class Prompts;

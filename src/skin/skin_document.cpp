@@ -6,6 +6,8 @@
 #include "skin/region_io.h"
 #include "skin/templates.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <utility>
 
 namespace orvanta {
@@ -22,6 +24,21 @@ TBitmap BlankSkin(TColor color, PixelFormat format)
         for (int y = 0; y < SkinSize; ++y)
             skin.SetPixels(x, y, color);
     return skin;
+}
+
+std::string pointerReadout(const TBitmap& skin, int x, int y)
+{
+    std::string regions;
+    for (BodyPart part : regionsAt(x, y))
+        regions += (regions.empty() ? "" : ", ") + std::string(regionOf(part).caption);
+    std::string text = std::to_string(x) + ", " + std::to_string(y);
+    const TColor c = skin.Pixels(x, y);
+    if (c != InvalidColor) {
+        char colour[8];
+        std::snprintf(colour, sizeof colour, "#%02X%02X%02X", GetRValue(c), GetGValue(c), GetBValue(c));
+        text += "  " + std::string(colour);
+    }
+    return regions.empty() ? text : regions + "  " + text;
 }
 
 void checkSkinSize(int width, int height)
@@ -101,18 +118,28 @@ bool SkinEditor::openSkin()
 {
     if (!mayDiscard() || !m_prompts.execute(openSkinDialog))
         return false;
+    return open(openSkinDialog.fileName);
+}
+
+bool SkinEditor::openSkinFile(const std::string& path)
+{
+    return mayDiscard() && open(path);
+}
+
+bool SkinEditor::open(const std::string& path)
+{
     TBitmap probe;
-    probe.LoadFromFile(openSkinDialog.fileName);
+    probe.LoadFromFile(path);
     checkSkinSize(probe.Width(), probe.Height());
 
     const DocumentState before = m_state;
     SkinPatch patch = SkinPatch::whole(m_skin);
-    m_state.document.CurrentPath = openSkinDialog.fileName;
-    m_state.document.DisplayName = std::filesystem::path(openSkinDialog.fileName).filename().string();
+    m_state.document.CurrentPath = path;
+    m_state.document.DisplayName = std::filesystem::path(path).filename().string();
     m_skin = std::move(probe);
     m_state.document.SkinLoaded = true;
     record("Open Skin", std::move(patch), before);
-    startDocument(openSkinDialog.fileName, true);
+    startDocument(path, true);
     return true;
 }
 
@@ -135,6 +162,37 @@ bool SkinEditor::importRegion(BodyPart part)
         return false;
     record("Import " + std::string(region.caption), std::move(patch), before);
     return true;
+}
+
+void SkinEditor::importRegionFile(BodyPart part, const std::string& path)
+{
+    const BodyPartRegion& region = regionOf(part);
+    TBitmap picture;
+    picture.LoadFromFile(path);
+    checkRegionSize(region, picture.Width(), picture.Height());
+    const DocumentState before = m_state;
+    SkinPatch patch = SkinPatch::area(m_skin, region.left, region.top, region.width, region.height);
+    DrawBitmapAt(picture, m_skin, region.left, region.top);
+    record("Import " + std::string(region.caption), std::move(patch), before);
+}
+
+void SkinEditor::dropFiles(const std::vector<std::string>& paths, int x, int y)
+{
+    if (paths.size() != 1)
+        throw Error("Drop one picture at a time.");
+    TBitmap picture;
+    picture.LoadFromFile(paths.front());
+    if (picture.Width() == SkinSize && picture.Height() == SkinSize) {
+        openSkinFile(paths.front());
+        return;
+    }
+    const std::vector<BodyPart> under = regionsAt(x, y);
+    if (under.empty())
+        throw Error("Drop the picture on a region of the skin to import it there.");
+    const auto fits = std::find_if(under.begin(), under.end(), [&](BodyPart part) {
+        return picture.Width() <= regionOf(part).width && picture.Height() <= regionOf(part).height;
+    });
+    importRegionFile(fits == under.end() ? under.front() : *fits, paths.front());
 }
 
 void SkinEditor::exportRegion(BodyPart part)

@@ -21,6 +21,11 @@ std::string statusText(const SkinDocument& document);
 // A 256 x 256 skin in the format, every pixel the colour.
 TBitmap BlankSkin(TColor color, PixelFormat format);
 
+// What the status bar says of the skin pixel under the pointer: the
+// region(s) holding it, its position and its colour, "Face  12, 40  #A0522D"
+// ("Face, Shirt  ..." where they overlap, the position alone in a gap).
+std::string pointerReadout(const TBitmap& skin, int x, int y);
+
 // A skin must be exactly 256 x 256; throws Error with the first message that
 // applies (small before big, both sides before one).
 void checkSkinSize(int width, int height);
@@ -58,11 +63,22 @@ public:
     // Reads the file once, into a probe; only a probe that loaded and has the
     // skin's size changes anything. Returns whether a skin was opened.
     bool openSkin();
+    // Open Skin without its dialog, for a file dropped on the picture or
+    // chosen from the recent files: the same question, checks and messages.
+    bool openSkinFile(const std::string& path);
     // Asks before replacing a file other than the document's own. Returns
     // whether the skin was written.
     bool saveSkin();
 
     bool importRegion(BodyPart part);
+    // The import of a given file: the region's checks and messages.
+    void importRegionFile(BodyPart part, const std::string& path);
+    // Files dropped on the skin pixel (x, y): one BMP of 256 x 256 opens as
+    // the skin, one of another size is imported into the region under the
+    // point (the first there whose size it fits, else the first, whose
+    // message it gets). Anything else is refused with a message and changes
+    // nothing.
+    void dropFiles(const std::vector<std::string>& paths, int x, int y);
     void exportRegion(BodyPart part);
     void pasteTemplate(BodyPart part);
 
@@ -81,8 +97,8 @@ public:
     // cleared after every use.
     FileDialog openSkinDialog{FileDialog::Open, "Open skin.", {}};
     FileDialog saveSkinDialog{FileDialog::Save, "Save skin.", {}};
-    FileDialog importDialog{FileDialog::Open, "Open image.", {}};
-    FileDialog exportDialog{FileDialog::Save, "Save image.", {}};
+    FileDialog importDialog{FileDialog::Open, "Open image.", {}, false, "regions"};
+    FileDialog exportDialog{FileDialog::Save, "Save image.", {}, false, "regions"};
 
 private:
     // Records the step whose change `patch` describes; the document and the
@@ -91,6 +107,7 @@ private:
     // The current state becomes a new document, saved as it is now when it
     // comes from (or will go to) a file.
     void startDocument(std::string ownFile, bool saved);
+    bool open(const std::string& path);
 
     // What each document was last saved as, and where.
     struct DocumentFile {

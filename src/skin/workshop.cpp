@@ -53,6 +53,7 @@ std::optional<ColorList> enumerateColors(const TBitmap& picture, int notation, i
     case 1: return ListColors(picture, 0).NumberList;
     case 2: return ListColors(picture, 0).HtmlList;
     case 3: return ListColors(picture, 0).RgbList;
+    case 4: return ListDistinctColors(picture);
     default: return std::nullopt;
     }
 }
@@ -120,10 +121,22 @@ void Workshop::openImage()
     if (!m_prompts.execute(openImageDialog) || openImageDialog.fileName.empty())
         return;
     ClearFileName clear(openImageDialog);
+    openImageFile(openImageDialog.fileName);
+}
+
+void Workshop::openImageFile(const std::string& file)
+{
     TBitmap overlay;
-    overlay.LoadFromFile(openImageDialog.fileName);
+    overlay.LoadFromFile(file);
     checkOverlaySize(overlay.Width(), overlay.Height());
     OverlayBitmap = std::move(overlay);
+}
+
+void Workshop::dropFiles(const std::vector<std::string>& files)
+{
+    if (files.size() != 1)
+        throw Error("Drop one picture at a time.");
+    openImageFile(files.front());
 }
 
 void Workshop::save()

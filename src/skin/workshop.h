@@ -30,10 +30,13 @@ InspectorTexts inspect(const TBitmap& picture, int x, int y);
 void checkOverlaySize(int width, int height);
 
 // The list Enumerate shows for the chosen notation (0 "Hex", 1 "Numbers",
-// 2 "HTML", 3 "RGB") and Hex style (0 "Microsoft", 1 "Borland"), -1 meaning
-// nothing chosen; none when the choice names no list.
+// 2 "HTML", 3 "RGB", 4 "Distinct") and Hex style (0 "Microsoft", 1
+// "Borland"), -1 meaning nothing chosen; none when the choice names no list.
+// The first four list every pixel; "Distinct" lists each colour once with its
+// pixel count (ListDistinctColors).
 std::optional<ColorList> enumerateColors(const TBitmap& picture, int notation, int style);
-// The caption after Enumerate: the number of entries, one per pixel.
+// The caption after Enumerate: the number of entries, one per pixel, or one
+// per colour for "Distinct".
 std::string enumerateCaption(std::size_t entries);
 
 // The Workshop's picture, overlay and dialogs, with its commands.
@@ -74,9 +77,16 @@ public:
     // Stores the point; returns whether the preview is to be shown, which
     // it is only while an overlay is loaded.
     bool press(int x, int y);
-    // Loads a BMP of at most 256 x 256 as the overlay. The dialog starts
+    // Asks for a file and opens it as openImageFile does. The dialog starts
     // empty every time.
     void openImage();
+    // Loads the BMP file as the overlay. A file that is no BMP, or a picture
+    // over 256 x 256, throws Error with the loader's or checkOverlaySize's
+    // message and keeps the overlay there was.
+    void openImageFile(const std::string& file);
+    // Files dropped on the picture: a single one is opened by
+    // openImageFile; any other number throws Error and changes nothing.
+    void dropFiles(const std::vector<std::string>& files);
     // Asks before replacing a file other than the one it last saved.
     void save();
     // Asks for the colour to replace, then for its replacement, and replaces
@@ -87,8 +97,8 @@ public:
     // Closing the window forgets the overlay.
     void close() { OverlayBitmap = TBitmap(); }
 
-    FileDialog openImageDialog{FileDialog::Open, "", {}, true};
-    FileDialog saveDialog{FileDialog::Save, "", {}, true};
+    FileDialog openImageDialog{FileDialog::Open, "", {}, true, "workshop"};
+    FileDialog saveDialog{FileDialog::Save, "", {}, true, "workshop"};
     ColorDialog replaceFromDialog{"Colour to replace"};
     ColorDialog replaceWithDialog{"Replace with"};
 

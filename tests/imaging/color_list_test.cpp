@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <map>
+#include <memory>
+#include <utility>
+
 namespace orvanta::test {
 namespace {
 
@@ -78,6 +84,183 @@ TEST(ListColors, ListsAWidePictureColumnByColumnFromASnapshot)
     const ColorLists lists = ListColors(b, 0);
     b.SetPixels(0, 0, White);
     EXPECT_EQ(entries(lists.NumberList), (Lines{"0", "256", "1", "257", "2", "258"}));
+}
+
+TEST(ColorList, GivesTheColourOfEveryEntry)
+{
+    const ColorLists lists = ListColors(fourColours(), 0);
+    for (const ColorList* list : {&lists.HtmlList, &lists.RgbList, &lists.HexList, &lists.NumberList}) {
+        std::vector<TColor> colours;
+        for (std::size_t i = 0; i < list->size(); ++i)
+            colours.push_back(list->color(i));
+        EXPECT_EQ(colours, (std::vector<TColor>{Red, Green, Blue, White}));
+    }
+}
+
+// A colour with its pixel count, as the tests compare them.
+using Counts = std::vector<std::pair<TColor, std::uint32_t>>;
+
+Counts countsOf(const TBitmap& b)
+{
+    Counts out;
+    for (const ColorCount& c : CountColors(b))
+        out.emplace_back(c.color, c.count);
+    return out;
+}
+
+// Counted by hand, pixel by pixel, in the order the list promises: the most
+// frequent first, equal counts in ascending colour value.
+Counts expectedCounts(const TBitmap& b)
+{
+    std::map<TColor, std::uint32_t> tally;
+    for (const TColor c : colorsOf(b))
+        ++tally[c];
+    Counts out(tally.begin(), tally.end());
+    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& z) { return a.second > z.second; });
+    return out;
+}
+
+// The order of the list, picture by picture: pixels given row by row from
+// the top.
+TEST(CountColors, ListsEachColourOnceMostFrequentFirstThenByValue)
+{
+    struct Case {
+        const char* name;
+        int width;
+        std::vector<TColor> pixels;
+        Counts expected;
+    };
+    for (const Case& c : {
+             Case{"no pixels", 0, {}, {}},
+             Case{"one pixel", 1, {Green}, {{Green, 1}}},
+             Case{"most frequent first, not first met",
+                  3,
+                  {Blue, Red, Red, Green, Red, Green},
+                  {{Red, 3}, {Green, 2}, {Blue, 1}}},
+             Case{"ties by value, not first met",
+                  2,
+                  {White, Blue, Green, Red},
+                  {{Red, 1}, {Green, 1}, {Blue, 1}, {White, 1}}},
+             Case{"colours apart only above the low 12 bits",
+                  2,
+                  {0x001000, 0x000000, 0x001000, 0xFFF000},
+                  {{0x001000, 2}, {0x000000, 1}, {0xFFF000, 1}}},
+             Case{"colours apart only in the low 12 bits",
+                  2,
+                  {0x000FFF, 0x000001, 0x000FFF, 0x000001},
+                  {{0x000001, 2}, {0x000FFF, 2}}},
+         }) {
+        TBitmap b(c.width, c.width == 0 ? 0 : static_cast<int>(c.pixels.size()) / c.width, PixelFormat::Bit24);
+        for (std::size_t i = 0; i < c.pixels.size(); ++i)
+            b.SetPixels(static_cast<int>(i) % c.width, static_cast<int>(i) / c.width, c.pixels[i]);
+        EXPECT_EQ(countsOf(b), c.expected) << c.name;
+    }
+}
+
+TEST(CountColors, CountsColoursNotPaletteEntries)
+{
+    // Entries 0 and 2 hold the same colour: their pixels are one colour.
+    TBitmap b(3, 1, PixelFormat::Bit8);
+    const TColor palette[] = {Red, Blue, Red};
+    b.setPalette(palette);
+    std::uint8_t* row = b.scanLine(0);
+    row[0] = 0, row[1] = 1, row[2] = 2;
+    EXPECT_EQ(countsOf(b), (Counts{{Red, 2}, {Blue, 1}}));
+}
+
+// Every format and odd sizes, and counts that take more than one digit of
+// the sort: a few colours in bands of very different widths.
+struct CountCase {
+    PixelFormat format;
+    int width, height;
+    bool banded; // bands of 1, 2, 4, ... columns; otherwise varied colours
+};
+
+void PrintTo(const CountCase& c, std::ostream* os)
+{
+    *os << formatName(c.format) << "_" << c.width << "x" << c.height << (c.banded ? "_banded" : "");
+}
+
+class CountColorsCase : public ::testing::TestWithParam<CountCase> {};
+
+TEST_P(CountColorsCase, AgreesWithAPixelByPixelCount)
+{
+    const CountCase& c = GetParam();
+    TBitmap b = makePicture(c.width, c.height, c.format);
+    if (c.banded)
+        for (int x = 0; x < c.width; ++x)
+            for (int y = 0; y < c.height; ++y)
+                b.SetPixels(x, y, RGB(std::bit_width(static_cast<unsigned>(x + 1)) * 20, 0, 200));
+    EXPECT_EQ(countsOf(b), expectedCounts(b));
+}
+
+std::vector<CountCase> countCases()
+{
+    std::vector<CountCase> cases;
+    for (const PixelFormat f : AllFormats) {
+        for (const auto& [w, h] : {std::pair{0, 0}, {1, 1}, {3, 7}, {61, 37}})
+            cases.push_back({f, w, h, false});
+        cases.push_back({f, 300, 40, true});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, CountColorsCase, ::testing::ValuesIn(countCases()),
+                         [](const auto& p) { return ::testing::PrintToString(p.param); });
+
+TEST(CountColors, ListsAPictureOfAllDistinctColoursByValue)
+{
+    // 256 x 256 pixels, each its own colour, in no order.
+    TBitmap b(256, 256, PixelFormat::Bit24);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            b.SetPixels(x, y, static_cast<TColor>((x << 8 | y) * 0x9E3779u) & 0xFFFFFF);
+    const std::vector<ColorCount> counts = CountColors(b);
+    ASSERT_EQ(counts.size(), 65536u);
+    EXPECT_TRUE(std::all_of(counts.begin(), counts.end(), [](const ColorCount& c) { return c.count == 1; }));
+    EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end(),
+                               [](const ColorCount& a, const ColorCount& z) { return a.color < z.color; }));
+}
+
+TEST(ListDistinctColors, WritesTheHtmlFormAndTheCountWithThousandsSeparated)
+{
+    struct Case {
+        TColor color;
+        std::uint32_t count;
+        const char* entry;
+    };
+    const Case cases[] = {
+        {RGB(0xA0, 0x52, 0x2D), 1204, "#A0522D  1,204 px"},
+        {Red, 1, "#FF0000  1 px"},
+        {Blue, 999, "#0000FF  999 px"},
+        {Green, 1000, "#00FF00  1,000 px"},
+        {White, 65536, "#FFFFFF  65,536 px"},
+        {0x000000, 100000, "#000000  100,000 px"},
+        {0x102030, 1000000, "#302010  1,000,000 px"},
+        {0x000001, MaxBitmapPixels, "#010000  67,108,864 px"},
+    };
+    auto counts = std::make_shared<std::vector<ColorCount>>();
+    for (const Case& c : cases)
+        counts->push_back({c.color, c.count});
+    const ColorList list(counts);
+    ASSERT_EQ(list.size(), std::size(cases));
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        EXPECT_EQ(list[i], cases[i].entry);
+        EXPECT_EQ(list.color(i), cases[i].color) << cases[i].entry;
+    }
+}
+
+TEST(ListDistinctColors, ListsWhatCountColorsCounts)
+{
+    TBitmap b(3, 2, PixelFormat::Bit32);
+    const TColor pixels[] = {Blue, Red, White, Blue, Red, Blue}; // row by row
+    for (int i = 0; i < 6; ++i)
+        b.SetPixels(i % 3, i / 3, pixels[i]);
+    const ColorList list = ListDistinctColors(b);
+    EXPECT_EQ(entries(list), (Lines{"#0000FF  3 px", "#FF0000  2 px", "#FFFFFF  1 px"}));
+    EXPECT_EQ((std::vector<TColor>{list.color(0), list.color(1), list.color(2)}),
+              (std::vector<TColor>{Blue, Red, White}));
+    EXPECT_TRUE(ListDistinctColors(TBitmap()).empty());
 }
 
 TEST(ReplaceColor, ChangesExactMatchesOnly)

@@ -1,5 +1,6 @@
-// The Workshop's picture against the skin, its colour replacement and the
-// Preview's pending picture; and the Change Colors preview.
+// The Workshop's picture against the skin, its colour lists, its overlay
+// files, its colour replacement and the Preview's pending picture; and the
+// Change Colors preview.
 #include "imaging/filters.h"
 #include "skin/change_colors.h"
 #include "skin/workshop.h"
@@ -130,6 +131,108 @@ TEST(ReplaceColorsDialogs, KeepTheirLastConfirmedColourThroughACancel)
     EXPECT_THAT(prompts.problems(), ::testing::IsEmpty());
     EXPECT_TRUE(workshop.picture() == filled(2, 2, Blue));
 }
+
+// Enumerate's lists by the chosen notation and Hex style; "Distinct" needs
+// no style and lists each colour once, most frequent first.
+struct EnumerateCase {
+    const char* name;
+    int notation;
+    int style;
+    std::vector<std::string> entries; // empty: no list
+};
+
+void PrintTo(const EnumerateCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Enumerate : public ::testing::TestWithParam<EnumerateCase> {};
+
+TEST_P(Enumerate, ListsByNotation)
+{
+    const EnumerateCase& c = GetParam();
+    // Red at (0, 0), blue elsewhere: column by column, red comes first.
+    TBitmap picture = filled(2, 2, Blue);
+    picture.SetPixels(0, 0, Red);
+    const std::optional<ColorList> list = enumerateColors(picture, c.notation, c.style);
+    ASSERT_EQ(list.has_value(), !c.entries.empty());
+    if (!list)
+        return;
+    std::vector<std::string> listed;
+    for (std::size_t i = 0; i < list->size(); ++i)
+        listed.push_back((*list)[i]);
+    EXPECT_EQ(listed, c.entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Enumerate,
+    ::testing::Values(EnumerateCase{"HexMicrosoft", 0, 0, {"0x000000FF", "0x00FF0000", "0x00FF0000", "0x00FF0000"}},
+                      EnumerateCase{"HexWithoutStyle", 0, -1, {}},
+                      EnumerateCase{"Html", 2, -1, {"#FF0000", "#0000FF", "#0000FF", "#0000FF"}},
+                      EnumerateCase{"Distinct", 4, -1, {"#0000FF  3 px", "#FF0000  1 px"}},
+                      EnumerateCase{"DistinctAnyStyle", 4, 1, {"#0000FF  3 px", "#FF0000  1 px"}},
+                      EnumerateCase{"NothingChosen", -1, 0, {}}, EnumerateCase{"PastTheLast", 5, 0, {}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// An overlay from a file, chosen in Open Image's dialog or dropped on the
+// picture: one rule, the loader's and the size check's messages, and a
+// refused file changes nothing.
+struct OverlayFile {
+    const char* name;
+    int width, height; // of its red picture; 0 x 0: a text file
+};
+
+struct OverlayFileCase {
+    const char* name;
+    std::vector<OverlayFile> files;
+    std::string error; // "" when the first file becomes the overlay
+};
+
+void PrintTo(const OverlayFileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OpenOverlay : public ScriptedUserTestWithParam<OverlayFileCase> {};
+
+TEST_P(OpenOverlay, OpenImageAndADropFollowOneRule)
+{
+    const OverlayFileCase& c = GetParam();
+    std::vector<std::string> paths;
+    for (const OverlayFile& f : c.files)
+        paths.push_back((f.width == 0 ? writeFile(dir / f.name, "not a picture")
+                                      : saveBmp(filled(f.width, f.height, Red), dir / f.name))
+                            .string());
+    const TBitmap kept = filled(2, 2, Blue);
+    const TBitmap expected = c.error.empty() ? loadBmp(paths.front()) : kept;
+    const auto run = [&](const char* route, auto open) {
+        SCOPED_TRACE(route);
+        Workshop workshop(prompts);
+        workshop.activate(filled(8, 8, Black), 1);
+        workshop.OverlayBitmap = kept;
+        EXPECT_EQ(errorOf([&] { open(workshop); }), c.error);
+        EXPECT_TRUE(samePicture(workshop.OverlayBitmap, expected));
+        EXPECT_TRUE(samePicture(workshop.picture(), filled(8, 8, Black)));
+        EXPECT_EQ(workshop.openImageDialog.fileName, "");
+    };
+    run("dropped", [&](Workshop& workshop) { workshop.dropFiles(paths); });
+    if (paths.size() == 1) {
+        prompts.expectFile(FileDialog::Open, "", "", paths.front());
+        run("chosen in Open Image", [&](Workshop& workshop) { workshop.openImage(); });
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OpenOverlay,
+    ::testing::Values(
+        OverlayFileCase{"Bmp", {{"small.bmp", 4, 3}}, ""},
+        OverlayFileCase{"BmpByContentNotByName", {{"small.png", 4, 3}}, ""},
+        OverlayFileCase{"Largest", {{"largest.bmp", 256, 256}}, ""},
+        OverlayFileCase{"NoBmp", {{"notes.bmp", 0, 0}}, "Bitmap image is not valid"},
+        OverlayFileCase{"TooWide", {{"wide.bmp", 257, 2}}, "Images width is too big. Width must be maximum 256."},
+        OverlayFileCase{"TwoFiles", {{"small.bmp", 4, 3}, {"other.bmp", 4, 3}}, "Drop one picture at a time."},
+        OverlayFileCase{"NoFile", {}, "Drop one picture at a time."}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 // The Preview draws the overlay at each press onto its copy of the workshop
 // picture; a cancelled preview is kept only while that picture is unchanged.
