@@ -19,9 +19,10 @@ BASELINES = {
     "ListColorsAll": ["memcpy"],
     "HistoryRecord": ["regioncopy"],
     "HistoryUndo": ["regioncopy"],
+    "SkinChange": ["scaled"],
 }
 DEFAULT_BASELINES = ["memcpy", "fresh"]
-# Run by hand: bench/ratios.py build/release/bench/orvanta_history_bench
+# Also for orvanta_history_bench, and orvanta_picture_bench (offscreen).
 ALL_BASELINES = {b for bs in BASELINES.values() for b in bs} | set(DEFAULT_BASELINES)
 
 
@@ -29,6 +30,8 @@ def target(routine, case, baseline):
     """The largest ratio the routine should reach, where there is one."""
     if baseline == "regioncopy":
         return 10.0
+    if baseline == "scaled":
+        return 2.0
     if not case.endswith("/256"):
         return None
     if routine == "LoadFromFile":

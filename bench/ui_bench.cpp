@@ -5,11 +5,18 @@
 // lists are shown at the window's size, and each iteration replaces the list
 // the previous one left, as a second click on Enumerate does.
 //
+// BM_WorkshopEnumerate runs Enumerate as the window does, through
+// enumerateColors, on a 256 x 256 picture of 65,536 distinct colours: with
+// "HTML" (one entry per pixel) and with "Distinct" (each colour once with its
+// count, the same 65,536 entries here, counted first). Their ratio is what
+// counting the colours adds.
+//
 // Run with QT_QPA_PLATFORM=offscreen (set here when unset); compare the cases
 // within one run, e.g. from --benchmark_format=json.
 #include "imaging/bitmap.h"
 #include "imaging/color.h"
 #include "imaging/color_list.h"
+#include "skin/workshop.h"
 #include "ui/color_list_model.h"
 
 #include <QApplication>
@@ -50,6 +57,20 @@ const TBitmap& picture(int side)
                 x, y,
                 RGB(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>((v >> 16) & 0xFF)));
         }
+    return b;
+}
+
+// 256 x 256 pixels, each of its own colour, in no order: (x, y) numbered
+// 0 .. 65535 and multiplied by an odd number modulo 2^24, a one-to-one map.
+const TBitmap& distinctPicture()
+{
+    static const TBitmap b = [] {
+        TBitmap made(256, 256, PixelFormat::Bit24);
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x)
+                made.SetPixels(x, y, (static_cast<TColor>(y << 8 | x) * 0x9E3779u) & 0xFFFFFF);
+        return made;
+    }();
     return b;
 }
 
@@ -121,15 +142,36 @@ template <class List, class Fill> void run(benchmark::State& state, const TBitma
         benchmark::Counter(static_cast<double>(list.layouts), benchmark::Counter::kAvgIterations);
 }
 
+// The window's list view: one row height, the model, and swatches.
+void setUpAsTheWindow(QListView& view, ColorListModel& model)
+{
+    view.setUniformItemSizes(true);
+    view.setModel(&model);
+    view.setItemDelegate(new SwatchDelegate(&view));
+    show(view);
+}
+
 void BM_EnumerateIntoListView(benchmark::State& state)
 {
     const TBitmap& b = picture(static_cast<int>(state.range(0)));
     ColorListModel model;
     Counted<QListView> view;
-    view.setUniformItemSizes(true);
-    view.setModel(&model);
-    show(view);
+    setUpAsTheWindow(view, model);
     run(state, b, view, [&] { enumerateIntoListView(model, view, b); });
+}
+
+// range(0): the notation, 2 "HTML" or 4 "Distinct".
+void BM_WorkshopEnumerate(benchmark::State& state)
+{
+    const TBitmap& b = distinctPicture();
+    const int notation = static_cast<int>(state.range(0));
+    ColorListModel model;
+    Counted<QListView> view;
+    setUpAsTheWindow(view, model);
+    run(state, b, view, [&] {
+        model.setList(*orvanta::enumerateColors(b, notation, -1));
+        layOutAndScroll(view);
+    });
 }
 
 // uniform: the one row height the list view is given too, which takes the
@@ -154,6 +196,13 @@ void BM_EnumerateIntoListWidgetUniform(benchmark::State& state)
     enumerateIntoListWidgetCase(state, true);
 }
 
+BENCHMARK(BM_WorkshopEnumerate)
+    ->ArgName("notation")
+    ->Arg(2)
+    ->Arg(4)
+    ->MinTime(0.5)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 // A 1024 x 1024 item-by-item fill takes seconds, so it runs once (after the
 // untimed fill); the rest run for a short while.
 BENCHMARK(BM_EnumerateIntoListView)->Arg(256)->Arg(1024)->MinTime(0.5)->UseRealTime()->Unit(benchmark::kMillisecond);

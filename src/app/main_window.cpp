@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/program.h"
+#include "controls/skin_view.h"
 #include "dialogs/about_window.h"
 #include "dialogs/change_colors_dialog.h"
 #include "dialogs/options_dialog.h"
@@ -11,12 +12,16 @@
 #include "ui/qt_bridge.h"
 
 #include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSessionManager>
 #include <QStatusBar>
 #include <QToolBar>
@@ -28,10 +33,12 @@
 namespace orvanta {
 namespace {
 
-// Client area below the menu bar, and the places inside it.
-constexpr QSize ClientSize(366, 308);
+// The places in the client area below the menu bar.
 constexpr int CoolBarHeight = 29;
 constexpr int StatusBarHeight = 19;
+constexpr int PanelBorder = 2;   // the picture's bevels
+constexpr int LabelColumn = 106; // right of the panel
+constexpr int MaxRecentSkins = 8;
 
 QIcon icon(int index)
 {
@@ -62,7 +69,9 @@ MainWindow::MainWindow(Program& program, const std::filesystem::path& programDir
     setContextMenuPolicy(Qt::NoContextMenu);
     buildClientArea();
     buildMenus();
-    setFixedSize(ClientSize.width(), ClientSize.height() + menuBar()->sizeHint().height());
+    m_picture->setOutlines(m_outlinesAction->isChecked());
+    m_picture->setGrid(m_gridAction->isChecked());
+    setZoom(m_program.config.value(QStringLiteral("view/zoom"), 1).toInt());
     enableSkinCommands(m_editor.document().SkinLoaded);
     showStatusName();
     showHistory();
@@ -115,10 +124,8 @@ void MainWindow::run(const std::function<void()>& command)
 void MainWindow::refresh()
 {
     const TBitmap& skin = m_editor.skin();
-    if (skin.Width() == 0 || skin.Height() == 0)
-        m_picture->clear();
-    else
-        m_picture->setPixmap(QPixmap::fromImage(toQImage(skin)));
+    if (m_editor.revision() != m_shownRevision)
+        m_picture->setSkin(toQImage(skin));
     setWindowTitle(m_editor.modified() ? QStringLiteral("Orvanta [1.0a]*") : QStringLiteral("Orvanta [1.0a]"));
     showStatusName();
     showHistory();
@@ -200,8 +207,11 @@ void MainWindow::buildMenus()
 
     QMenu* file = bar->addMenu(tr("&File"));
     file->addAction(action("NewSkin1", tr("&New Skin"), 4, [&e] { e.newSkin(); }));
-    file->addAction(action("OpenSkin1", tr("&Open Skin"), 5, [&e] { e.openSkin(); }));
-    QAction* save = action("SaveSkin1", tr("&Save Skin"), 7, [&e] { e.saveSkin(); });
+    file->addAction(action("OpenSkin1", tr("&Open Skin"), 5, [this] { openSkin(); }));
+    m_recentMenu = file->addMenu(tr("Open &Recent"));
+    m_recentMenu->menuAction()->setObjectName(QStringLiteral("OpenRecent1"));
+    connect(m_recentMenu, &QMenu::aboutToShow, this, [this] { showRecentFiles(); });
+    QAction* save = action("SaveSkin1", tr("&Save Skin"), 7, [this] { saveSkin(); });
     file->addAction(save);
     file->addSeparator();
     file->addAction(action("Exit1", tr("E&xit"), 1, [this] { exit(); }));
@@ -252,6 +262,32 @@ void MainWindow::buildMenus()
     effects->addActions({gray, negative, change});
     m_skinCommands.insert(m_skinCommands.end(), {gray, negative, change, workshop});
 
+    // The picture's size and guides, remembered between runs.
+    QMenu* view = bar->addMenu(tr("&View"));
+    QAction* zoomIn = action("ZoomIn1", tr("Zoom &In"), -1, [this] { setZoom(m_picture->zoom() + 1); });
+    zoomIn->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    QAction* zoomOut = action("ZoomOut1", tr("Zoom &Out"), -1, [this] { setZoom(m_picture->zoom() - 1); });
+    zoomOut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    QAction* actual = action("ActualSize1", tr("&Actual Size"), -1, [this] { setZoom(1); });
+    actual->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    view->addActions({zoomIn, zoomOut, actual});
+    view->addSeparator();
+    m_outlinesAction = action("RegionOutlines1", tr("&Region Outlines"), -1, {});
+    m_outlinesAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    m_gridAction = action("PixelGrid1", tr("&Pixel Grid"), -1, {});
+    m_gridAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    for (auto [guide, key] : {std::pair{m_outlinesAction, "view/outlines"}, std::pair{m_gridAction, "view/grid"}}) {
+        guide->setCheckable(true);
+        guide->setChecked(m_program.config.value(QString::fromLatin1(key), false).toBool());
+        connect(guide, &QAction::toggled, this, [this, key = QString::fromLatin1(key)](bool on) {
+            m_program.config.setValue(key, on);
+            m_picture->setOutlines(m_outlinesAction->isChecked());
+            m_picture->setGrid(m_gridAction->isChecked());
+        });
+    }
+    view->addActions({m_outlinesAction, m_gridAction});
+    m_zoomActions = {zoomIn, zoomOut, actual};
+
     QMenu* configuration = bar->addMenu(tr("&Configuration"));
     configuration->addAction(action("Options1", tr("&Options"), 6, [this] { showOptions(); }));
 
@@ -287,29 +323,52 @@ void MainWindow::buildMenus()
     m_pictureMenu->addSeparator();
     m_pictureMenu->addAction(action("Exit2", tr("Exit"), -1, [this] { exit(); }));
 
-    // Toolbar buttons show icons only: no captions and no tooltips.
+    // Toolbar buttons show icons only, with a tooltip that names the
+    // command and its key.
     struct Button {
         const char* name;
         int icon;
         std::function<void()> command;
+        const char* menuEntry; // the menu entry whose text and key the tooltip gives
     };
     const std::vector<std::vector<Button>> groups = {
-        {{"ToolButton1", 4, [&e] { e.newSkin(); }},
-         {"ToolButton2", 5, [&e] { e.openSkin(); }},
-         {"ToolButton3", 7, [&e] { e.saveSkin(); }}},
-        {{"ToolButton4", 9, [this] { showWorkshop(); }}},
-        {{"ToolButton5", 6, [this] { showOptions(); }}},
-        {{"ToolButton6", 0, [this] { showAbout(); }}},
-        {{"ToolButton7", 2, [this] { openHomepage(); }},
-         {"ToolButton8", 3, [this] { writeMail(); }},
-         {"ToolButton9", 8, {}}},
-        {{"ToolButton11", 1, [this] { exit(); }}},
+        {{"ToolButton1", 4, [&e] { e.newSkin(); }, "NewSkin1"},
+         {"ToolButton2", 5, [this] { openSkin(); }, "OpenSkin1"},
+         {"ToolButton3", 7, [this] { saveSkin(); }, "SaveSkin1"}},
+        {{"ToolButton4", 9, [this] { showWorkshop(); }, "Workshop1"}},
+        {{"ToolButton5", 6, [this] { showOptions(); }, "Options1"}},
+        {{"ToolButton6", 0, [this] { showAbout(); }, "About1"}},
+        {{"ToolButton7", 2, [this] { openHomepage(); }, "Homepage1"},
+         {"ToolButton8", 3, [this] { writeMail(); }, "Mail1"},
+         {"ToolButton9", 8, {}, "Upgrade1"}},
+        {{"ToolButton11", 1, [this] { exit(); }, "Exit1"}},
     };
+    // The keys: the standard ones where there is one; none that means
+    // something else by convention (Ctrl+W closes, Ctrl+C copies).
+    const std::pair<const char*, QKeySequence> keys[] = {
+        {"NewSkin1", QKeySequence::New},
+        {"OpenSkin1", QKeySequence::Open},
+        {"SaveSkin1", QKeySequence::Save},
+        {"Exit1", QKeySequence(Qt::CTRL | Qt::Key_Q)},
+        {"Workshop1", QKeySequence(Qt::CTRL | Qt::Key_K)},
+        {"GrayScale1", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G)},
+        {"Negative1", QKeySequence(Qt::CTRL | Qt::Key_I)},
+        {"ChangeColors1", QKeySequence(Qt::CTRL | Qt::Key_U)},
+        {"Options1", QKeySequence(Qt::CTRL | Qt::Key_Comma)},
+        {"About1", QKeySequence(Qt::Key_F1)},
+    };
+    for (const auto& [name, key] : keys)
+        findChild<QAction*>(QString::fromLatin1(name))->setShortcut(key);
     for (const auto& group : groups) {
         if (&group != &groups.front())
             m_toolBar->addSeparator();
         for (const Button& button : group) {
             QAction* act = action(button.name, {}, button.icon, button.command);
+            const QAction* entry = findChild<QAction*>(QString::fromLatin1(button.menuEntry));
+            QString tip = entry->text().remove(QLatin1Char('&'));
+            if (!entry->shortcut().isEmpty())
+                tip += QStringLiteral(" (%1)").arg(entry->shortcut().toString(QKeySequence::NativeText));
+            act->setToolTip(tip);
             m_toolBar->addAction(act);
             auto* widget = qobject_cast<QToolButton*>(m_toolBar->widgetForAction(act));
             widget->setObjectName(button.name);
@@ -324,15 +383,13 @@ void MainWindow::buildClientArea()
 {
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("Client"));
-    client->setFixedSize(ClientSize);
     setCentralWidget(client);
 
-    auto* coolBar = new QFrame(client);
-    coolBar->setObjectName(QStringLiteral("CoolBar1"));
-    coolBar->setGeometry(0, 0, ClientSize.width(), CoolBarHeight);
-    coolBar->setFrameShape(QFrame::StyledPanel);
-    coolBar->setFrameShadow(QFrame::Raised);
-    m_toolBar = new QToolBar(coolBar);
+    m_coolBar = new QFrame(client);
+    m_coolBar->setObjectName(QStringLiteral("CoolBar1"));
+    m_coolBar->setFrameShape(QFrame::StyledPanel);
+    m_coolBar->setFrameShadow(QFrame::Raised);
+    m_toolBar = new QToolBar(m_coolBar);
     m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
     m_toolBar->setGeometry(12, 2, 346, 25);
     m_toolBar->setIconSize(QSize(16, 16));
@@ -343,39 +400,46 @@ void MainWindow::buildClientArea()
     m_toolBar->setStyleSheet(
         QStringLiteral("QToolBar { spacing: 0px; padding: 0px; border: none; } QToolBar::separator { width: 8px; }"));
 
-    // A raised inner and a lowered outer bevel, one pixel each.
-    auto* panel = new QFrame(client);
-    panel->setObjectName(QStringLiteral("Panel1"));
-    panel->setGeometry(0, CoolBarHeight, 260, 260);
-    panel->setFrameShape(QFrame::Box);
-    panel->setFrameShadow(QFrame::Sunken);
-    panel->setLineWidth(1);
+    // A raised inner and a lowered outer bevel, one pixel each, around the
+    // picture, which scrolls inside when the window would not fit the screen.
+    m_panel = new QFrame(client);
+    m_panel->setObjectName(QStringLiteral("Panel1"));
+    m_panel->setFrameShape(QFrame::Box);
+    m_panel->setFrameShadow(QFrame::Sunken);
+    m_panel->setLineWidth(1);
+    m_scroller = new QScrollArea(m_panel);
+    m_scroller->setFrameShape(QFrame::NoFrame);
+    m_scroller->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    m_picture = new QLabel(panel);
+    m_picture = new SkinView;
     m_picture->setObjectName(QStringLiteral("Image1"));
-    m_picture->setGeometry(2, 2, 256, 256);
-    m_picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_picture->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_picture, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { m_pictureMenu->popup(m_picture->mapToGlobal(pos)); });
+    connect(m_picture, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        showRegionEntries(pos);
+        m_pictureMenu->popup(m_picture->mapToGlobal(pos));
+    });
+    m_picture->onPointer = [this](std::optional<QPoint> pixel) { showPointer(pixel); };
+    m_picture->onZoomStep = [this](int step) { setZoom(m_picture->zoom() + step); };
+    m_picture->onDrop = [this](const QList<QUrl>& urls, QPoint pixel) { dropFiles(urls, pixel); };
+    m_scroller->setWidget(m_picture);
 
     auto* label1 = new QLabel(tr("Made by Orvanta"), client);
     label1->setObjectName(QStringLiteral("Label1"));
-    label1->move(264, 32);
+    m_besidePicture.push_back({label1, 32});
     for (auto [name, text, top] :
          {std::tuple{"Label2", "Sorry for my bad", 56}, std::tuple{"Label3", "English.", 72}}) {
         auto* label = new QLabel(QString::fromLatin1(text), client);
         label->setObjectName(QString::fromLatin1(name));
-        label->move(264, top);
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, Qt::red);
         label->setPalette(palette);
+        m_besidePicture.push_back({label, top});
     }
 
-    auto* status = new QStatusBar(client);
+    m_statusBar = new QStatusBar(client);
+    QStatusBar* status = m_statusBar;
     status->setObjectName(QStringLiteral("StatusBar1"));
     status->setSizeGripEnabled(false);
-    status->setGeometry(0, ClientSize.height() - StatusBarHeight, ClientSize.width(), StatusBarHeight);
     m_statusName = new QLabel(status);
     m_statusName->setObjectName(QStringLiteral("StatusPanel0"));
     m_statusName->setFixedWidth(257);
@@ -383,8 +447,171 @@ void MainWindow::buildClientArea()
     auto* second = new QLabel(status);
     second->setObjectName(QStringLiteral("StatusPanel1"));
     second->setFixedWidth(50);
+    // What lies under the pointer; elided where the window is narrow, in
+    // full in its tooltip.
+    m_pointerPanel = new QLabel(status);
+    m_pointerPanel->setObjectName(QStringLiteral("StatusPanel2"));
+    m_pointerPanel->setMinimumWidth(0);
     status->addWidget(m_statusName);
     status->addWidget(second);
+    status->addWidget(m_pointerPanel, 1);
+    m_client = client;
+}
+
+void MainWindow::setZoom(int zoom)
+{
+    m_picture->setZoom(zoom);
+    m_program.config.setValue(QStringLiteral("view/zoom"), m_picture->zoom());
+    m_zoomActions[0]->setEnabled(m_picture->zoom() < SkinView::MaxZoom);
+    m_zoomActions[1]->setEnabled(m_picture->zoom() > SkinView::MinZoom);
+    m_gridAction->setEnabled(m_picture->zoom() >= SkinView::GridZoom);
+    placeClient();
+}
+
+void MainWindow::showPointer(std::optional<QPoint> pixel)
+{
+    if (!pixel || !m_editor.document().SkinLoaded) {
+        m_pointerPanel->clear();
+        m_pointerPanel->setToolTip({});
+        return;
+    }
+    const QString text = QString::fromStdString(pointerReadout(m_editor.skin(), pixel->x(), pixel->y()));
+    const QFontMetrics metrics(m_pointerPanel->font());
+    const QString shown = metrics.elidedText(text, Qt::ElideRight, m_pointerPanel->width());
+    m_pointerPanel->setText(shown);
+    m_pointerPanel->setToolTip(shown == text ? QString() : text);
+}
+
+void MainWindow::showRegionEntries(QPoint at)
+{
+    // The entries for the region(s) under the pointer come first, after Undo
+    // and Redo; they run the same commands as the submenus below.
+    for (QAction* entry : m_regionEntries)
+        delete entry;
+    m_regionEntries.clear();
+    if (!m_editor.document().SkinLoaded)
+        return;
+    const int zoom = m_picture->zoom();
+    SkinEditor& e = m_editor;
+    QAction* before = m_pictureMenu->actions().at(3); // after Undo, Redo and their separator
+    for (BodyPart part : regionsAt(at.x() / zoom, at.y() / zoom)) {
+        const QString caption = qs(regionOf(part).caption);
+        for (auto [text, command] :
+             {std::pair<QString, std::function<void()>>{tr("Import into %1...").arg(caption),
+                                                        [&e, part] { e.importRegion(part); }},
+              {tr("Export %1...").arg(caption), [&e, part] { e.exportRegion(part); }},
+              {tr("Paste %1 into %2").arg(qs(TemplateName), caption), [&e, part] { e.pasteTemplate(part); }}}) {
+            QAction* entry = action({}, text, -1, command);
+            m_pictureMenu->insertAction(before, entry);
+            m_regionEntries.push_back(entry);
+        }
+    }
+    if (!m_regionEntries.empty()) {
+        QAction* line = new QAction(this);
+        line->setSeparator(true);
+        m_pictureMenu->insertAction(before, line);
+        m_regionEntries.push_back(line);
+    }
+}
+
+void MainWindow::dropFiles(const QList<QUrl>& urls, QPoint pixel)
+{
+    std::vector<std::string> paths;
+    for (const QUrl& url : urls)
+        paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+    run([&] {
+        const std::uint64_t before = m_editor.revision();
+        m_editor.dropFiles(paths, pixel.x(), pixel.y());
+        if (m_editor.revision() != before && m_editor.document().CurrentPath == paths.front())
+            rememberRecent(paths.front());
+    });
+}
+
+void MainWindow::saveSkin()
+{
+    if (m_editor.saveSkin())
+        rememberRecent(m_editor.saveSkinDialog.fileName);
+}
+
+void MainWindow::openSkin()
+{
+    if (m_editor.openSkin())
+        rememberRecent(m_editor.document().CurrentPath);
+}
+
+void MainWindow::rememberRecent(const std::string& path)
+{
+    const QString file = QFile::decodeName(path.c_str());
+    QStringList recent = m_program.config.value(QStringLiteral("recent/skins")).toStringList();
+    recent.removeAll(file);
+    recent.prepend(file);
+    while (recent.size() > MaxRecentSkins)
+        recent.removeLast();
+    m_program.config.setValue(QStringLiteral("recent/skins"), recent);
+}
+
+void MainWindow::showRecentFiles()
+{
+    m_recentMenu->clear();
+    const QStringList recent = m_program.config.value(QStringLiteral("recent/skins")).toStringList();
+    if (recent.isEmpty())
+        m_recentMenu->addAction(tr("No recent skins"))->setEnabled(false);
+    for (int i = 0; i < recent.size(); ++i) {
+        const QString file = recent[i];
+        QAction* entry = m_recentMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(file).fileName()));
+        entry->setToolTip(file);
+        entry->setObjectName(QStringLiteral("Recent%1").arg(i + 1));
+        connect(entry, &QAction::triggered, this, [this, file] { run([this, file] { openRecent(file); }); });
+    }
+}
+
+void MainWindow::openRecent(const QString& file)
+{
+    const std::string path = QFile::encodeName(file).toStdString();
+    try {
+        if (m_editor.openSkinFile(path))
+            rememberRecent(path);
+    } catch (...) {
+        // A file that is gone leaves the list; the error says why.
+        if (!QFileInfo::exists(file)) {
+            QStringList recent = m_program.config.value(QStringLiteral("recent/skins")).toStringList();
+            recent.removeAll(file);
+            m_program.config.setValue(QStringLiteral("recent/skins"), recent);
+        }
+        throw;
+    }
+}
+
+void MainWindow::placeClient()
+{
+    // At 1x: a 260-pixel panel, the labels' column beside it, 366 x 308 in
+    // all. The panel grows with the picture up to what the screen can hold.
+    const int side = SkinSize * m_picture->zoom();
+    const QRect screen = this->screen()->availableGeometry();
+    const QMargins frame = expectedFrame(this);
+    const int menu = menuBar()->sizeHint().height();
+    const int view = std::min(
+        {side, screen.width() - frame.left() - frame.right() - LabelColumn - 2 * PanelBorder,
+         screen.height() - frame.top() - frame.bottom() - menu - CoolBarHeight - StatusBarHeight - 2 * PanelBorder});
+    const int panel = std::max(view, SkinSize) + 2 * PanelBorder;
+    const QSize client(panel + LabelColumn, CoolBarHeight + panel + StatusBarHeight);
+
+    m_client->setFixedSize(client);
+    m_coolBar->setGeometry(0, 0, client.width(), CoolBarHeight);
+    m_panel->setGeometry(0, CoolBarHeight, panel, panel);
+    m_scroller->setGeometry(PanelBorder, PanelBorder, panel - 2 * PanelBorder, panel - 2 * PanelBorder);
+    for (const auto& [label, top] : m_besidePicture)
+        label->move(panel + 4, top);
+    m_statusBar->setGeometry(0, client.height() - StatusBarHeight, client.width(), StatusBarHeight);
+    setFixedSize(client.width(), client.height() + menu);
+    // A window that grew past the screen's edge moves back onto it.
+    if (isVisible()) {
+        const QRect outer = geometry().marginsAdded(frame);
+        const int dx = std::min(0, screen.right() - outer.right()) + std::max(0, screen.left() - outer.left());
+        const int dy = std::min(0, screen.bottom() - outer.bottom()) + std::max(0, screen.top() - outer.top());
+        if (dx != 0 || dy != 0)
+            setGeometry(geometry().translated(dx, dy));
+    }
 }
 
 void MainWindow::enableSkinCommands(bool enabled)

@@ -7,21 +7,29 @@
 #include "skin/recovery.h"
 #include "skin/skin_document.h"
 
+#include <QList>
 #include <QMainWindow>
+#include <QPoint>
 #include <QTimer>
+#include <QUrl>
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QAction;
+class QFrame;
 class QLabel;
 class QMenu;
+class QScrollArea;
+class QStatusBar;
 class QToolBar;
 
 namespace orvanta {
 
 class Program;
+class SkinView;
 
 class MainWindow : public QMainWindow {
 public:
@@ -52,6 +60,18 @@ private:
     void keepForRecovery();
     void buildMenus();
     void buildClientArea();
+    // Lays the client area out for the zoom: the picture, the labels beside
+    // it and the status bar below; at 1x exactly the 366 x 308 window.
+    void placeClient();
+    void setZoom(int zoom);
+    void showPointer(std::optional<QPoint> pixel);
+    void showRegionEntries(QPoint at);
+    void dropFiles(const QList<QUrl>& urls, QPoint pixel);
+    void openSkin();
+    void saveSkin();
+    void rememberRecent(const std::string& path);
+    void showRecentFiles();
+    void openRecent(const QString& file);
     QAction* action(const QString& name, const QString& text, int icon, std::function<void()> command);
     void run(const std::function<void()>& command);
 
@@ -72,10 +92,22 @@ private:
     std::vector<QAction*> m_skinCommands;
     std::vector<QAction*> m_undoActions; // menu bar and picture menu
     std::vector<QAction*> m_redoActions;
+    std::vector<QAction*> m_zoomActions;   // in, out, actual size
+    std::vector<QAction*> m_regionEntries; // the picture menu's entries for the region under the pointer
+    QAction* m_outlinesAction = nullptr;
+    QAction* m_gridAction = nullptr;
     QMenu* m_pictureMenu = nullptr;
+    QMenu* m_recentMenu = nullptr;
+    QWidget* m_client = nullptr;
+    QFrame* m_coolBar = nullptr;
     QToolBar* m_toolBar = nullptr;
-    QLabel* m_picture = nullptr;
+    QFrame* m_panel = nullptr;
+    QScrollArea* m_scroller = nullptr;
+    SkinView* m_picture = nullptr;
+    std::vector<std::pair<QWidget*, int>> m_besidePicture; // the labels and their tops
+    QStatusBar* m_statusBar = nullptr;
     QLabel* m_statusName = nullptr;
+    QLabel* m_pointerPanel = nullptr;
 };
 
 } // namespace orvanta

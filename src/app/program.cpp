@@ -9,7 +9,10 @@
 #include "ui/placement.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QIcon>
+
+#include <cstdlib>
 
 // The icons live in a resource of the static library, which the linker
 // would drop without this.
@@ -20,13 +23,23 @@ static void initResources()
 
 namespace orvanta {
 
+std::filesystem::path defaultConfigFile()
+{
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && *config == '/')
+        return std::filesystem::path(config) / "orvanta" / "orvanta.conf";
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home ? home : "/tmp") / ".config" / "orvanta" / "orvanta.conf";
+}
+
 Settings buildSettings()
 {
     return {ORVANTA_HOMEPAGE_ADDRESS, ORVANTA_MAIL_ADDRESS};
 }
 
 Program::Program(Prompts& userPrompts, const std::filesystem::path& programDir, Settings buildTimeSettings)
-    : prompts(userPrompts), settings(std::move(buildTimeSettings)), activation(userPrompts)
+    : prompts(userPrompts), settings(std::move(buildTimeSettings)),
+      config(QFile::decodeName(settings.ConfigFile.c_str()), QSettings::IniFormat), activation(userPrompts)
 {
     initResources();
     // Every window and the task bar show the program's icon.

@@ -7,6 +7,8 @@
 #include "skin/recovery.h"
 #include "ui/activation.h"
 
+#include <QSettings>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -20,11 +22,17 @@ class OptionsDialog;
 class PreviewDialog;
 class WorkshopWindow;
 
+// $XDG_CONFIG_HOME/orvanta/orvanta.conf, or under ~/.config.
+std::filesystem::path defaultConfigFile();
+
 struct Settings {
     std::string HomepageAddress; // a bare host name is opened as a web address
     std::string MailAddress;
     int AboutAnimationMs = 2500; // the About window's opening animation
     std::filesystem::path RecoveryFolder = defaultRecoveryFolder();
+    // What the program remembers between runs: the zoom, the guides, the
+    // recent skins and the folders the file dialogs last used.
+    std::filesystem::path ConfigFile = defaultConfigFile();
     int RecoveryDelayMs = 5000; // from the last change to its recovery copy
 };
 
@@ -45,6 +53,7 @@ public:
 
     Prompts& prompts;
     const Settings settings;
+    QSettings config;
     ActivationTracker activation;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<ChangeColorsDialog> changeColors;

@@ -98,14 +98,10 @@ void ChangeColorsDialog::storeInSkin()
     close();
 }
 
-void ChangeColorsDialog::showEvent(QShowEvent* event)
+void ChangeColorsDialog::placeAtFirstShowing()
 {
     // Centred the first time; later showings keep the place it was left at.
-    if (!m_placed) {
-        centerOnScreen(this);
-        m_placed = true;
-    }
-    SecondaryWindow::showEvent(event);
+    centerOnScreen(this);
 }
 
 void ChangeColorsDialog::keyPressEvent(QKeyEvent* event)

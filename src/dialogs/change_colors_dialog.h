@@ -24,7 +24,7 @@ public:
     const TBitmap& preview() const { return m_preview.picture(); }
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void placeAtFirstShowing() override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -34,7 +34,6 @@ private:
 
     SkinAccess m_access;
     ColorShiftPreview m_preview;
-    bool m_placed = false;
 
     QLabel* m_picture;
     QLabel* m_redLabel;

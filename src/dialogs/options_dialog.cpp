@@ -116,14 +116,10 @@ void OptionsDialog::storeOptions()
     m_prompts.message("Under construction.");
 }
 
-void OptionsDialog::showEvent(QShowEvent* event)
+void OptionsDialog::placeAtFirstShowing()
 {
     // Centred over the main window the first time; later it stays put.
-    if (!m_placed) {
-        centerOn(this, m_over.frameGeometry());
-        m_placed = true;
-    }
-    SecondaryWindow::showEvent(event);
+    centerOn(this, m_over.frameGeometry());
 }
 
 } // namespace orvanta

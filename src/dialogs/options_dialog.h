@@ -17,12 +17,11 @@ public:
     void storeOptions();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void placeAtFirstShowing() override;
 
 private:
     Prompts& m_prompts;
     const QWidget& m_over;
-    bool m_placed = false;
 };
 
 } // namespace orvanta

@@ -7,25 +7,45 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDropEvent>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QListView>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QShortcut>
+#include <QUrl>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace orvanta {
 namespace {
 
+// The local files a drag carries; none unless it carries only local files.
+std::vector<std::string> localFiles(const QMimeData* data)
+{
+    std::vector<std::string> files;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile())
+            return {};
+        files.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+    }
+    return files;
+}
+
 // The picture reports every pointer move (also while a button is held and
-// the pointer has left it) and every press, in picture pixels.
+// the pointer has left it), every press, in picture pixels, and the files
+// dropped on it.
 class PictureView : public QLabel {
 public:
-    using QLabel::QLabel;
+    explicit PictureView(QWidget* parent) : QLabel(parent) { setAcceptDrops(true); }
     std::function<void(int, int)> onMove;
     std::function<void(int, int)> onPress;
+    std::function<void(const std::vector<std::string>&)> onDrop;
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override
@@ -37,6 +57,29 @@ protected:
     {
         const QPoint at = event->position().toPoint();
         onPress(at.x(), at.y());
+    }
+    void dragEnterEvent(QDragEnterEvent* event) override { acceptCopy(event); }
+    void dragMoveEvent(QDragMoveEvent* event) override { acceptCopy(event); }
+    void dropEvent(QDropEvent* event) override
+    {
+        if (!acceptCopy(event))
+            return;
+        // Opened once the drop is over: an error box shown inside it would
+        // hold the drag's source until the box is closed.
+        QMetaObject::invokeMethod(
+            this, [this, files = localFiles(event->mimeData())] { onDrop(files); }, Qt::QueuedConnection);
+    }
+
+private:
+    // Takes local files as a copy, whatever the source proposes: the files
+    // are only read, and accepting a move would let the source delete them.
+    static bool acceptCopy(QDropEvent* event)
+    {
+        if (!(event->possibleActions() & Qt::CopyAction) || localFiles(event->mimeData()).empty())
+            return false;
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        return true;
     }
 };
 
@@ -70,6 +113,9 @@ WorkshopWindow::WorkshopWindow(SkinAccess access)
     view->setMouseTracking(true);
     view->onMove = [this](int x, int y) { pointerMoved(x, y); };
     view->onPress = [this](int x, int y) { picturePressed(x, y); };
+    view->onDrop = [this](const std::vector<std::string>& files) {
+        runGuarded(m_access.prompts, [&] { m_workshop.dropFiles(files); });
+    };
     m_picture = view;
 
     addLabel(this, "Label2", tr("Colors:"), 272, 8);
@@ -81,7 +127,13 @@ WorkshopWindow::WorkshopWindow(SkinAccess access)
     m_colorList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_colorModel = new ColorListModel(this);
     m_colorList->setModel(m_colorModel);
-    m_notationBox = comboBox(this, "hon", {tr("Hex"), tr("Numbers"), tr("HTML"), tr("RGB")}, 176);
+    m_colorList->setItemDelegate(new SwatchDelegate(m_colorList));
+    // A double-click on an entry makes its colour the one Replace Colors
+    // first offers to replace.
+    connect(m_colorList, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
+        m_workshop.replaceFromDialog.color = m_colorModel->color(index.row());
+    });
+    m_notationBox = comboBox(this, "hon", {tr("Hex"), tr("Numbers"), tr("HTML"), tr("RGB"), tr("Distinct")}, 176);
     m_hexStyleBox = comboBox(this, "hm", {tr("Microsoft"), tr("Borland")}, 200);
     auto* enumerate = addButton(this, "Button5", tr("Enumerate"), {272, 224, 161, 25});
     auto* replace = addButton(this, "Button6", tr("Replace Colors"), {272, 256, 161, 25});
@@ -111,6 +163,10 @@ WorkshopWindow::WorkshopWindow(SkinAccess access)
     fitFont(m_dollarLabel, dollars, valueWidth);
     fitFont(m_numberLabel, {QStringLiteral("Number: 16777215"), QStringLiteral("Number: -1")}, valueWidth);
     fitFont(m_rgbLabel, {QStringLiteral("RGB: 255,255,255")}, valueWidth);
+    // The values can be selected and copied; by the mouse only, so the
+    // labels stay out of the window's tab chain.
+    for (QLabel* value : {m_hexLabel, m_dollarLabel, m_numberLabel, m_rgbLabel})
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* ok = addButton(this, "Button3", tr("OK"), {440, 206, 89, 25});
     auto* save = addButton(this, "Button4", tr("Save"), {440, 232, 89, 25});
     auto* cancel = addButton(this, "Button2", tr("Cancel"), {440, 258, 89, 25});
@@ -124,9 +180,9 @@ WorkshopWindow::WorkshopWindow(SkinAccess access)
 
     // The Workshop's own Undo and Redo, by the standard keys: its window has
     // no room for more buttons.
-    const auto step = [this](QKeySequence keys, void (Workshop::*move)()) {
-        connect(new QShortcut(keys, this), &QShortcut::activated, this, [this, move] {
-            (m_workshop.*move)();
+    const auto step = [this](QKeySequence keys, void (Workshop::*historyStep)()) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [this, historyStep] {
+            (m_workshop.*historyStep)();
             showPicture();
         });
     };
@@ -193,13 +249,9 @@ void WorkshopWindow::replaceColors()
     showPicture();
 }
 
-void WorkshopWindow::showEvent(QShowEvent* event)
+void WorkshopWindow::placeAtFirstShowing()
 {
-    if (!m_placed) {
-        centerOnScreen(this);
-        m_placed = true;
-    }
-    SecondaryWindow::showEvent(event);
+    centerOnScreen(this);
 }
 
 void WorkshopWindow::closeEvent(QCloseEvent* event)

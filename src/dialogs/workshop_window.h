@@ -1,6 +1,7 @@
 // The "Workshop": works on a copy of the skin. Shows the colour under the
-// pointer, places an overlay picture through the Preview, lists every
-// pixel's colour and replaces one colour by another.
+// pointer, places an overlay picture (opened, or dropped on the picture)
+// through the Preview, lists every pixel's colour or each colour once with
+// its count, and replaces one colour by another.
 #pragma once
 
 #include "dialogs/skin_access.h"
@@ -34,7 +35,7 @@ public:
     void picturePressed(int x, int y);
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void placeAtFirstShowing() override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -46,7 +47,6 @@ private:
     Workshop m_workshop;
     PreviewDialog* m_preview = nullptr;
     std::uint64_t m_shownRevision = ~std::uint64_t{0};
-    bool m_placed = false;
 
     QLabel* m_picture;
     QListView* m_colorList;

@@ -47,6 +47,15 @@ SecondaryWindow::SecondaryWindow(const char* name, const QString& caption, QSize
     }
 }
 
+void SecondaryWindow::setVisible(bool visible)
+{
+    if (visible && !m_shownBefore) {
+        m_shownBefore = true;
+        placeAtFirstShowing();
+    }
+    QDialog::setVisible(visible);
+}
+
 void SecondaryWindow::showEvent(QShowEvent* event)
 {
     // Activation gives the focus to the first control in the tab chain.

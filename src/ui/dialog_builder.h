@@ -31,10 +31,21 @@ public:
     // only; an empty size leaves an ordinary resizable window.
     SecondaryWindow(const char* name, const QString& caption, QSize fixedClientSize = {});
 
+    // Places the window before its first showing, so the window system gets
+    // its place with the window (a place set once it is up may come too
+    // late for the window manager).
+    void setVisible(bool visible) override;
+
 protected:
+    // Where the window appears the first time; by default where the window
+    // system puts it.
+    virtual void placeAtFirstShowing() {}
     void showEvent(QShowEvent* event) override;
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool m_shownBefore = false;
 };
 
 // A label at (left, top); sized to its text unless a width is given.

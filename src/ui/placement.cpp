@@ -43,6 +43,45 @@ private:
     std::function<void()> m_then;
 };
 
+// Holds a window that is being shown at its place until it becomes active: a
+// window manager may place a new window by its own rules once it maps it, and
+// the place the program chose wins.
+class HoldUntilActive : public QObject {
+public:
+    HoldUntilActive(QWidget* window, const QRect& area) : QObject(window), m_area(area)
+    {
+        setObjectName(QStringLiteral("hold"));
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = static_cast<QWidget*>(watched);
+        if (event->type() != QEvent::Move && event->type() != QEvent::WindowActivate)
+            return false;
+        m_active = m_active || event->type() == QEvent::WindowActivate;
+        if (!frameOf(window).isNull()) {
+            m_framed = true;
+            const QSize outer = window->frameGeometry().size();
+            const QPoint target(m_area.left() + CenterOffset(m_area.width(), outer.width()),
+                                m_area.top() + CenterOffset(m_area.height(), outer.height()));
+            if (window->frameGeometry().topLeft() != target)
+                window->move(target);
+        }
+        if (m_active && m_framed) {
+            window->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QRect m_area;
+    bool m_active = false;
+    bool m_framed = false;
+};
+
 } // namespace
 
 QMargins expectedFrame(const QWidget* window)
@@ -86,9 +125,12 @@ void centerOn(QWidget* window, const QRect& area)
     // knows the frame, and the client's corner before.
     window->setGeometry(QRect(frameTopLeft + QPoint(frame.left(), frame.top()), window->size()));
     // The frame foreseen may differ from the one the window gets (a
-    // resizable window has a grip at the bottom); then centre it again.
-    if (frameOf(window).isNull())
-        whenFramed(window, "centre", [window, area] { centerOn(window, area); });
+    // resizable window has a grip at the bottom): the window is held centred
+    // by its own frame until it is active.
+    if (!window->testAttribute(Qt::WA_Mapped)) {
+        delete window->findChild<QObject*>(QStringLiteral("hold"), Qt::FindDirectChildrenOnly);
+        new HoldUntilActive(window, area);
+    }
 }
 
 void showWindow(QWidget* window)

@@ -11,6 +11,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -95,11 +96,14 @@ public:
         layout->addWidget(ok, 0, Qt::AlignHCenter);
     }
 
-protected:
-    void showEvent(QShowEvent* event) override
+    void setVisible(bool visible) override
     {
-        QDialog::showEvent(event);
-        centerOnScreen(this);
+        // Placed with its size before the window system gets it.
+        if (visible && !isVisible()) {
+            adjustSize();
+            centerOnScreen(this);
+        }
+        QDialog::setVisible(visible);
     }
 
 private:
@@ -139,6 +143,9 @@ bool QtPrompts::execute(FileDialog& dialog)
     box.setNameFilter(QStringLiteral("Bitmaps (*.bmp)"));
     // The main window's dialogs show their filter as "Bitmaps".
     box.setOption(QFileDialog::HideNameFilterDetails, !dialog.filterShowsPattern);
+    const QString folderKey = QStringLiteral("folders/") + QString::fromStdString(dialog.files);
+    if (m_folders && m_folders->contains(folderKey))
+        box.setDirectory(m_folders->value(folderKey).toString());
     if (!dialog.fileName.empty())
         box.selectFile(QFile::decodeName(dialog.fileName.c_str()));
 
@@ -156,6 +163,8 @@ bool QtPrompts::execute(FileDialog& dialog)
     if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
         return false;
     dialog.fileName = QFile::encodeName(box.selectedFiles().constFirst()).toStdString();
+    if (m_folders)
+        m_folders->setValue(folderKey, QFileInfo(box.selectedFiles().constFirst()).absolutePath());
     return true;
 }
 

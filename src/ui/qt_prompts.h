@@ -5,6 +5,7 @@
 #include "skin/prompts.h"
 
 #include <QImage>
+#include <QSettings>
 
 #include <cstdint>
 #include <filesystem>
@@ -20,6 +21,9 @@ QImage previewImage(const std::filesystem::path& path, int side);
 
 class QtPrompts : public Prompts {
 public:
+    // Where the dialogs remember the folder last used for each kind of file.
+    void rememberFoldersIn(QSettings* settings) { m_folders = settings; }
+
     bool execute(FileDialog& dialog) override;
     bool execute(ColorDialog& dialog) override;
     // A question box: its first answer is the default, its last the cancel.
@@ -31,6 +35,9 @@ public:
 protected:
     void showMessage(const std::string& text) override;
     void endProgram() override;
+
+private:
+    QSettings* m_folders = nullptr;
 };
 
 } // namespace orvanta

@@ -34,8 +34,9 @@ public:
     bool start()
     {
         // A short About animation keeps the tests quick.
-        program = std::make_unique<Program>(
-            prompts, dir(), Settings{"orvanta.example.org", "team@orvanta.example.org", 40, dir() / "state", 50});
+        program = std::make_unique<Program>(prompts, dir(),
+                                            Settings{"orvanta.example.org", "team@orvanta.example.org", 40,
+                                                     dir() / "state", dir() / "orvanta.conf", 50});
         program->start();
         return QTest::qWaitFor([this] { return program->activation.lastActive() == program->mainWindow.get(); }, 2000);
     }

@@ -101,8 +101,9 @@ void TestMainWindow::startsWithEverySkinCommandDisabled()
     QCOMPARE(form().findChild<QLabel*>("StatusPanel0")->text(), QStringLiteral("Name: "));
     QVERIFY(form().findChild<QLabel*>("Image1")->pixmap().isNull());
     const QSet<QString> skin = skinCommandNames();
-    // Undo and Redo follow the history, which is empty at start.
-    const QSet<QString> history{"Undo1", "Redo1", "Undo2", "Redo2"};
+    // Undo and Redo follow the history, which is empty at start; at 1x
+    // there is nothing to zoom out to, and no pixel grid.
+    const QSet<QString> history{"Undo1", "Redo1", "Undo2", "Redo2", "ZoomOut1", "PixelGrid1"};
     int switched = 0;
     for (QAction* a : form().findChildren<QAction*>()) {
         if (a->objectName().isEmpty())

@@ -63,11 +63,11 @@ void TestUnsavedWork::cleanup()
 void TestUnsavedWork::editMenuNamesTheStepsAndTakesTheStandardKeys()
 {
     QVERIFY(m_fx->start());
-    // "E&dit" between "&File" and "&Commands".
+    // "E&dit" between "&File" and "&Commands", "&View" after "&Effects".
     QStringList menus;
     for (QAction* menu : m_fx->form().menuBar()->actions())
         menus << menu->text();
-    QCOMPARE(menus, (QStringList{"&File", "E&dit", "&Commands", "&Effects", "&Configuration", "&Help"}));
+    QCOMPARE(menus, (QStringList{"&File", "E&dit", "&Commands", "&Effects", "&View", "&Configuration", "&Help"}));
     QCOMPARE(act("Undo1")->shortcut(), QKeySequence(QKeySequence::Undo));
     QCOMPARE(act("Redo1")->shortcuts(), (QList<QKeySequence>{QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}));
     // The picture's menu starts with the same two entries.

@@ -1,16 +1,20 @@
-// The Workshop and its Preview: the pointer inspector, the overlay, the
-// colour list and colour replacement.
+// The Workshop and its Preview: the pointer inspector, the overlay (opened
+// or dropped), the colour list with its swatches and colour replacement.
 #include "dialogs/preview_dialog.h"
 #include "dialogs/workshop_window.h"
 #include "program_fixture.h"
 #include "test_pictures.h"
 
 #include <QAbstractItemModel>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QLabel>
 #include <QListView>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QUrl>
 
 using namespace orvanta;
 using orvanta::test::filled;
@@ -37,7 +41,16 @@ private slots:
     void twoClicksThenOkPutTwoOverlaysIn();
     void enumerateListsEveryPixel_data();
     void enumerateListsEveryPixel();
+    void distinctListsEachColourOnceAndCountsThemInTheCaption();
+    void everyEntryShowsASwatchOfItsColour();
+    void doubleClickPicksTheColourToReplace_data();
+    void doubleClickPicksTheColourToReplace();
     void replaceColorsNeedsBothDialogsAndAnOpenPreviewFollows();
+    void valueTextsCanBeSelectedWithTheMouseAndCopied();
+    void dragOverThePictureTakesLocalFilesAsACopy_data();
+    void dragOverThePictureTakesLocalFilesAsACopy();
+    void dropOnThePictureOpensOneImageAsTheOverlay_data();
+    void dropOnThePictureOpensOneImageAsTheOverlay();
 
 private:
     WorkshopWindow* workshop() { return m_fx->program->workshop.get(); }
@@ -49,12 +62,37 @@ private:
     {
         return QTest::qWaitFor([&] { return m_fx->program->activation.lastActive() == window; }, 2000);
     }
-    void mouse(QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
+    void mouse(QEvent::Type type, QPoint at, Qt::MouseButtons buttons) { mouseOn(picture(), type, at, buttons); }
+    void mouseOn(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
     {
-        QMouseEvent event(type, at, picture()->mapToGlobal(at),
-                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
-        QApplication::sendEvent(picture(), &event);
+        QMouseEvent event(type, at, widget->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          buttons, Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
     }
+    QListView* colorList() { return workshop()->findChild<QListView*>("ListBox1"); }
+    // Enumerate with the notation and Hex style chosen; returns the list laid
+    // out, ready to be clicked.
+    QListView* enumerate(int notation, int style)
+    {
+        workshop()->findChild<QComboBox*>("hon")->setCurrentIndex(notation);
+        workshop()->findChild<QComboBox*>("hm")->setCurrentIndex(style);
+        click(workshop(), "Button5");
+        colorList()->doItemsLayout();
+        return colorList();
+    }
+    // Drags the data over the picture, an enter and then a move; the action
+    // both accepted, or Qt::IgnoreAction.
+    Qt::DropAction dragOver(const QMimeData& data, Qt::DropActions actions, Qt::KeyboardModifiers modifiers)
+    {
+        QDragEnterEvent enter(DropPoint, actions, &data, Qt::LeftButton, modifiers);
+        QApplication::sendEvent(picture(), &enter);
+        if (!enter.isAccepted())
+            return Qt::IgnoreAction;
+        QDragMoveEvent move(DropPoint, actions, &data, Qt::LeftButton, modifiers);
+        QApplication::sendEvent(picture(), &move);
+        return move.isAccepted() && move.dropAction() == enter.dropAction() ? move.dropAction() : Qt::IgnoreAction;
+    }
+    static constexpr QPoint DropPoint{20, 20};
     // Loads an overlay through Open Image.
     void openOverlay(const TBitmap& overlay)
     {
@@ -188,6 +226,9 @@ void TestWorkshop::enumerateListsEveryPixel_data()
     QTest::newRow("Numbers") << 1 << -1 << QStringList{"255", "65280", "16711680", "16777215"};
     QTest::newRow("HTML") << 2 << 1 << QStringList{"#FF0000", "#00FF00", "#0000FF", "#FFFFFF"};
     QTest::newRow("RGB") << 3 << 0 << QStringList{"255, 0, 0", "0, 255, 0", "0, 0, 255", "255, 255, 255"};
+    // Each colour once, equal counts by value: here the same order.
+    QTest::newRow("Distinct") << 4 << -1
+                              << QStringList{"#FF0000  1 px", "#00FF00  1 px", "#0000FF  1 px", "#FFFFFF  1 px"};
     QTest::newRow("Hex, no style") << 0 << -1 << QStringList{};
     QTest::newRow("nothing chosen") << -1 << 0 << QStringList{};
 }
@@ -215,6 +256,91 @@ void TestWorkshop::enumerateListsEveryPixel()
     QCOMPARE(listed, entries);
     QCOMPARE(workshop()->windowTitle(),
              entries.isEmpty() ? QStringLiteral("Workshop [1 - 1]") : QStringLiteral("Tintavel [DEMO] - 4 Colors"));
+    // Each entry's swatch and its colour for a double-click.
+    const QList<QColor> colours{Qt::red, Qt::green, Qt::blue, Qt::white};
+    for (int row = 0; row < model->rowCount(); ++row)
+        QCOMPARE(model->index(row, 0).data(Qt::DecorationRole).value<QColor>(), colours[row]);
+}
+
+void TestWorkshop::distinctListsEachColourOnceAndCountsThemInTheCaption()
+{
+    QCOMPARE(workshop()->findChild<QComboBox*>("hon")->count(), 5);
+    QCOMPARE(workshop()->findChild<QComboBox*>("hon")->itemText(4), QStringLiteral("Distinct"));
+    TBitmap picture = filled(256, 256, RGB(0, 0, 0));
+    for (const auto& [x, y] : {std::pair{0, 0}, {255, 255}, {7, 9}})
+        picture.SetPixels(x, y, Red);
+    picture.SetPixels(100, 3, RGB(0, 0, 255));
+    workshop()->workshop().setPicture(picture);
+    QAbstractItemModel* model = enumerate(4, -1)->model();
+    QStringList listed;
+    for (int row = 0; row < model->rowCount(); ++row)
+        listed << model->index(row, 0).data().toString();
+    QCOMPARE(listed, (QStringList{"#000000  65,532 px", "#FF0000  3 px", "#0000FF  1 px"}));
+    QCOMPARE(workshop()->windowTitle(), QStringLiteral("Tintavel [DEMO] - 3 Colors"));
+}
+
+void TestWorkshop::everyEntryShowsASwatchOfItsColour()
+{
+    // Colours that neither the list's background, its selection nor its
+    // text's edges give.
+    const QList<QColor> colours{QColor(200, 40, 90), QColor(20, 160, 60), QColor(70, 90, 210)};
+    TBitmap picture(3, 1, PixelFormat::Bit24);
+    for (int x = 0; x < 3; ++x)
+        picture.SetPixels(x, 0, RGB(colours[x].red(), colours[x].green(), colours[x].blue()));
+    workshop()->workshop().setPicture(picture);
+    for (const int notation : {2, 4}) {
+        QListView* view = enumerate(notation, 0);
+        const QImage shown = view->viewport()->grab().toImage();
+        for (int row = 0; row < 3; ++row) {
+            const QModelIndex entry = view->model()->index(row, 0);
+            const QColor colour = entry.data(Qt::DecorationRole).value<QColor>();
+            QVERIFY(colours.contains(colour));
+            const QRect place = view->visualRect(entry);
+            int found = 0;
+            for (int y = place.top(); y <= place.bottom(); ++y)
+                for (int x = place.left(); x <= place.right(); ++x)
+                    found += QColor(shown.pixel(x, y)) == colour;
+            // A square of at least 4 x 4 pixels beside the text.
+            QVERIFY2(found >= 16, qPrintable(QStringLiteral("row %1 of notation %2").arg(row).arg(notation)));
+        }
+    }
+}
+
+void TestWorkshop::doubleClickPicksTheColourToReplace_data()
+{
+    QTest::addColumn<int>("notation");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<TColor>("colour");
+    // Blue, red, red: listed pixel by pixel in that order, and as red (two
+    // pixels), then blue.
+    const TColor blue = RGB(0, 0, 255);
+    QTest::newRow("Hex") << 0 << 0 << blue;
+    QTest::newRow("Numbers") << 1 << 1 << Red;
+    QTest::newRow("HTML") << 2 << 2 << Red;
+    QTest::newRow("RGB") << 3 << 0 << blue;
+    QTest::newRow("Distinct, first") << 4 << 0 << Red;
+    QTest::newRow("Distinct, second") << 4 << 1 << blue;
+}
+
+void TestWorkshop::doubleClickPicksTheColourToReplace()
+{
+    QFETCH(int, notation);
+    QFETCH(int, row);
+    QFETCH(TColor, colour);
+    TBitmap picture = filled(3, 1, Red);
+    picture.SetPixels(0, 0, RGB(0, 0, 255));
+    workshop()->workshop().setPicture(picture);
+    QListView* view = enumerate(notation, 0);
+    // As the platform delivers it: a click, then the second press as a
+    // double-click, and its release.
+    const QPoint at = view->visualRect(view->model()->index(row, 0)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
+    QVERIFY(workshop()->workshop().picture() == picture);
+
+    m_fx->prompts.expectColor("Colour to replace", colour, std::nullopt);
+    click(workshop(), "Button6");
 }
 
 void TestWorkshop::replaceColorsNeedsBothDialogsAndAnOpenPreviewFollows()
@@ -250,6 +376,115 @@ void TestWorkshop::replaceColorsNeedsBothDialogsAndAnOpenPreviewFollows()
     click(preview(), "Button2");
     QCOMPARE(workshop()->workshop().picture().Pixels(200, 200), blue);
     QCOMPARE(workshop()->workshop().picture().Pixels(102, 102), Red);
+}
+
+void TestWorkshop::valueTextsCanBeSelectedWithTheMouseAndCopied()
+{
+    TBitmap picture(256, 256, PixelFormat::Bit24);
+    picture.SetPixels(12, 200, RGB(255, 128, 0));
+    workshop()->workshop().setPicture(picture);
+    mouse(QEvent::MouseMove, {12, 200}, Qt::NoButton);
+    for (const char* name : {"Label4", "Label5", "Label6", "Label7"}) {
+        auto* label = workshop()->findChild<QLabel*>(name);
+        const int middle = label->height() / 2;
+        mouseOn(label, QEvent::MouseButtonPress, {0, middle}, Qt::LeftButton);
+        mouseOn(label, QEvent::MouseMove, {label->width() - 1, middle}, Qt::LeftButton);
+        mouseOn(label, QEvent::MouseButtonRelease, {label->width() - 1, middle}, Qt::NoButton);
+        QCOMPARE(label->selectedText(), label->text());
+        QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), label->text());
+        // Not reached by Tab: the window's keys stay as they were.
+        QVERIFY2(!(label->focusPolicy() & Qt::TabFocus), name);
+    }
+    QCOMPARE(text("Label4"), QStringLiteral("HeX: 0x000080FF"));
+}
+
+void TestWorkshop::dragOverThePictureTakesLocalFilesAsACopy_data()
+{
+    QTest::addColumn<QList<QUrl>>("urls");
+    QTest::addColumn<int>("actions");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("taken");
+    const QUrl file = QUrl::fromLocalFile(QStringLiteral("/tmp/a.bmp"));
+    const QUrl other = QUrl::fromLocalFile(QStringLiteral("/tmp/b.bmp"));
+    const QUrl web(QStringLiteral("https://example.org/a.bmp"));
+    const int copy = Qt::CopyAction, copyOrMove = Qt::CopyAction | Qt::MoveAction;
+    // Several files are taken, so the drop can say why it opens none.
+    QTest::newRow("one file") << QList<QUrl>{file} << copy << int(Qt::NoModifier) << true;
+    QTest::newRow("two files") << QList<QUrl>{file, other} << copy << int(Qt::NoModifier) << true;
+    // A move the source proposes (Shift) is taken as a copy: the file stays.
+    QTest::newRow("move proposed") << QList<QUrl>{file} << copyOrMove << int(Qt::ShiftModifier) << true;
+    QTest::newRow("move only") << QList<QUrl>{file} << int(Qt::MoveAction) << int(Qt::NoModifier) << false;
+    QTest::newRow("web address") << QList<QUrl>{web} << copy << int(Qt::NoModifier) << false;
+    QTest::newRow("file and web address") << QList<QUrl>{file, web} << copy << int(Qt::NoModifier) << false;
+    QTest::newRow("no address") << QList<QUrl>{} << copy << int(Qt::NoModifier) << false;
+}
+
+void TestWorkshop::dragOverThePictureTakesLocalFilesAsACopy()
+{
+    QFETCH(QList<QUrl>, urls);
+    QFETCH(int, actions);
+    QFETCH(int, modifiers);
+    QFETCH(bool, taken);
+    QMimeData data;
+    data.setUrls(urls);
+    data.setText(QStringLiteral("a.bmp"));
+    QCOMPARE(dragOver(data, Qt::DropActions(actions), Qt::KeyboardModifiers(modifiers)),
+             taken ? Qt::CopyAction : Qt::IgnoreAction);
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(picture(), &leave);
+    QVERIFY(m_fx->events().isEmpty());
+}
+
+void TestWorkshop::dropOnThePictureOpensOneImageAsTheOverlay_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<int>("overlayWidth"); // 3: the overlay there was
+    QTest::newRow("a BMP") << QStringList{"drop.bmp"} << QStringList{} << 5;
+    QTest::newRow("not a BMP") << QStringList{"notes.bmp"} << QStringList{"error: Bitmap image is not valid."} << 3;
+    QTest::newRow("too big") << QStringList{"wide.bmp"}
+                             << QStringList{"error: Images width is too big. Width must be maximum 256."} << 3;
+    QTest::newRow("two files") << QStringList{"drop.bmp", "wide.bmp"}
+                               << QStringList{"error: Drop one picture at a time."} << 3;
+}
+
+void TestWorkshop::dropOnThePictureOpensOneImageAsTheOverlay()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, events);
+    QFETCH(int, overlayWidth);
+    filled(5, 5, Red).SaveToFile(m_fx->file("drop.bmp"));
+    filled(257, 2, Red).SaveToFile(m_fx->file("wide.bmp"));
+    QFile notes(QString::fromStdString(m_fx->file("notes.bmp")));
+    QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("not a picture") > 0);
+    notes.close();
+    workshop()->workshop().OverlayBitmap = filled(3, 3, Red);
+    const TBitmap before = workshop()->workshop().picture();
+
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& name : files)
+        urls << QUrl::fromLocalFile(QString::fromStdString(m_fx->file(name.toLatin1().constData())));
+    data.setUrls(urls);
+    QCOMPARE(dragOver(data, Qt::CopyAction, Qt::NoModifier), Qt::CopyAction);
+    QDropEvent drop(DropPoint, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(picture(), &drop);
+    QVERIFY(drop.isAccepted());
+    QCOMPARE(drop.dropAction(), Qt::CopyAction);
+    // Opened once the drop is over, so no error box holds the drag's source.
+    QVERIFY(m_fx->events().isEmpty());
+    QCOMPARE(workshop()->workshop().OverlayBitmap.Width(), 3);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(m_fx->events(), events);
+    QCOMPARE(workshop()->workshop().OverlayBitmap.Width(), overlayWidth);
+    QVERIFY(workshop()->workshop().picture() == before);
+    // A press now places what the overlay is, as after Open Image.
+    mouse(QEvent::MouseButtonPress, {100, 100}, Qt::LeftButton);
+    QVERIFY(activeIs(preview()));
+    QCOMPARE(preview()->overlayPreview().picture().Pixels(100 + overlayWidth - 1, 100), Red);
+    QCOMPARE(preview()->overlayPreview().picture().Pixels(100 + overlayWidth, 100), RGB(0, 0, 0));
 }
 
 QTEST_MAIN(TestWorkshop)

@@ -1,0 +1,71 @@
+// The skin as the main window shows it: at 1x to 8x, each skin pixel a
+// square of device pixels (nearest neighbour, crisp at any device pixel
+// ratio), drawn from a scaled pixmap made once per skin or zoom; with the
+// region outlines, the region under the pointer and the pixel grid over it
+// when asked. It reports the skin pixel under the pointer, a Ctrl+wheel and
+// files dropped on it.
+#pragma once
+
+#include <QLabel>
+#include <QList>
+#include <QPixmap>
+#include <QPoint>
+#include <QRect>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+namespace orvanta {
+
+class SkinView : public QLabel {
+public:
+    static constexpr int MinZoom = 1;
+    static constexpr int MaxZoom = 8;
+    // The grid is drawn from this zoom on; below it would hide the skin.
+    static constexpr int GridZoom = 4;
+
+    explicit SkinView(QWidget* parent = nullptr);
+
+    // The picture at 1x; QLabel::pixmap() gives it back as it is.
+    void setSkin(const QImage& skin);
+    int zoom() const { return m_zoom; }
+    void setZoom(int zoom);
+    void setOutlines(bool on);
+    void setGrid(bool on);
+    // The scaled pixmap the view draws; a new one only for a new skin, zoom
+    // or device pixel ratio.
+    const QPixmap& scaled() const { return m_scaled; }
+
+    // The skin pixel under the pointer, or nothing when it has left.
+    std::function<void(std::optional<QPoint>)> onPointer;
+    // Ctrl+wheel: +1 a notch away from the user, -1 toward.
+    std::function<void(int)> onZoomStep;
+    // Files dropped on the skin pixel given.
+    std::function<void(const QList<QUrl>&, QPoint)> onDrop;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    QPoint skinPixel(QPointF at) const;
+    // The view rectangle that covers the outlines of the regions holding the
+    // skin pixel, with room for the highlight's width.
+    QRect highlightArea(std::optional<QPoint> pixel) const;
+    void rescale();
+
+    QImage m_skin;
+    QPixmap m_scaled;
+    int m_zoom = 1;
+    bool m_outlines = false;
+    bool m_grid = false;
+    std::optional<QPoint> m_pointer;
+};
+
+} // namespace orvanta

@@ -1,0 +1,301 @@
+// The picture as a working surface: zoom, guides, the pointer readout, the
+// picture menu's region entries, drops, keys and recent skins. Runs in the
+// program's own look (its font and menu bar rule).
+#include "controls/skin_view.h"
+#include "program_fixture.h"
+#include "skin/templates.h"
+#include "test_pictures.h"
+#include "ui/look.h"
+#include "ui/qt_bridge.h"
+
+#include <QDropEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <QToolButton>
+
+using namespace orvanta;
+using orvanta::testing::ProgramFixture;
+
+class TestView : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { applyProgramLook(); }
+    void init();
+    void cleanup();
+
+    void everyMenuTitleFitsTheBar();
+    void atActualSizeTheWindowAndPictureAreAsBefore();
+    void zoomGrowsTheWindowAndIsRemembered();
+    void zoomedPixelsAreCrispSquares();
+    void pointerMovesShowTheReadoutAndRepaintNoPicture();
+    void guidesAreRememberedAndTheGridNeedsFourTimes();
+    void pictureMenuOffersTheRegionUnderThePointer();
+    void dropsOpenOrImport_data();
+    void dropsOpenOrImport();
+    void keysAndTooltips();
+    void recentSkins();
+
+private:
+    QAction* act(const char* name) { return m_fx->action(QString::fromLatin1(name)); }
+    SkinView* picture() { return m_fx->form().findChild<SkinView*>("Image1"); }
+    void move(QPoint at)
+    {
+        QMouseEvent event(QEvent::MouseMove, at, picture()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(picture(), &event);
+    }
+    void drop(const QStringList& files, QPoint at)
+    {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& file : files)
+            urls << QUrl::fromLocalFile(file);
+        data.setUrls(urls);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(picture(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(picture(), &dropped);
+    }
+
+    std::unique_ptr<ProgramFixture> m_fx;
+};
+
+void TestView::init()
+{
+    m_fx = std::make_unique<ProgramFixture>();
+}
+
+void TestView::cleanup()
+{
+    const QStringList problems = m_fx->problems();
+    m_fx.reset();
+    QCOMPARE(problems, QStringList());
+}
+
+void TestView::everyMenuTitleFitsTheBar()
+{
+    QVERIFY(m_fx->start());
+    QMenuBar* bar = m_fx->form().menuBar();
+    QCOMPARE(bar->actions().size(), 7);
+    for (QAction* menu : bar->actions())
+        QVERIFY2(bar->actionGeometry(menu).right() < bar->width(), qPrintable(menu->text()));
+}
+
+void TestView::atActualSizeTheWindowAndPictureAreAsBefore()
+{
+    QVERIFY(m_fx->start());
+    QCOMPARE(m_fx->form().centralWidget()->size(), QSize(366, 308));
+    QCOMPARE(picture()->size(), QSize(256, 256));
+    QCOMPARE(m_fx->form().findChild<QWidget*>("Panel1")->geometry(), QRect(0, 29, 260, 260));
+    QCOMPARE(m_fx->form().findChild<QWidget*>("Label1")->pos(), QPoint(264, 32));
+    QCOMPARE(m_fx->form().findChild<QWidget*>("StatusBar1")->geometry(), QRect(0, 289, 366, 19));
+    // The picture shows the skin pixel for pixel.
+    m_fx->action("NewSkin1")->trigger();
+    m_fx->form().editor().pasteTemplate(BodyPart::Face);
+    m_fx->form().refresh();
+    const QImage shown = picture()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown, toQImage(m_fx->form().editor().skin()));
+}
+
+void TestView::zoomGrowsTheWindowAndIsRemembered()
+{
+    QVERIFY(m_fx->start());
+    act("ZoomIn1")->trigger();
+    QCOMPARE(picture()->zoom(), 2);
+    QCOMPARE(picture()->size(), QSize(512, 512));
+    // Labels and the status bar keep their places beside and below it.
+    QCOMPARE(m_fx->form().findChild<QWidget*>("Panel1")->geometry(), QRect(0, 29, 516, 516));
+    QCOMPARE(m_fx->form().findChild<QWidget*>("Label2")->pos(), QPoint(520, 56));
+    QCOMPARE(m_fx->form().centralWidget()->size(), QSize(516 + 106, 29 + 516 + 19));
+    for (int i = 0; i < 10; ++i)
+        act("ZoomIn1")->trigger();
+    QCOMPARE(picture()->zoom(), 8);
+    QVERIFY(!act("ZoomIn1")->isEnabled());
+    // Too large for the screen: the picture scrolls inside the window.
+    QVERIFY(m_fx->form().frameGeometry().height() <= m_fx->form().screen()->availableGeometry().height());
+    QCOMPARE(picture()->size(), QSize(2048, 2048));
+    act("ZoomOut1")->trigger();
+    QCOMPARE(picture()->zoom(), 7);
+
+    // A Ctrl+wheel notch toward the user zooms out too.
+    QWheelEvent wheel(QPointF(5, 5), picture()->mapToGlobal(QPointF(5, 5)), {}, {0, -120}, Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(picture(), &wheel);
+    QCOMPARE(picture()->zoom(), 6);
+
+    // The next run opens at that zoom.
+    m_fx->program.reset();
+    QVERIFY(m_fx->start());
+    QCOMPARE(picture()->zoom(), 6);
+    act("ActualSize1")->trigger();
+    QCOMPARE(m_fx->form().centralWidget()->size(), QSize(366, 308));
+}
+
+void TestView::zoomedPixelsAreCrispSquares()
+{
+    QVERIFY(m_fx->start());
+    act("NewSkin1")->trigger();
+    TBitmap skin = test::filled(256, 256, RGB(0, 0, 0));
+    skin.SetPixels(3, 2, RGB(255, 0, 0));
+    m_fx->form().editor().setSkin(skin, "Test picture");
+    m_fx->form().refresh();
+    act("ZoomIn1")->trigger();
+    act("ZoomIn1")->trigger();
+    const QImage shown = picture()->scaled().toImage();
+    const int device = static_cast<int>(3 * picture()->scaled().devicePixelRatio());
+    // Every device pixel of the red square is red, its neighbours black: no
+    // blending at the edges.
+    for (int y = 2 * device; y < 3 * device; ++y)
+        for (int x = 3 * device; x < 4 * device; ++x)
+            QCOMPARE(QColor(shown.pixel(x, y)), QColor(Qt::red));
+    QCOMPARE(QColor(shown.pixel(3 * device - 1, 2 * device)), QColor(Qt::black));
+    QCOMPARE(QColor(shown.pixel(4 * device, 3 * device - 1)), QColor(Qt::black));
+}
+
+void TestView::pointerMovesShowTheReadoutAndRepaintNoPicture()
+{
+    QVERIFY(m_fx->start());
+    act("NewSkin1")->trigger();
+    act("RegionOutlines1")->setChecked(true);
+    for (int i = 0; i < 7; ++i)
+        act("ZoomIn1")->trigger();
+    const qint64 cached = picture()->scaled().cacheKey();
+    move({140 * 8 + 3, 40 * 8 + 3});
+    auto* readout = m_fx->form().findChild<QLabel*>("StatusPanel2");
+    const QString text = readout->toolTip().isEmpty() ? readout->text() : readout->toolTip();
+    QCOMPARE(text, QStringLiteral("Face  140, 40  #000000"));
+    move({30 * 8, 84 * 8});
+    QCOMPARE(picture()->scaled().cacheKey(), cached);
+    // The "Name: " panel stays as it is.
+    QCOMPARE(m_fx->form().findChild<QLabel*>("StatusPanel0")->text(), QStringLiteral("Name: Untitled.bmp"));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(picture(), &leave);
+    QCOMPARE(readout->text(), QString());
+}
+
+void TestView::guidesAreRememberedAndTheGridNeedsFourTimes()
+{
+    QVERIFY(m_fx->start());
+    QVERIFY(!act("RegionOutlines1")->isChecked());
+    QVERIFY(!act("PixelGrid1")->isEnabled());
+    act("RegionOutlines1")->trigger();
+    for (int i = 0; i < 3; ++i)
+        act("ZoomIn1")->trigger();
+    QVERIFY(act("PixelGrid1")->isEnabled());
+    act("PixelGrid1")->trigger();
+    m_fx->program.reset();
+    QVERIFY(m_fx->start());
+    QVERIFY(act("RegionOutlines1")->isChecked());
+    QVERIFY(act("PixelGrid1")->isChecked());
+}
+
+void TestView::pictureMenuOffersTheRegionUnderThePointer()
+{
+    QVERIFY(m_fx->start());
+    act("NewSkin1")->trigger();
+    QMenu* menu = m_fx->form().findChild<QMenu*>("PopupMenu1");
+    emit picture()->customContextMenuRequested(QPoint(130, 150)); // Face and Shirt
+    QStringList entries;
+    for (QAction* a : menu->actions())
+        entries << a->text();
+    menu->close();
+    QCOMPARE(entries.mid(3, 7), (QStringList{"Import into Face...", "Export Face...", "Paste Cindermark into Face",
+                                             "Import into Shirt...", "Export Shirt...", "Paste Cindermark into Shirt",
+                                             ""}));
+    // They run the same commands as the submenus below.
+    menu->actions().at(5)->trigger();
+    const TBitmap design = loadTemplate(BodyPart::Face, m_fx->templatesDir());
+    QCOMPARE(m_fx->form().editor().skin().Pixels(128, 0), design.Pixels(0, 0));
+    // In a gap nothing is offered beyond the usual entries.
+    emit picture()->customContextMenuRequested(QPoint(30, 84));
+    QCOMPARE(menu->actions().at(3)->text(), QStringLiteral("Import"));
+    menu->close();
+}
+
+void TestView::dropsOpenOrImport_data()
+{
+    QTest::addColumn<QList<QSize>>("pictures");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<QStringList>("events");
+    QTest::newRow("a skin") << QList<QSize>{{256, 256}} << QPoint(5, 5) << QStringList{};
+    QTest::newRow("the Hand") << QList<QSize>{{38, 33}} << QPoint(60, 60) << QStringList{};
+    QTest::newRow("two files") << QList<QSize>{{4, 4}, {4, 4}} << QPoint(60, 60)
+                               << QStringList{"error: Drop one picture at a time."};
+}
+
+void TestView::dropsOpenOrImport()
+{
+    QFETCH(QList<QSize>, pictures);
+    QFETCH(QPoint, at);
+    QFETCH(QStringList, events);
+    QVERIFY(m_fx->start());
+    act("NewSkin1")->trigger();
+    QStringList files;
+    for (const QSize& size : pictures) {
+        files << QString::fromStdString(m_fx->file(qPrintable(QStringLiteral("drop%1.bmp").arg(files.size()))));
+        test::filled(size.width(), size.height(), RGB(0, 0, 255)).SaveToFile(files.last().toStdString());
+    }
+    drop(files, at);
+    QCOMPARE(m_fx->events(), events);
+    const TColor corner = m_fx->form().editor().skin().Pixels(56, 51);
+    QCOMPARE(corner, events.isEmpty() ? RGB(0, 0, 255) : RGB(0, 0, 0));
+    if (pictures.first() == QSize(256, 256)) {
+        QCOMPARE(m_fx->form().editor().document().DisplayName, std::string("drop0.bmp"));
+        QCOMPARE(m_fx->form().findChild<QLabel*>("StatusPanel0")->text(), QStringLiteral("Name: drop0.bmp"));
+    }
+}
+
+void TestView::keysAndTooltips()
+{
+    QVERIFY(m_fx->start());
+    const std::pair<const char*, QKeySequence> keys[] = {
+        {"NewSkin1", QKeySequence::New},   {"OpenSkin1", QKeySequence::Open},   {"SaveSkin1", QKeySequence::Save},
+        {"Exit1", QKeySequence("Ctrl+Q")}, {"ZoomIn1", QKeySequence("Ctrl++")}, {"ZoomOut1", QKeySequence("Ctrl+-")},
+        {"ActualSize1", QKeySequence("Ctrl+0")}, {"RegionOutlines1", QKeySequence("Ctrl+R")},
+        {"PixelGrid1", QKeySequence("Ctrl+G")},
+    };
+    for (const auto& [name, key] : keys)
+        QCOMPARE(act(name)->shortcut(), key);
+    // No two entries share a key.
+    QSet<QString> taken;
+    for (QAction* a : m_fx->form().findChildren<QAction*>())
+        for (const QKeySequence& key : a->shortcuts()) {
+            QVERIFY2(!taken.contains(key.toString()), qPrintable(key.toString()));
+            taken << key.toString();
+        }
+    auto* newButton = m_fx->form().findChild<QToolButton*>("ToolButton1");
+    QCOMPARE(newButton->toolTip(), QStringLiteral("New Skin (%1)").arg(QKeySequence(QKeySequence::New).toString(
+                                                                         QKeySequence::NativeText)));
+}
+
+void TestView::recentSkins()
+{
+    QVERIFY(m_fx->start());
+    const std::string first = m_fx->file("first.bmp"), second = m_fx->file("second.bmp");
+    for (const std::string& path : {first, second}) {
+        test::filled(256, 256, RGB(9, 9, 9)).SaveToFile(path);
+        m_fx->prompts.expectFile(FileDialog::Open, "Open skin.", path == first ? "" : first, path);
+        act("OpenSkin1")->trigger();
+    }
+    QMenu* recent = act("OpenRecent1")->menu();
+    emit recent->aboutToShow();
+    QCOMPARE(recent->actions().size(), 2);
+    QCOMPARE(recent->actions().at(0)->text(), QStringLiteral("&1 second.bmp"));
+    // A file that is gone says so and leaves the list.
+    std::filesystem::remove(second);
+    recent->actions().at(0)->trigger();
+    QCOMPARE(m_fx->events().size(), 1);
+    QVERIFY(m_fx->events().first().startsWith(QStringLiteral("error: Cannot open file")));
+    emit recent->aboutToShow();
+    QCOMPARE(recent->actions().size(), 1);
+    recent->actions().at(0)->trigger();
+    QCOMPARE(m_fx->form().editor().document().DisplayName, std::string("first.bmp"));
+}
+
+QTEST_MAIN(TestView)
+#include "tst_view.moc"
