@@ -484,8 +484,8 @@ void MainWindow::showPointer(std::optional<QPoint> pixel)
 
 void MainWindow::showRegionEntries(QPoint at)
 {
-    // The entries for the region(s) under the pointer come first, after Undo
-    // and Redo; they run the same commands as the submenus below.
+    // The entries for the region(s) under the pointer come first; they run the
+    // same commands as the submenus below.
     for (QAction* entry : m_regionEntries)
         delete entry;
     m_regionEntries.clear();
@@ -493,7 +493,7 @@ void MainWindow::showRegionEntries(QPoint at)
         return;
     const int zoom = m_picture->zoom();
     SkinEditor& e = m_editor;
-    QAction* before = m_pictureMenu->actions().at(3); // after Undo, Redo and their separator
+    QAction* before = m_pictureMenu->actions().front();
     for (BodyPart part : regionsAt(at.x() / zoom, at.y() / zoom)) {
         const QString caption = qs(regionOf(part).caption);
         for (auto [text, command] :
