@@ -56,6 +56,7 @@ void pointerMove(benchmark::State& state)
     view.setSkin(randomSkin());
     view.setOutlines(true);
     view.onPointer = [](std::optional<QPoint> pixel) { benchmark::DoNotOptimize(pixel); };
+    const qint64 picture = view.scaled().cacheKey();
     int x = 0;
     for (auto _ : state) {
         x = (x + 7) % (256 * Zoom);
@@ -63,6 +64,8 @@ void pointerMove(benchmark::State& state)
                          Qt::NoModifier);
         QApplication::sendEvent(&view, &move);
     }
+    if (view.scaled().cacheKey() != picture)
+        state.SkipWithError("a pointer move made the scaled picture anew");
 }
 
 } // namespace
