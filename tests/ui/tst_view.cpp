@@ -16,6 +16,9 @@
 #include <QStatusBar>
 #include <QToolButton>
 
+#include <cmath>
+#include <tuple>
+
 using namespace orvanta;
 using orvanta::testing::ProgramFixture;
 
@@ -138,6 +141,7 @@ void TestView::zoomGrowsTheWindowAndIsRemembered()
 
 void TestView::zoomedPixelsAreCrispSquares()
 {
+    // ctest runs this case at device pixel ratios 1, 1.25, 1.5 and 2 too.
     QVERIFY(m_fx->start());
     act("NewSkin1")->trigger();
     TBitmap skin = test::filled(256, 256, RGB(0, 0, 0));
@@ -146,15 +150,30 @@ void TestView::zoomedPixelsAreCrispSquares()
     m_fx->form().refresh();
     act("ZoomIn1")->trigger();
     act("ZoomIn1")->trigger();
-    const QImage shown = picture()->scaled().toImage();
-    const int device = static_cast<int>(3 * picture()->scaled().devicePixelRatio());
-    // Every device pixel of the red square is red, its neighbours black: no
-    // blending at the edges.
-    for (int y = 2 * device; y < 3 * device; ++y)
-        for (int x = 3 * device; x < 4 * device; ++x)
-            QCOMPARE(QColor(shown.pixel(x, y)), QColor(Qt::red));
-    QCOMPARE(QColor(shown.pixel(3 * device - 1, 2 * device)), QColor(Qt::black));
-    QCOMPARE(QColor(shown.pixel(4 * device, 3 * device - 1)), QColor(Qt::black));
+    const qreal ratio = picture()->devicePixelRatioF();
+    // What reaches the screen: the widget painted at its device pixels.
+    const QImage shown = picture()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), QSize(768, 768) * ratio);
+    // No blending: every device pixel is red or black, and the red skin pixel
+    // is one solid block of whole device pixels where it belongs.
+    QRect red;
+    int redPixels = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor colour(shown.pixel(x, y));
+            QVERIFY2(colour == Qt::black || colour == Qt::red, qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+            if (colour == Qt::red) {
+                red |= QRect(x, y, 1, 1);
+                ++redPixels;
+            }
+        }
+    QCOMPARE(redPixels, red.width() * red.height());
+    const qreal side = 3 * ratio;
+    for (const auto& [start, length, skinStart] :
+         {std::tuple{red.left(), red.width(), 3}, {red.top(), red.height(), 2}}) {
+        QVERIFY(length == std::floor(side) || length == std::ceil(side));
+        QVERIFY(std::abs(start - skinStart * side) <= 1);
+    }
 }
 
 void TestView::pointerMovesShowTheReadoutAndRepaintNoPicture()
