@@ -208,11 +208,13 @@ void MainWindow::buildMenus()
     QMenu* file = bar->addMenu(tr("&File"));
     file->addAction(action("NewSkin1", tr("&New Skin"), 4, [&e] { e.newSkin(); }));
     file->addAction(action("OpenSkin1", tr("&Open Skin"), 5, [this] { openSkin(); }));
+    QAction* save = action("SaveSkin1", tr("&Save Skin"), 7, [this] { saveSkin(); });
+    file->addAction(save);
+    // After Save Skin, so the menu's first entries keep their places for the
+    // keyboard and for scripts that walk it.
     m_recentMenu = file->addMenu(tr("Open &Recent"));
     m_recentMenu->menuAction()->setObjectName(QStringLiteral("OpenRecent1"));
     connect(m_recentMenu, &QMenu::aboutToShow, this, [this] { showRecentFiles(); });
-    QAction* save = action("SaveSkin1", tr("&Save Skin"), 7, [this] { saveSkin(); });
-    file->addAction(save);
     file->addSeparator();
     file->addAction(action("Exit1", tr("E&xit"), 1, [this] { exit(); }));
     m_skinCommands.push_back(save);
@@ -409,6 +411,10 @@ void MainWindow::buildClientArea()
     m_panel->setLineWidth(1);
     m_scroller = new QScrollArea(m_panel);
     m_scroller->setFrameShape(QFrame::NoFrame);
+    // The window had no control that takes the focus, and keeps it so: a
+    // focused scroll area kept Alt+F from the menu bar after a file dialog
+    // closed where no window manager hands the focus back.
+    m_scroller->setFocusPolicy(Qt::NoFocus);
     m_scroller->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     m_picture = new SkinView;

@@ -302,6 +302,11 @@ void TestView::recentSkins()
         m_fx->prompts.expectFile(FileDialog::Open, "Open skin.", path == first ? "" : first, path);
         act("OpenSkin1")->trigger();
     }
+    // It follows Save Skin: the entries before it keep their places.
+    QStringList file;
+    for (QAction* entry : m_fx->form().menuBar()->actions().at(0)->menu()->actions())
+        file << entry->objectName();
+    QCOMPARE(file.mid(0, 4), (QStringList{"NewSkin1", "OpenSkin1", "SaveSkin1", "OpenRecent1"}));
     QMenu* recent = act("OpenRecent1")->menu();
     emit recent->aboutToShow();
     QCOMPARE(recent->actions().size(), 2);
