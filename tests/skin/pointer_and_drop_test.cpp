@@ -27,15 +27,14 @@ TEST_P(PointerReadout, NamesTheRegionsThePositionAndTheColour)
     EXPECT_EQ(pointerReadout(skin, GetParam().x, GetParam().y), GetParam().readout);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Points, PointerReadout,
-    ::testing::Values(PointCase{"Face", 140, 40, "Face  140, 40  #A0522D"},
-                      PointCase{"FaceAndShirt", 130, 150, "Face, Shirt  130, 150  #000000"},
-                      PointCase{"Gap", 30, 84, "30, 84  #000000"},
-                      PointCase{"HandEdge", 93, 83, "Hand  93, 83  #000000"},
-                      PointCase{"RightForeArmStart", 94, 0, "Right Fore Arm  94, 0  #000000"},
-                      PointCase{"OutsideTheSkin", 300, 5, "300, 5"}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Points, PointerReadout,
+                         ::testing::Values(PointCase{"Face", 140, 40, "Face  140, 40  #A0522D"},
+                                           PointCase{"FaceAndShirt", 130, 150, "Face, Shirt  130, 150  #000000"},
+                                           PointCase{"Gap", 30, 84, "30, 84  #000000"},
+                                           PointCase{"HandEdge", 93, 83, "Hand  93, 83  #000000"},
+                                           PointCase{"RightForeArmStart", 94, 0, "Right Fore Arm  94, 0  #000000"},
+                                           PointCase{"OutsideTheSkin", 300, 5, "300, 5"}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // A picture dropped on the skin pixel (x, y).
 struct DropCase {
@@ -43,7 +42,7 @@ struct DropCase {
     std::vector<std::pair<int, int>> pictures; // sizes; "text" files where 0 x 0
     int x;
     int y;
-    std::string message;            // "" when it worked
+    std::string message;                    // "" when it worked
     std::optional<std::pair<int, int>> red; // a skin pixel the drop turned red
 };
 
@@ -78,17 +77,21 @@ TEST_P(Drop, OpensASkinImportsARegionOrSaysWhyNot)
 
 INSTANTIATE_TEST_SUITE_P(
     Drops, Drop,
-    ::testing::Values(DropCase{"WholeSkinOpens", {{256, 256}}, 5, 5, "", std::pair{200, 250}},
-                      DropCase{"HandImports", {{38, 33}}, 60, 60, "", std::pair{56, 51}},
-                      DropCase{"SmallOnTheOverlapGoesToTheFace", {{10, 10}}, 130, 150, "", std::pair{128, 0}},
-                      DropCase{"TooWideForBothOnTheOverlap", {{129, 10}}, 130, 150,
-                               "Face's width is too big. Width must be 128.", std::nullopt},
-                      DropCase{"TooBigForTheRegion", {{39, 33}}, 60, 60, "Hand's width is too big. Width must be 38.",
-                               std::nullopt},
-                      DropCase{"OnAGap", {{10, 10}}, 30, 84,
-                               "Drop the picture on a region of the skin to import it there.", std::nullopt},
-                      DropCase{"TwoFiles", {{10, 10}, {10, 10}}, 60, 60, "Drop one picture at a time.", std::nullopt},
-                      DropCase{"NotABitmap", {{0, 0}}, 60, 60, "Bitmap image is not valid", std::nullopt}),
+    ::testing::Values(
+        DropCase{"WholeSkinOpens", {{256, 256}}, 5, 5, "", std::pair{200, 250}},
+        DropCase{"HandImports", {{38, 33}}, 60, 60, "", std::pair{56, 51}},
+        DropCase{"SmallOnTheOverlapGoesToTheFace", {{10, 10}}, 130, 150, "", std::pair{128, 0}},
+        DropCase{"TooWideForBothOnTheOverlap",
+                 {{129, 10}},
+                 130,
+                 150,
+                 "Face's width is too big. Width must be 128.",
+                 std::nullopt},
+        DropCase{"TooBigForTheRegion", {{39, 33}}, 60, 60, "Hand's width is too big. Width must be 38.", std::nullopt},
+        DropCase{
+            "OnAGap", {{10, 10}}, 30, 84, "Drop the picture on a region of the skin to import it there.", std::nullopt},
+        DropCase{"TwoFiles", {{10, 10}, {10, 10}}, 60, 60, "Drop one picture at a time.", std::nullopt},
+        DropCase{"NotABitmap", {{0, 0}}, 60, 60, "Bitmap image is not valid", std::nullopt}),
     [](const auto& p) { return std::string(p.param.name); });
 
 } // namespace

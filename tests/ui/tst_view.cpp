@@ -204,9 +204,9 @@ void TestView::pictureMenuOffersTheRegionUnderThePointer()
     for (QAction* a : menu->actions())
         entries << a->text();
     menu->close();
-    QCOMPARE(entries.mid(3, 7), (QStringList{"Import into Face...", "Export Face...", "Paste Cindermark into Face",
-                                             "Import into Shirt...", "Export Shirt...", "Paste Cindermark into Shirt",
-                                             ""}));
+    QCOMPARE(entries.mid(3, 7),
+             (QStringList{"Import into Face...", "Export Face...", "Paste Cindermark into Face", "Import into Shirt...",
+                          "Export Shirt...", "Paste Cindermark into Shirt", ""}));
     // They run the same commands as the submenus below.
     menu->actions().at(5)->trigger();
     const TBitmap design = loadTemplate(BodyPart::Face, m_fx->templatesDir());
@@ -254,8 +254,9 @@ void TestView::keysAndTooltips()
 {
     QVERIFY(m_fx->start());
     const std::pair<const char*, QKeySequence> keys[] = {
-        {"NewSkin1", QKeySequence::New},   {"OpenSkin1", QKeySequence::Open},   {"SaveSkin1", QKeySequence::Save},
-        {"Exit1", QKeySequence("Ctrl+Q")}, {"ZoomIn1", QKeySequence("Ctrl++")}, {"ZoomOut1", QKeySequence("Ctrl+-")},
+        {"NewSkin1", QKeySequence::New},         {"OpenSkin1", QKeySequence::Open},
+        {"SaveSkin1", QKeySequence::Save},       {"Exit1", QKeySequence("Ctrl+Q")},
+        {"ZoomIn1", QKeySequence("Ctrl++")},     {"ZoomOut1", QKeySequence("Ctrl+-")},
         {"ActualSize1", QKeySequence("Ctrl+0")}, {"RegionOutlines1", QKeySequence("Ctrl+R")},
         {"PixelGrid1", QKeySequence("Ctrl+G")},
     };
@@ -269,8 +270,8 @@ void TestView::keysAndTooltips()
             taken << key.toString();
         }
     auto* newButton = m_fx->form().findChild<QToolButton*>("ToolButton1");
-    QCOMPARE(newButton->toolTip(), QStringLiteral("New Skin (%1)").arg(QKeySequence(QKeySequence::New).toString(
-                                                                         QKeySequence::NativeText)));
+    QCOMPARE(newButton->toolTip(),
+             QStringLiteral("New Skin (%1)").arg(QKeySequence(QKeySequence::New).toString(QKeySequence::NativeText)));
 }
 
 void TestView::recentSkins()
