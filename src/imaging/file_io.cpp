@@ -144,16 +144,22 @@ bool keepAttributes(int fd, const struct stat& existing)
     return (made.st_mode & 07777) == mode || ::fchmod(fd, mode) == 0;
 }
 
+// A save on its own syncs its file; a staged one leaves that to its group's
+// sync.
+enum class Sync { File, Group };
+
 // The atomic route's first half: a complete new file under the temporary
-// name beside the target, its data synced when syncData. None, with nothing
-// changed, where the file must be written in place.
+// name beside the target. None, with nothing changed, where the file must
+// be written in place.
 std::optional<MadeName> writeTemporary(const std::filesystem::path& path, const Folder& folder, const std::string& temp,
-                                       const struct stat* existing, std::span<const std::byte> data, bool syncData)
+                                       const struct stat* existing, std::span<const std::byte> data, Sync sync)
 {
     const int dir = folder.fd.get();
-    // An unnamed file, where the file system offers one, is named only once
-    // it is complete, so a save killed before then leaves nothing behind.
-    Descriptor file(::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    // A save on its own starts with an unnamed file, where the file system
+    // offers one, and names it only once it is complete, so a save killed
+    // before then leaves nothing behind. A staged file is named as soon as
+    // it is written, so an unnamed one would only cost the naming.
+    Descriptor file(sync == Sync::File ? ::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666) : -1);
     const bool unnamed = static_cast<bool>(file);
     std::optional<MadeName> named;
     if (!unnamed) {
@@ -167,7 +173,7 @@ std::optional<MadeName> writeTemporary(const std::filesystem::path& path, const 
     }
     if (existing && !keepAttributes(file.get(), *existing))
         return std::nullopt;
-    if (!writeAll(file.get(), data) || (syncData && ::fsync(file.get()) != 0))
+    if (!writeAll(file.get(), data) || (sync == Sync::File && ::fsync(file.get()) != 0))
         failCreate(path, errno);
     if (unnamed) {
         const std::string self = "/proc/self/fd/" + std::to_string(file.get());
@@ -195,7 +201,7 @@ void renameTemporary(const std::filesystem::path& path, int dir, MadeName& temp,
 bool replaceThroughTemporary(const std::filesystem::path& path, const Folder& folder, const std::string& name,
                              const std::string& temp, const struct stat* existing, std::span<const std::byte> data)
 {
-    std::optional<MadeName> made = writeTemporary(path, folder, temp, existing, data, true);
+    std::optional<MadeName> made = writeTemporary(path, folder, temp, existing, data, Sync::File);
     if (!made)
         return false;
     renameTemporary(path, folder.fd.get(), *made, name);
@@ -388,7 +394,7 @@ StagedSave stageSave(const std::filesystem::path& path, std::span<const std::byt
             if (replaceThroughTemporary(path, target.folder, target.name, target.temp, target.regular(), data))
                 return save;
         } else if (std::optional<MadeName> made =
-                       writeTemporary(path, target.folder, target.temp, target.regular(), data, false)) {
+                       writeTemporary(path, target.folder, target.temp, target.regular(), data, Sync::Group)) {
             struct stat folder {};
             if (::fstat(target.folder.fd.get(), &folder) != 0)
                 failCreate(path, errno);
