@@ -9,9 +9,9 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
-#include <map>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 
 #include <poll.h>
 #include <unistd.h>
@@ -24,7 +24,7 @@ using Clock = std::chrono::steady_clock;
 
 // Files whose saves are synced together: a group's sync costs about what
 // writing its data does, so larger groups save little more.
-constexpr std::size_t GroupSaves = 128;
+constexpr std::size_t GroupSaves = 256;
 // The longest a finished file waits for the rest of its group, for lists
 // that arrive slowly.
 constexpr auto GroupWait = std::chrono::seconds(1);
@@ -63,16 +63,21 @@ private:
     const std::atomic<int>* m_stop;
     const std::size_t m_window; // files read ahead of the results
     Progress m_progress;
+    // Where relative names start: outputs are written by their full names,
+    // which are worked out here once rather than for every file.
+    const fs::path m_here = fs::current_path();
 
     std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<Slot> m_slots;  // the files read and not yet handed to a group
-    std::size_t m_first = 0;   // the index of m_slots.front() in the list
-    std::size_t m_claimed = 0; // the next file a worker takes
+    std::condition_variable m_work; // workers: a file to take, or the end
+    std::condition_variable m_done; // the main thread: a file finished, or the end
+    std::condition_variable m_room; // the producer: room in the window
+    std::deque<Slot> m_slots;       // the files read and not yet handed to a group
+    std::size_t m_first = 0;        // the index of m_slots.front() in the list
+    std::size_t m_claimed = 0;      // the next file a worker takes
     bool m_listEnded = false;
 
     // Only the producer's: each output so far, with the file that writes it.
-    std::map<std::string, std::string> m_outputs;
+    std::unordered_map<std::string, std::string> m_outputs;
 };
 
 void Batch::produce()
@@ -82,9 +87,9 @@ void Batch::produce()
         slot.file = std::move(*name);
         try {
             slot.outputs = m_job.outputsOf(slot.file);
-            for (const fs::path& output : slot.outputs) {
-                const auto [earlier, fresh] =
-                    m_outputs.emplace(fs::absolute(output).lexically_normal().string(), slot.file);
+            for (fs::path& output : slot.outputs) {
+                output = m_here / output;
+                const auto [earlier, fresh] = m_outputs.emplace(output.lexically_normal().string(), slot.file);
                 if (!fresh)
                     throw Error("\"" + earlier->first + "\" is written for \"" + earlier->second + "\" already");
             }
@@ -93,15 +98,17 @@ void Batch::produce()
             slot.done = true;
         }
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_slots.size() < m_window || stopped(); });
+        m_room.wait(lock, [&] { return m_slots.size() < m_window || stopped(); });
         if (stopped())
             break;
+        const bool done = slot.done;
         m_slots.push_back(std::move(slot));
-        m_changed.notify_all();
+        (done ? m_done : m_work).notify_one();
     }
     const std::lock_guard lock(m_mutex);
     m_listEnded = true;
-    m_changed.notify_all();
+    m_work.notify_all();
+    m_done.notify_one();
 }
 
 void Batch::work()
@@ -112,7 +119,7 @@ void Batch::work()
         std::vector<fs::path> outputs;
         {
             std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [&] { return m_claimed < m_first + m_slots.size() || m_listEnded || stopped(); });
+            m_work.wait(lock, [&] { return m_claimed < m_first + m_slots.size() || m_listEnded || stopped(); });
             if (stopped() || m_claimed == m_first + m_slots.size())
                 return;
             index = m_claimed++;
@@ -135,7 +142,7 @@ void Batch::work()
         if (!failure.empty())
             slot.failures.push_back(std::move(failure));
         slot.done = true;
-        m_changed.notify_all();
+        m_done.notify_one();
     }
 }
 
@@ -188,7 +195,7 @@ int Batch::run()
         std::optional<std::size_t> total;
         {
             std::unique_lock lock(m_mutex);
-            m_changed.wait_for(lock, Tick, [&] {
+            m_done.wait_for(lock, Tick, [&] {
                 return (!m_slots.empty() && m_slots.front().done) || (m_listEnded && m_slots.empty()) || stopped();
             });
             while (!m_slots.empty() && m_slots.front().done) {
@@ -203,7 +210,7 @@ int Batch::run()
             if (m_listEnded)
                 total = m_first + m_slots.size();
         }
-        m_changed.notify_all(); // the window has room again
+        m_room.notify_one(); // the window has room again
         const bool due = !m_job.writesFiles() || listDone || groupSaves >= GroupSaves || group.size() >= m_window / 2 ||
                          Clock::now() - groupStart >= GroupWait;
         if (due && !group.empty() && !stopped()) {
@@ -219,7 +226,8 @@ int Batch::run()
 
     {
         const std::lock_guard lock(m_mutex);
-        m_changed.notify_all();
+        m_work.notify_all();
+        m_room.notify_one();
     }
     producer.join();
     for (std::thread& worker : workers)

@@ -70,12 +70,15 @@ StagedSave stage(const Request& request, const fs::path& path, const TBitmap& pi
     std::error_code ec;
     if (!request.inPlace && !request.force && fs::exists(fs::symlink_status(path, ec)))
         throw Error("\"" + path.string() + "\" exists; --force replaces it");
-    if (path.has_parent_path()) {
-        fs::create_directories(path.parent_path(), ec);
-        if (ec)
-            throw Error("Cannot create folder \"" + path.parent_path().string() + "\". " + ec.message());
-    }
     return stageSave(path, writeBmp(picture));
+}
+
+void makeFolder(const fs::path& folder)
+{
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec)
+        throw Error("Cannot create folder \"" + folder.string() + "\". " + ec.message());
 }
 
 } // namespace
@@ -190,8 +193,14 @@ FileResult Job::run(const std::string& file, const std::vector<fs::path>& output
     case Command::Info: result.text = describe(file, skin); break;
     case Command::Colors: result.text = listColors(file, skin); break;
     case Command::Export:
-        for (std::size_t i = 0; i < outputs.size(); ++i)
+        // The output folder exists; the folders a name makes below it are
+        // made once for each skin.
+        for (std::size_t i = 0; i < outputs.size(); ++i) {
+            const fs::path folder = outputs[i].parent_path();
+            if (folder != (i == 0 ? m_request.folder : outputs[i - 1].parent_path()))
+                makeFolder(folder);
             result.saves.push_back(stage(m_request, outputs[i], regionPicture(skin, m_request.parts[i])));
+        }
         break;
     default: result.saves.push_back(stage(m_request, outputs.front(), changed(std::move(skin)))); break;
     }

@@ -41,7 +41,8 @@ public:
     // for a name that would lead outside the output folder.
     std::vector<std::filesystem::path> outputsOf(const std::string& file) const;
 
-    // Runs the command on one skin, writing to the outputs outputsOf gave.
+    // Runs the command on one skin, writing to the outputs outputsOf gave
+    // (or the same made absolute).
     // A failure throws Error with the editor's message; nothing is staged
     // then.
     FileResult run(const std::string& file, const std::vector<std::filesystem::path>& outputs) const;

@@ -366,7 +366,8 @@ TEST_F(Cli, ReplacesNoFileUnasked)
 
     const Ran refused = cli({"negative", "-o", "out", "a.bmp", "b.bmp"});
     EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(refused.err, "orvanta-cli: a.bmp: \"out/a.bmp\" exists; --force replaces it.\n");
+    EXPECT_EQ(refused.err,
+              "orvanta-cli: a.bmp: \"" + (m_dir / "out" / "a.bmp").string() + "\" exists; --force replaces it.\n");
     EXPECT_EQ(readAll(m_dir / "out" / "a.bmp"), "mine");
     EXPECT_EQ(readAll(m_dir / "out" / "b.bmp"), bytesOf(Negative(loadSkin(m_dir / "b.bmp"))));
 
@@ -381,7 +382,8 @@ TEST_F(Cli, ReplacesNoFileUnasked)
     EXPECT_EQ(exported.status, 0);
     const Ran exportedAgain = cli({"export", "--region", "face", "-o", "regions", "a.bmp"});
     EXPECT_EQ(exportedAgain.status, 1);
-    EXPECT_EQ(exportedAgain.err, "orvanta-cli: a.bmp: \"regions/a/Face.bmp\" exists; --force replaces it.\n");
+    EXPECT_EQ(exportedAgain.err, "orvanta-cli: a.bmp: \"" + (m_dir / "regions" / "a" / "Face.bmp").string() +
+                                     "\" exists; --force replaces it.\n");
 }
 
 // Names that would lead out of the output folder are refused.
