@@ -58,10 +58,14 @@ int main(int argc, char** argv)
     std::optional<Job> job;
     try {
         job.emplace(std::move(request));
-        if (!job->request().folder.empty())
-            std::filesystem::create_directories(job->request().folder);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "orvanta-cli: %s\n", orvanta::errorBoxText(e.what()).c_str());
+        return UsageError;
+    }
+    const std::filesystem::path& folder = job->request().folder;
+    std::error_code ec;
+    if (!folder.empty() && !std::filesystem::create_directories(folder, ec) && ec) {
+        std::fprintf(stderr, "orvanta-cli: Cannot create folder \"%s\". %s.\n", folder.c_str(), ec.message().c_str());
         return UsageError;
     }
 

@@ -504,6 +504,7 @@ TEST_F(Cli, RefusesACommandLineThatCannotRun)
         {{"colors", "--notation", "hsl", "a.bmp"}, "hsl not in"},
         {{"new", "-o", "x.bmp", "--format", "16"}, "16 not in"},
         {{"info", "-j0", "a.bmp"}, "jobs"},
+        {{"gray", "-o", "a.bmp", "b.bmp"}, "Cannot create folder \"a.bmp\". Not a directory."},
     };
     const std::vector<std::string> before = entries();
     for (const auto& c : cases) {
