@@ -148,6 +148,19 @@ bool keepAttributes(int fd, const struct stat& existing)
 // sync.
 enum class Sync { File, Group };
 
+// Makes a name under the temporary name (make gives a descriptor, or 0, and
+// -1 with errno on failure). A file a save cut short left there is removed
+// when it is in the way, rather than looked for first: that would cost
+// every save a change of the folder.
+template <class Make> int atTemporaryName(int dir, const std::string& temp, Make make)
+{
+    const int made = make();
+    if (made >= 0 || errno != EEXIST)
+        return made;
+    ::unlinkat(dir, temp.c_str(), 0);
+    return make();
+}
+
 // The atomic route's first half: a complete new file under the temporary
 // name beside the target. None, with nothing changed, where the file must
 // be written in place.
@@ -163,7 +176,9 @@ std::optional<MadeName> writeTemporary(const std::filesystem::path& path, const 
     const bool unnamed = static_cast<bool>(file);
     std::optional<MadeName> named;
     if (!unnamed) {
-        file = Descriptor(::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        file = Descriptor(atTemporaryName(dir, temp, [&] {
+            return ::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        }));
         if (!file) {
             if (errno == EACCES && existing)
                 return std::nullopt; // a folder the saver cannot write, holding the file
@@ -177,7 +192,8 @@ std::optional<MadeName> writeTemporary(const std::filesystem::path& path, const 
         failCreate(path, errno);
     if (unnamed) {
         const std::string self = "/proc/self/fd/" + std::to_string(file.get());
-        if (::linkat(AT_FDCWD, self.c_str(), dir, temp.c_str(), AT_SYMLINK_FOLLOW) != 0)
+        if (atTemporaryName(
+                dir, temp, [&] { return ::linkat(AT_FDCWD, self.c_str(), dir, temp.c_str(), AT_SYMLINK_FOLLOW); }) != 0)
             failCreate(path, errno);
         named.emplace(dir, temp);
     }
@@ -186,12 +202,12 @@ std::optional<MadeName> writeTemporary(const std::filesystem::path& path, const 
     return named;
 }
 
-// The second half: the temporary file takes the target's name. Both names
-// are taken relative to the folder descriptor dir (AT_FDCWD for absolute
-// names).
-void renameTemporary(const std::filesystem::path& path, int dir, MadeName& temp, const std::string& name)
+// The second half: the temporary file, called temp in the folder dir,
+// takes the target's name there.
+void renameTemporary(const std::filesystem::path& path, int dir, MadeName& temp, const std::string& tempName,
+                     const std::string& name)
 {
-    if (::renameat(dir, temp.name().c_str(), dir, name.c_str()) != 0)
+    if (::renameat(dir, tempName.c_str(), dir, name.c_str()) != 0)
         failCreate(path, errno);
     temp.keep();
 }
@@ -204,7 +220,7 @@ bool replaceThroughTemporary(const std::filesystem::path& path, const Folder& fo
     std::optional<MadeName> made = writeTemporary(path, folder, temp, existing, data, Sync::File);
     if (!made)
         return false;
-    renameTemporary(path, folder.fd.get(), *made, name);
+    renameTemporary(path, folder.fd.get(), *made, temp, name);
     syncFolder(path, folder);
     return true;
 }
@@ -246,8 +262,7 @@ std::filesystem::path followLink(const std::filesystem::path& path)
     return path;
 }
 
-// A save's target, checked, with its folder open and any temporary file a
-// save cut short left beside it removed.
+// A save's target, checked, with its folder open.
 struct Target {
     std::string name;
     std::filesystem::path folderPath;
@@ -283,8 +298,6 @@ Target openTarget(const std::filesystem::path& path)
         failCreate(path, EACCES);
 
     target.temp = temporaryFileName(target.name);
-    if (!target.temp.empty())
-        ::unlinkat(dir, target.temp.c_str(), 0); // left by a save that was cut short
     return target;
 }
 
@@ -366,16 +379,16 @@ void writeFileSafely(const std::filesystem::path& path, std::span<const std::byt
 }
 
 struct StagedSave::Pending {
-    Pending(std::filesystem::path absoluteFolder, const std::string& name, const std::string& tempName,
-            dev_t fileSystem)
-        : folder(std::move(absoluteFolder)), target((folder / name).string()),
+    Pending(std::filesystem::path absoluteFolder, std::string targetName, std::string temporaryName, dev_t fileSystem)
+        : folder(std::move(absoluteFolder)), name(std::move(targetName)), tempName(std::move(temporaryName)),
           temp(AT_FDCWD, (folder / tempName).string()), device(fileSystem)
     {
     }
     std::filesystem::path folder; // absolute
-    std::string target;           // absolute
-    MadeName temp;                // absolute
-    dev_t device;                 // of the file system that holds both
+    std::string name;
+    std::string tempName;
+    MadeName temp; // by its absolute name, to be removed unless the save is committed
+    dev_t device;  // of the file system that holds the folder
 };
 
 StagedSave::StagedSave(std::filesystem::path path) : m_path(std::move(path)) {}
@@ -444,6 +457,10 @@ std::vector<std::string> commitSaves(std::span<StagedSave> saves)
     // The data of every temporary file reaches the disk before any of them
     // takes its target's name, so no target can become a partial file.
     syncAll();
+    // Saves into one folder tend to come together; each rename is made
+    // relative to its folder, opened once for a run of them.
+    Descriptor folder;
+    std::filesystem::path folderPath; // of folder, when it is open
     for (std::size_t i = 0; i < saves.size(); ++i) {
         StagedSave::Pending* pending = saves[i].m_pending.get();
         if (!pending)
@@ -451,7 +468,13 @@ std::vector<std::string> commitSaves(std::span<StagedSave> saves)
         try {
             if (const int error = fileSystemOf(*pending).error)
                 failCreate(saves[i].path(), error);
-            renameTemporary(saves[i].path(), AT_FDCWD, pending->temp, pending->target);
+            if (!folder || folderPath != pending->folder) {
+                folder = Descriptor(::open(pending->folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+                if (!folder)
+                    failCreate(saves[i].path(), errno);
+                folderPath = pending->folder;
+            }
+            renameTemporary(saves[i].path(), folder.get(), pending->temp, pending->tempName, pending->name);
         } catch (const Error& e) {
             errors[i] = e.what();
             saves[i].m_pending.reset(); // removes the temporary file

@@ -407,6 +407,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, CutShortSave,
                                            CutShortCase{"NamedTemporaryOfA255ByteName", false, 255}),
                          [](const auto& p) { return p.param.name; });
 
+// A temporary file in the way, left by a save cut short, goes with the next
+// save of the same name, whichever way that save makes its own.
+TEST_F(WatchedDir, StaleTemporaryInTheWayIsReplaced)
+{
+    for (const bool unnamedFiles : {true, false}) {
+        SCOPED_TRACE(unnamedFiles ? "unnamed files" : "named files only");
+        const fs::path target = m_dir / "skin.bmp";
+        writeAll(m_dir / temporaryFileName("skin.bmp"), "left by a save cut short");
+        g_watch.noUnnamedFiles = !unnamedFiles;
+        const TBitmap picture = makePicture(3, 3, PixelFormat::Bit24, unnamedFiles ? 1 : 2);
+        EXPECT_EQ(saveExpecting(picture, target, ""), "");
+        EXPECT_EQ(readAll(target), bytesOf(picture));
+        EXPECT_EQ(entries(), std::vector<std::string>{"skin.bmp"});
+    }
+}
+
 TEST(TemporaryFileName, IsHiddenNoLongerThanTheNameAndTellsNamesApart)
 {
     for (const std::string name : {"abc", "skin.bmp", "skin.bak", "My Skin 2.bmp", "Ünïcödé skin.bmp"}) {
