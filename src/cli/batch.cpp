@@ -142,7 +142,9 @@ void Batch::work()
         if (!failure.empty())
             slot.failures.push_back(std::move(failure));
         slot.done = true;
-        m_done.notify_one();
+        // The main thread takes finished files from the front only.
+        if (index == m_first)
+            m_done.notify_one();
     }
 }
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -69,6 +70,11 @@ int main(int argc, char** argv)
         return UsageError;
     }
 
+    // Every file takes and gives back buffers of a few hundred kilobytes;
+    // kept by the allocator rather than handed back to the system each
+    // time, they cost no page faults after the first files.
+    ::mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     std::signal(SIGHUP, onSignal);
