@@ -2,12 +2,16 @@
 # orvanta-cli beside the tools people use for the same batch jobs, each set
 # in one hyperfine run on the same random 256 x 256 skins (2,000 by default):
 #   gray    orvanta-cli gray -j1 and -jN (N: the cores), ImageMagick's
-#           mogrify -colorspace Gray, and a Python loop with Pillow;
+#           mogrify -colorspace Gray, a Python loop with Pillow, and cp
+#           with a sync: the floor, the same bytes written durably;
 #   export  orvanta-cli export --region all -j1 and -jN, and a loop of
 #           ImageMagick's convert with one -crop a region.
-# Every command writes 24-bit BMP files into a fresh folder. At the end it
-# prints the ratios: how many times faster -j1 is than each other tool, and
-# how close -jN comes to N times -j1 (1.00 is linear scaling).
+# Every command writes 24-bit BMP files into a fresh folder. Then the
+# orvanta-cli commands again with the skins and the results in memory
+# (/dev/shm), where nothing waits for the disk. At the end it prints the
+# ratios: how many times faster -j1 is than each other tool, and how close
+# -jN comes to N times -j1 (1.00 is linear scaling), on the disk and in
+# memory.
 #
 #   bench/cli_bench.sh [PROGRAM [SKINS]]
 #
@@ -43,7 +47,10 @@ fi
 
 cores=$(nproc)
 work=$(mktemp -d "${TMPDIR:-/tmp}/orvanta-cli-bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+# The same skins in memory (tmpfs), where a sync costs nothing: there the
+# -jN ratio shows how the work itself scales, apart from the disk.
+memory=$(mktemp -d /dev/shm/orvanta-cli-bench.XXXXXX)
+trap 'rm -rf "$work" "$memory"' EXIT
 skins=$work/skins
 out=$work/out
 
@@ -59,6 +66,8 @@ for i in range(count):
     with open(os.path.join(folder, f"skin{i:05d}.bmp"), "wb") as f:
         f.write(header + os.urandom(pixels))
 PY
+
+cp -r "$skins" "$memory/skins"
 
 cat >"$work/pillow_gray.py" <<'PY'
 import os, sys
@@ -97,19 +106,28 @@ hyperfine --warmup 1 --runs 5 --prepare "$fresh" --export-json "$work/gray.json"
   -n "orvanta-cli gray -j1" "$program gray -q -j1 -o $out $skins/*.bmp" \
   -n "orvanta-cli gray -j$cores" "$program gray -q -j$cores -o $out $skins/*.bmp" \
   -n "mogrify -colorspace Gray" "mogrify -path $out -colorspace Gray -type TrueColor $skins/*.bmp" \
-  -n "Pillow loop" "$python $work/pillow_gray.py $skins $out"
+  -n "Pillow loop" "$python $work/pillow_gray.py $skins $out" \
+  -n "cp and sync" "cp -r $skins/. $out && sync -f $out"
 hyperfine --runs 3 --prepare "$fresh" --export-json "$work/export.json" \
   -n "orvanta-cli export -j1" "$program export --region all -q -j1 -o $out $skins/*.bmp" \
   -n "orvanta-cli export -j$cores" "$program export --region all -q -j$cores -o $out $skins/*.bmp" \
   -n "convert -crop loop" "bash $work/crop_loop.sh $skins $out"
 
-python3 - "$work/gray.json" "$work/export.json" "$cores" <<'PY'
+hyperfine --warmup 1 --runs 10 --prepare "rm -rf $memory/out && mkdir $memory/out" --export-json "$work/memory.json" \
+  -n "in memory: orvanta-cli gray -j1" "$program gray -q -j1 -o $memory/out $memory/skins/*.bmp" \
+  -n "in memory: orvanta-cli gray -j$cores" "$program gray -q -j$cores -o $memory/out $memory/skins/*.bmp" \
+  -n "in memory: orvanta-cli export -j1" "$program export --region all -q -j1 -o $memory/out $memory/skins/*.bmp" \
+  -n "in memory: orvanta-cli export -j$cores" \
+  "$program export --region all -q -j$cores -o $memory/out $memory/skins/*.bmp"
+
+python3 - "$work/gray.json" "$work/export.json" "$cores" "$work/memory.json" <<'PY'
 import json, sys
 cores = int(sys.argv[3])
 def means(path):
     return [r["mean"] for r in json.load(open(path))["results"]]
-one, many, mogrify, pillow = means(sys.argv[1])
+one, many, mogrify, pillow, copy = means(sys.argv[1])
 print(f"\ngray, {cores} cores:")
+print(f"  orvanta-cli -j1 / cp and sync   {one / copy:7.2f}x   (copying the same bytes to the disk durably)")
 print(f"  mogrify / orvanta-cli -j1       {mogrify / one:7.1f}x   (target: at least 10x)")
 print(f"  Pillow loop / orvanta-cli -j1   {pillow / one:7.1f}x   (target: at least 5x)")
 print(f"  -j{cores} speed-up over -j1          {one / many:7.2f}x   = {one / many / cores:.2f} of linear (target: at least 0.80)")
@@ -117,4 +135,8 @@ one, many, crop = means(sys.argv[2])
 print(f"export --region all, {cores} cores:")
 print(f"  convert -crop loop / -j1        {crop / one:7.1f}x")
 print(f"  -j{cores} speed-up over -j1          {one / many:7.2f}x   = {one / many / cores:.2f} of linear")
+grayOne, grayMany, exportOne, exportMany = means(sys.argv[4])
+print(f"in memory (tmpfs: no disk to wait for), {cores} cores:")
+print(f"  gray -j{cores} speed-up over -j1     {grayOne / grayMany:7.2f}x   = {grayOne / grayMany / cores:.2f} of linear (target: at least 0.80)")
+print(f"  export -j{cores} speed-up over -j1   {exportOne / exportMany:7.2f}x   = {exportOne / exportMany / cores:.2f} of linear")
 PY
