@@ -2,7 +2,7 @@
 # are worked out from the shared libraries the executable links, so
 # `apt-get install ./orvanta_*.deb` brings everything the program needs.
 set(CPACK_PACKAGE_NAME orvanta)
-set(CPACK_PACKAGE_VERSION 1.0a)
+set(CPACK_PACKAGE_VERSION ${ORVANTA_RELEASE})
 set(CPACK_PACKAGE_VENDOR "The Orvanta team")
 set(CPACK_PACKAGE_CONTACT "${MailAddress}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Skin editor for a game's 256 x 256 character skins")

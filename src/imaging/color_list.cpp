@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cstring>
 #include <utility>
 
@@ -264,6 +265,65 @@ TBitmap& ReplaceColor(TBitmap& bitmap, TColor oldColor, TColor newColor)
     default: mapColors(bitmap, [=](TColor c) { return c == oldColor ? newColor : c; }); break;
     }
     return bitmap;
+}
+
+namespace {
+
+// The whole text as a number in the base, or none.
+std::optional<std::uint32_t> wholeNumber(std::string_view text, int base)
+{
+    std::uint32_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value, base);
+    if (text.empty() || error != std::errc() || stop != end)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+std::optional<TColor> parseColor(std::string_view text)
+{
+    std::optional<std::uint32_t> value;
+    if (text.starts_with('#')) {
+        if (text.size() != 7)
+            return std::nullopt;
+        value = wholeNumber(text.substr(1), 16); // red first: 0xRRGGBB
+        if (value)
+            value = RGB(static_cast<int>(*value >> 16), static_cast<int>(*value >> 8 & 0xFF),
+                        static_cast<int>(*value & 0xFF));
+    } else if (text.find(',') != std::string_view::npos) {
+        std::array<int, 3> channels{};
+        std::size_t count = 0;
+        for (std::size_t start = 0;; ++count) {
+            const std::size_t comma = text.find(',', start);
+            std::string_view part = text.substr(start, comma == std::string_view::npos ? comma : comma - start);
+            while (part.starts_with(' '))
+                part.remove_prefix(1);
+            while (part.ends_with(' '))
+                part.remove_suffix(1);
+            const auto number = wholeNumber(part, 10);
+            if (count == channels.size() || !number || *number > 255)
+                return std::nullopt;
+            channels[count] = static_cast<int>(*number);
+            if (comma == std::string_view::npos)
+                break;
+            start = comma + 1;
+        }
+        if (count != channels.size() - 1)
+            return std::nullopt;
+        value = RGB(channels[0], channels[1], channels[2]);
+    } else if (text.starts_with("0x") || text.starts_with("0X") || text.starts_with('$')) {
+        const std::string_view digits = text.substr(text.starts_with('$') ? 1 : 2);
+        if (digits.size() > 8)
+            return std::nullopt;
+        value = wholeNumber(digits, 16);
+    } else {
+        value = wholeNumber(text, 10);
+    }
+    if (!value || *value > 0x00FFFFFFu)
+        return std::nullopt;
+    return *value;
 }
 
 } // namespace orvanta

@@ -7,7 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvanta {
@@ -64,6 +66,13 @@ private:
     std::shared_ptr<const std::vector<ColorCount>> m_counts;
     ColorNotation m_notation = ColorNotation::Html;
 };
+
+// The colour a text names in any form a ColorList writes but the Counted
+// one: "#RRGGBB" (red first), "r, g, b" (the spaces optional), "0x" or "$"
+// and the value 0x00BBGGRR in up to eight hex digits, or the value in
+// decimal; hex digits in either case. None for any other text, and for a
+// value with a non-zero top byte or a channel over 255.
+std::optional<TColor> parseColor(std::string_view text);
 
 // Selects the prefix of ColorLists::HexList: 0 gives "0x", 1 gives "$"; any
 // other value leaves HexList empty.

@@ -28,9 +28,14 @@ std::string fullPath(const std::filesystem::path& path)
     throw Error("Cannot open file \"" + fullPath(path) + "\". " + reason);
 }
 
+std::string cannotCreate(const std::filesystem::path& path, int code)
+{
+    return "Cannot create file \"" + fullPath(path) + "\". " + std::strerror(code);
+}
+
 [[noreturn]] void failCreate(const std::filesystem::path& path, int code)
 {
-    throw Error("Cannot create file \"" + fullPath(path) + "\". " + std::strerror(code));
+    throw Error(cannotCreate(path, code));
 }
 
 // An open file descriptor, closed when it goes out of scope.
@@ -61,6 +66,7 @@ private:
 class MadeName {
 public:
     MadeName(int folder, std::string name) : m_folder(folder), m_name(std::move(name)) {}
+    MadeName(MadeName&& other) noexcept : m_folder(other.m_folder), m_name(std::exchange(other.m_name, {})) {}
     MadeName(const MadeName&) = delete;
     MadeName& operator=(const MadeName&) = delete;
     ~MadeName()
@@ -68,6 +74,7 @@ public:
         if (!m_name.empty())
             ::unlinkat(m_folder, m_name.c_str(), 0);
     }
+    const std::string& name() const { return m_name; }
     void keep() { m_name.clear(); }
 
 private:
@@ -137,39 +144,83 @@ bool keepAttributes(int fd, const struct stat& existing)
     return (made.st_mode & 07777) == mode || ::fchmod(fd, mode) == 0;
 }
 
-// The atomic route: a complete new file renamed over the target. Returns
-// false, with nothing changed, where the file must be written in place.
-bool replaceThroughTemporary(const std::filesystem::path& path, const Folder& folder, const std::string& name,
-                             const std::string& temp, const struct stat* existing, std::span<const std::byte> data)
+// A save on its own syncs its file; a staged one leaves that to its group's
+// sync.
+enum class Sync { File, Group };
+
+// Makes a name under the temporary name (make gives a descriptor, or 0, and
+// -1 with errno on failure). A file a save cut short left there is removed
+// when it is in the way, rather than looked for first: that would cost
+// every save a change of the folder.
+template <class Make> int atTemporaryName(int dir, const std::string& temp, Make make)
+{
+    const int made = make();
+    if (made >= 0 || errno != EEXIST)
+        return made;
+    ::unlinkat(dir, temp.c_str(), 0);
+    return make();
+}
+
+// The atomic route's first half: a complete new file under the temporary
+// name beside the target. None, with nothing changed, where the file must
+// be written in place.
+std::optional<MadeName> writeTemporary(const std::filesystem::path& path, const Folder& folder, const std::string& temp,
+                                       const struct stat* existing, std::span<const std::byte> data, Sync sync)
 {
     const int dir = folder.fd.get();
-    // An unnamed file, where the file system offers one, is named only just
-    // before the rename, so a save killed before then leaves nothing behind.
-    Descriptor file(::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    // A save on its own starts with an unnamed file, where the file system
+    // offers one, and names it only once it is complete, so a save killed
+    // before then leaves nothing behind. A staged file is named as soon as
+    // it is written, so an unnamed one would only cost the naming.
+    Descriptor file(sync == Sync::File ? ::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666) : -1);
     const bool unnamed = static_cast<bool>(file);
     std::optional<MadeName> named;
     if (!unnamed) {
-        file = Descriptor(::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        file = Descriptor(atTemporaryName(dir, temp, [&] {
+            return ::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        }));
         if (!file) {
             if (errno == EACCES && existing)
-                return false; // a folder the saver cannot write, holding the file
+                return std::nullopt; // a folder the saver cannot write, holding the file
             failCreate(path, errno);
         }
         named.emplace(dir, temp);
     }
     if (existing && !keepAttributes(file.get(), *existing))
-        return false;
-    if (!writeAll(file.get(), data) || ::fsync(file.get()) != 0)
+        return std::nullopt;
+    if (!writeAll(file.get(), data) || (sync == Sync::File && ::fsync(file.get()) != 0))
         failCreate(path, errno);
     if (unnamed) {
         const std::string self = "/proc/self/fd/" + std::to_string(file.get());
-        if (::linkat(AT_FDCWD, self.c_str(), dir, temp.c_str(), AT_SYMLINK_FOLLOW) != 0)
+        if (atTemporaryName(
+                dir, temp, [&] { return ::linkat(AT_FDCWD, self.c_str(), dir, temp.c_str(), AT_SYMLINK_FOLLOW); }) != 0)
             failCreate(path, errno);
         named.emplace(dir, temp);
     }
-    if (!file.close() || ::renameat(dir, temp.c_str(), dir, name.c_str()) != 0)
+    if (!file.close())
         failCreate(path, errno);
-    named->keep();
+    return named;
+}
+
+// The second half: the temporary file, called temp in the folder dir,
+// takes the target's name there.
+void renameTemporary(const std::filesystem::path& path, int dir, MadeName& temp, const std::string& tempName,
+                     const std::string& name)
+{
+    if (::renameat(dir, tempName.c_str(), dir, name.c_str()) != 0)
+        failCreate(path, errno);
+    temp.keep();
+}
+
+// The whole atomic route for one file. Returns false, with nothing changed,
+// where the file must be written in place.
+bool replaceThroughTemporary(const std::filesystem::path& path, const Folder& folder, const std::string& name,
+                             const std::string& temp, const struct stat* existing, std::span<const std::byte> data)
+{
+    std::optional<MadeName> made = writeTemporary(path, folder, temp, existing, data, Sync::File);
+    if (!made)
+        return false;
+    renameTemporary(path, folder.fd.get(), *made, temp, name);
     syncFolder(path, folder);
     return true;
 }
@@ -209,6 +260,45 @@ std::filesystem::path followLink(const std::filesystem::path& path)
             return resolved;
     }
     return path;
+}
+
+// A save's target, checked, with its folder open.
+struct Target {
+    std::string name;
+    std::filesystem::path folderPath;
+    Folder folder;
+    struct stat st {};
+    bool exists = false;
+    std::string temp; // empty for names too short for one
+
+    const struct stat* regular() const { return exists && S_ISREG(st.st_mode) ? &st : nullptr; }
+    // A new file in the target's place would split it from its other names.
+    bool writtenInPlace() const { return temp.empty() || (regular() && st.st_nlink > 1); }
+};
+
+Target openTarget(const std::filesystem::path& path)
+{
+    const std::filesystem::path resolved = followLink(path);
+    Target target;
+    target.name = resolved.filename().string();
+    if (target.name.empty())
+        failCreate(path, EISDIR); // a path ending in a slash names a folder
+    target.folderPath = resolved.has_parent_path() ? resolved.parent_path() : ".";
+    target.folder = openFolder(path, target.folderPath);
+
+    const int dir = target.folder.fd.get();
+    target.exists = ::fstatat(dir, target.name.c_str(), &target.st, 0) == 0;
+    if (!target.exists && errno != ENOENT)
+        failCreate(path, errno);
+    if (target.exists && S_ISDIR(target.st.st_mode))
+        failCreate(path, EISDIR);
+    // A file without any write permission bit is one its owner keeps from
+    // change; the superuser, whom permissions do not stop, is refused too.
+    if (target.regular() && (target.st.st_mode & 0222) == 0)
+        failCreate(path, EACCES);
+
+    target.temp = temporaryFileName(target.name);
+    return target;
 }
 
 } // namespace
@@ -282,31 +372,123 @@ std::string temporaryFileName(const std::string& name)
 
 void writeFileSafely(const std::filesystem::path& path, std::span<const std::byte> data)
 {
-    const std::filesystem::path target = followLink(path);
-    const std::string name = target.filename().string();
-    if (name.empty())
-        failCreate(path, EISDIR); // a path ending in a slash names a folder
-    const Folder folder = openFolder(path, target.has_parent_path() ? target.parent_path() : ".");
+    const Target target = openTarget(path);
+    if (target.writtenInPlace() ||
+        !replaceThroughTemporary(path, target.folder, target.name, target.temp, target.regular(), data))
+        writeInPlace(path, target.folder, target.name, data);
+}
 
-    struct stat st {};
-    const bool exists = ::fstatat(folder.fd.get(), name.c_str(), &st, 0) == 0;
-    if (!exists && errno != ENOENT)
-        failCreate(path, errno);
-    if (exists && S_ISDIR(st.st_mode))
-        failCreate(path, EISDIR);
-    const struct stat* regular = exists && S_ISREG(st.st_mode) ? &st : nullptr;
-    // A file without any write permission bit is one its owner keeps from
-    // change; the superuser, whom permissions do not stop, is refused too.
-    if (regular && (st.st_mode & 0222) == 0)
-        failCreate(path, EACCES);
+struct StagedSave::Pending {
+    Pending(std::filesystem::path absoluteFolder, std::string targetName, std::string temporaryName, dev_t fileSystem)
+        : folder(std::move(absoluteFolder)), name(std::move(targetName)), tempName(std::move(temporaryName)),
+          temp(AT_FDCWD, (folder / tempName).string()), device(fileSystem)
+    {
+    }
+    std::filesystem::path folder; // absolute
+    std::string name;
+    std::string tempName;
+    MadeName temp; // by its absolute name, to be removed unless the save is committed
+    dev_t device;  // of the file system that holds the folder
+};
 
-    const std::string temp = temporaryFileName(name);
-    if (!temp.empty())
-        ::unlinkat(folder.fd.get(), temp.c_str(), 0); // left by a save that was cut short
-    // A new file in the target's place would split it from its other names.
-    const bool hardLinked = regular && st.st_nlink > 1;
-    if (temp.empty() || hardLinked || !replaceThroughTemporary(path, folder, name, temp, regular, data))
-        writeInPlace(path, folder, name, data);
+StagedSave::StagedSave(std::filesystem::path path) : m_path(std::move(path)) {}
+StagedSave::StagedSave(StagedSave&&) noexcept = default;
+StagedSave& StagedSave::operator=(StagedSave&&) noexcept = default;
+StagedSave::~StagedSave() = default;
+
+StagedSave stageSave(const std::filesystem::path& path, std::span<const std::byte> data)
+{
+    StagedSave save(path);
+    const Target target = openTarget(path);
+    if (!target.writtenInPlace()) {
+        // A folder that cannot be opened for a sync of its own is left out
+        // of the group's syncs and saved alone.
+        if (!target.folder.canSync) {
+            if (replaceThroughTemporary(path, target.folder, target.name, target.temp, target.regular(), data))
+                return save;
+        } else if (std::optional<MadeName> made =
+                       writeTemporary(path, target.folder, target.temp, target.regular(), data, Sync::Group)) {
+            struct stat folder {};
+            if (::fstat(target.folder.fd.get(), &folder) != 0)
+                failCreate(path, errno);
+            std::error_code ec;
+            auto absolute = std::filesystem::absolute(target.folderPath, ec);
+            if (ec)
+                failCreate(path, ec.value());
+            save.m_pending =
+                std::make_unique<StagedSave::Pending>(std::move(absolute), target.name, target.temp, folder.st_dev);
+            made->keep(); // the pending save owns the temporary file now
+            return save;
+        }
+    }
+    writeInPlace(path, target.folder, target.name, data);
+    return save;
+}
+
+std::vector<std::string> commitSaves(std::span<StagedSave> saves)
+{
+    // One sync per file system, through any of its folders.
+    struct FileSystem {
+        dev_t device;
+        std::filesystem::path folder;
+        int error = 0;
+    };
+    std::vector<FileSystem> fileSystems;
+    const auto fileSystemOf = [&](const StagedSave::Pending& pending) -> FileSystem& {
+        for (FileSystem& f : fileSystems)
+            if (f.device == pending.device)
+                return f;
+        return fileSystems.emplace_back(FileSystem{pending.device, pending.folder});
+    };
+    for (const StagedSave& save : saves)
+        if (save.m_pending)
+            fileSystemOf(*save.m_pending);
+    const auto syncAll = [&] {
+        for (FileSystem& f : fileSystems) {
+            if (f.error != 0)
+                continue;
+            const Descriptor folder(::open(f.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            if (!folder || ::syncfs(folder.get()) != 0)
+                f.error = errno;
+        }
+    };
+
+    std::vector<std::string> errors(saves.size());
+    // The data of every temporary file reaches the disk before any of them
+    // takes its target's name, so no target can become a partial file.
+    syncAll();
+    // Saves into one folder tend to come together; each rename is made
+    // relative to its folder, opened once for a run of them.
+    Descriptor folder;
+    std::filesystem::path folderPath; // of folder, when it is open
+    for (std::size_t i = 0; i < saves.size(); ++i) {
+        StagedSave::Pending* pending = saves[i].m_pending.get();
+        if (!pending)
+            continue;
+        try {
+            if (const int error = fileSystemOf(*pending).error)
+                failCreate(saves[i].path(), error);
+            if (!folder || folderPath != pending->folder) {
+                folder = Descriptor(::open(pending->folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+                if (!folder)
+                    failCreate(saves[i].path(), errno);
+                folderPath = pending->folder;
+            }
+            renameTemporary(saves[i].path(), folder.get(), pending->temp, pending->tempName, pending->name);
+        } catch (const Error& e) {
+            errors[i] = e.what();
+            saves[i].m_pending.reset(); // removes the temporary file
+        }
+    }
+    // Then the new names.
+    syncAll();
+    for (std::size_t i = 0; i < saves.size(); ++i) {
+        if (StagedSave::Pending* pending = saves[i].m_pending.get())
+            if (const int error = fileSystemOf(*pending).error)
+                errors[i] = cannotCreate(saves[i].path(), error);
+        saves[i].m_pending.reset();
+    }
+    return errors;
 }
 
 } // namespace orvanta

@@ -8,8 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace orvanta {
 
@@ -53,6 +55,53 @@ private:
 // folder after, so the new contents survive a crash once this returns. A
 // failed save leaves no temporary file behind.
 void writeFileSafely(const std::filesystem::path& path, std::span<const std::byte> data);
+
+// Saves of many files that reach the disk together: the same checks,
+// refusals, messages and routes as writeFileSafely, and the same promise that
+// each target holds either its old contents or the complete new ones,
+// whatever happens, for two syncs of each file system per group instead of
+// one sync per file.
+//
+// stageSave writes the data to the temporary file beside the target without
+// a sync and leaves the target alone. Where writeFileSafely would write the
+// file in place, or its folder cannot be opened for a sync, stageSave saves
+// it at once as writeFileSafely does, and the commit has nothing more to do
+// for it. It may run on several threads at once. A failure throws Error.
+//
+// commitSaves then syncs each file system that holds a staged file
+// (syncfs), renames every temporary file over its target, and syncs those
+// file systems again. It gives, for each save in order, an empty text where
+// the save is done and on the disk, or the message of its failure: a failed
+// first sync fails every save on that file system and leaves their targets
+// as they were; a failed second sync fails them with their new contents in
+// place, which may not have reached the disk.
+//
+// The saves of one group must have different targets: they share the
+// temporary name. A staged save that is never committed removes its
+// temporary file; a program killed before the commit leaves the targets as
+// they were and hidden temporary files that the next save of the same target
+// removes.
+class StagedSave {
+public:
+    StagedSave(StagedSave&&) noexcept;
+    StagedSave& operator=(StagedSave&&) noexcept;
+    ~StagedSave();
+
+    // The target, as the caller named it.
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    explicit StagedSave(std::filesystem::path path);
+    friend StagedSave stageSave(const std::filesystem::path& path, std::span<const std::byte> data);
+    friend std::vector<std::string> commitSaves(std::span<StagedSave> saves);
+
+    struct Pending;
+    std::filesystem::path m_path;
+    std::unique_ptr<Pending> m_pending; // none once the save is done
+};
+
+StagedSave stageSave(const std::filesystem::path& path, std::span<const std::byte> data);
+std::vector<std::string> commitSaves(std::span<StagedSave> saves);
 
 // The temporary name a save of a file called name uses beside it: hidden,
 // never longer than name (so a name of 255 bytes, the most a folder entry

@@ -2,7 +2,9 @@
 // contract (0 to 8) and must not be reordered.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace orvanta {
 
@@ -40,6 +42,14 @@ constexpr int bytesPerPixel(PixelFormat f)
     case PixelFormat::Bit24: return 3;
     default: return 4;
     }
+}
+
+// The format's name as the program writes it ("Bit24"), for reports.
+constexpr std::string_view pixelFormatName(PixelFormat f)
+{
+    constexpr std::string_view names[] = {"Device", "Bit1",  "Bit4",  "Bit8",  "Bit15",
+                                          "Bit16",  "Bit24", "Bit32", "Custom"};
+    return names[static_cast<std::size_t>(f)];
 }
 
 } // namespace orvanta

@@ -20,11 +20,39 @@ constexpr std::array<BodyPartRegion, 8> Regions{{
     {"Pants", "Pants", "Pants", 0, 85, 84, 171, "Open the pants image.", "Save pants image."},
 }};
 
+// A name with its separators dropped and its letters in lower case, so
+// every spelling of a caption compares equal.
+std::string folded(std::string_view name)
+{
+    std::string out;
+    for (const char c : name)
+        if (c != ' ' && c != '-' && c != '_')
+            out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    return out;
+}
+
 } // namespace
 
 const BodyPartRegion& regionOf(BodyPart part)
 {
     return Regions.at(static_cast<std::size_t>(part));
+}
+
+std::optional<BodyPart> bodyPartNamed(std::string_view name)
+{
+    const std::string wanted = folded(name);
+    for (BodyPart part : AllBodyParts)
+        if (folded(regionOf(part).caption) == wanted)
+            return part;
+    return std::nullopt;
+}
+
+std::string bodyPartKey(BodyPart part)
+{
+    std::string key;
+    for (const char c : regionOf(part).caption)
+        key.push_back(c == ' ' ? '-' : c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    return key;
 }
 
 std::vector<BodyPart> regionsAt(int x, int y)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,14 @@ struct BodyPartRegion {
 };
 
 const BodyPartRegion& regionOf(BodyPart part);
+
+// The part a name stands for: its caption in any case, with or without its
+// spaces, which may also be hyphens or underscores ("face", "foot-upper",
+// "Left Fore Arm", "RIGHTFOREARM"). None for any other name.
+std::optional<BodyPart> bodyPartNamed(std::string_view name);
+// The caption in lower case with hyphens for spaces ("left-fore-arm"): one
+// word a command line can take without quotes.
+std::string bodyPartKey(BodyPart part);
 
 // The regions whose rectangle holds the skin pixel (x, y), in BodyPart
 // order: none in the four gaps, Face and Shirt where they overlap.

@@ -4,6 +4,19 @@
 
 namespace orvanta {
 
+void importPicture(TBitmap& skin, BodyPart part, const TBitmap& picture)
+{
+    const BodyPartRegion& region = regionOf(part);
+    checkRegionSize(region, picture.Width(), picture.Height());
+    DrawBitmapAt(picture, skin, region.left, region.top);
+}
+
+TBitmap regionPicture(const TBitmap& skin, BodyPart part)
+{
+    const BodyPartRegion& region = regionOf(part);
+    return CropBitmap(skin, region.left, region.top, region.width, region.height, skin.PixelFormat());
+}
+
 bool importRegion(TBitmap& skin, BodyPart part, FileDialog& dialog, Prompts& prompts)
 {
     const BodyPartRegion& region = regionOf(part);
@@ -16,8 +29,7 @@ bool importRegion(TBitmap& skin, BodyPart part, FileDialog& dialog, Prompts& pro
     // one drawn, even if the file changes meanwhile.
     TBitmap picture;
     picture.LoadFromFile(dialog.fileName);
-    checkRegionSize(region, picture.Width(), picture.Height());
-    DrawBitmapAt(picture, skin, region.left, region.top);
+    importPicture(skin, part, picture);
     return true;
 }
 
@@ -29,8 +41,7 @@ void exportRegion(const TBitmap& skin, BodyPart part, FileDialog& dialog, Prompt
     if (!chooseFileToSave(prompts, dialog, {}) || dialog.fileName.empty())
         return;
 
-    CropBitmap(skin, region.left, region.top, region.width, region.height, skin.PixelFormat())
-        .SaveToFile(dialog.fileName);
+    regionPicture(skin, part).SaveToFile(dialog.fileName);
 }
 
 } // namespace orvanta

@@ -2,7 +2,6 @@
 
 #include "imaging/error.h"
 #include "imaging/filters.h"
-#include "imaging/pixel_ops.h"
 #include "skin/region_io.h"
 #include "skin/templates.h"
 
@@ -57,6 +56,14 @@ void checkSkinSize(int width, int height)
         throw Error("Width is too big. Width must be 256.");
     if (height > SkinSize)
         throw Error("Height is too big. Height must be 256.");
+}
+
+TBitmap loadSkin(const std::filesystem::path& path)
+{
+    TBitmap skin;
+    skin.LoadFromFile(path);
+    checkSkinSize(skin.Width(), skin.Height());
+    return skin;
 }
 
 SkinEditor::SkinEditor(Prompts& prompts, std::filesystem::path templatesDir, std::size_t historyBytes)
@@ -128,10 +135,7 @@ bool SkinEditor::openSkinFile(const std::string& path)
 
 bool SkinEditor::open(const std::string& path)
 {
-    TBitmap probe;
-    probe.LoadFromFile(path);
-    checkSkinSize(probe.Width(), probe.Height());
-
+    TBitmap probe = loadSkin(path);
     const DocumentState before = m_state;
     SkinPatch patch = SkinPatch::whole(m_skin);
     m_state.document.CurrentPath = path;
@@ -169,10 +173,9 @@ void SkinEditor::importRegionFile(BodyPart part, const std::string& path)
     const BodyPartRegion& region = regionOf(part);
     TBitmap picture;
     picture.LoadFromFile(path);
-    checkRegionSize(region, picture.Width(), picture.Height());
     const DocumentState before = m_state;
     SkinPatch patch = SkinPatch::area(m_skin, region.left, region.top, region.width, region.height);
-    DrawBitmapAt(picture, m_skin, region.left, region.top);
+    orvanta::importPicture(m_skin, part, picture);
     record("Import " + std::string(region.caption), std::move(patch), before);
 }
 
@@ -206,7 +209,7 @@ void SkinEditor::pasteTemplate(BodyPart part)
     const TBitmap design = loadTemplate(part, m_templatesDir);
     const DocumentState before = m_state;
     SkinPatch patch = SkinPatch::area(m_skin, region.left, region.top, design.Width(), design.Height());
-    DrawBitmapAt(design, m_skin, region.left, region.top);
+    drawTemplate(m_skin, part, design);
     record("Paste " + std::string(TemplateName) + " into " + std::string(region.caption), std::move(patch), before);
 }
 

@@ -30,6 +30,10 @@ std::string pointerReadout(const TBitmap& skin, int x, int y);
 // applies (small before big, both sides before one).
 void checkSkinSize(int width, int height);
 
+// Reads a skin as Open Skin does: the file's picture in its own format,
+// refused with the loader's or checkSkinSize's message.
+TBitmap loadSkin(const std::filesystem::path& path);
+
 // The skin, its document and the main window's dialogs, with every command
 // that works on them and the history of the skin. Every command that changes
 // the skin is one step of the history, and makes the document modified.

@@ -48,10 +48,15 @@ TBitmap loadTemplate(BodyPart part, const std::filesystem::path& templatesDir)
     return design;
 }
 
-void pasteTemplate(TBitmap& skin, BodyPart part, const std::filesystem::path& templatesDir)
+void drawTemplate(TBitmap& skin, BodyPart part, const TBitmap& design)
 {
     const BodyPartRegion& region = regionOf(part);
-    DrawBitmapAt(loadTemplate(part, templatesDir), skin, region.left, region.top);
+    DrawBitmapAt(design, skin, region.left, region.top);
+}
+
+void pasteTemplate(TBitmap& skin, BodyPart part, const std::filesystem::path& templatesDir)
+{
+    drawTemplate(skin, part, loadTemplate(part, templatesDir));
 }
 
 } // namespace orvanta

@@ -28,9 +28,13 @@ void checkTemplates(const std::filesystem::path& templatesDir, Prompts& prompts)
 // The region's template picture; a load failure throws Error.
 TBitmap loadTemplate(BodyPart part, const std::filesystem::path& templatesDir);
 
-// Draws the region's template into the skin at the region's top-left pixel,
+// Draws a template picture into the skin at the region's top-left pixel,
 // with no size check: a larger template overwrites its neighbours and what
-// falls outside the skin is dropped. A load failure leaves the skin as it was.
+// falls outside the skin is dropped.
+void drawTemplate(TBitmap& skin, BodyPart part, const TBitmap& design);
+
+// Loads the region's template and draws it (drawTemplate). A load failure
+// leaves the skin as it was.
 void pasteTemplate(TBitmap& skin, BodyPart part, const std::filesystem::path& templatesDir);
 
 } // namespace orvanta

@@ -7,6 +7,7 @@
 #include <bit>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace orvanta::test {
@@ -286,6 +287,51 @@ TEST(ReplaceColor, ChangesExactMatchesOnly)
             EXPECT_EQ(colorsOf(b), c.expected) << c.name << " in " << formatName(f);
         }
     }
+}
+
+// Every form a list writes reads back as its colour; anything else, or a
+// value no colour has, is none.
+TEST(ParseColor, ReadsEveryFormAListWrites)
+{
+    const TBitmap picture = makePicture(7, 5, PixelFormat::Bit24, 3);
+    const ColorLists lists = ListColors(picture, 0);
+    const ColorLists borland = ListColors(picture, 1);
+    for (const ColorList* list : {&lists.HtmlList, &lists.RgbList, &lists.HexList, &lists.NumberList, &borland.HexList})
+        for (std::size_t i = 0; i < list->size(); ++i)
+            EXPECT_EQ(parseColor((*list)[i]), list->color(i)) << (*list)[i];
+
+    const std::pair<const char*, std::optional<TColor>> cases[] = {
+        {"#A0522D", RGB(0xA0, 0x52, 0x2D)},
+        {"#a0522d", RGB(0xA0, 0x52, 0x2D)},
+        {"0x002D52A0", RGB(0xA0, 0x52, 0x2D)},
+        {"0X2d52a0", RGB(0xA0, 0x52, 0x2D)},
+        {"$00FF0000", RGB(0, 0, 255)},
+        {"160,82,45", RGB(160, 82, 45)},
+        {" 160 , 82,45 ", RGB(160, 82, 45)},
+        {"0", 0},
+        {"16777215", 0xFFFFFF},
+        {"", std::nullopt},
+        {"#", std::nullopt},
+        {"#A0522", std::nullopt},
+        {"#A0522D0", std::nullopt},
+        {"#-0522D", std::nullopt},
+        {"#GG0000", std::nullopt},
+        {"0x", std::nullopt},
+        {"0x01000000", std::nullopt},
+        {"0x0000000FF", std::nullopt},
+        {"16777216", std::nullopt},
+        {"-1", std::nullopt},
+        {"256,0,0", std::nullopt},
+        {"1,2", std::nullopt},
+        {"1,2,3,4", std::nullopt},
+        {"1,,3", std::nullopt},
+        {"1,2,3,", std::nullopt},
+        {"+1,2,3", std::nullopt},
+        {"red", std::nullopt},
+        {"12 34", std::nullopt},
+    };
+    for (const auto& [text, color] : cases)
+        EXPECT_EQ(parseColor(text), color) << '"' << text << '"';
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 // How a save reaches the disk (file_io.h), through TBitmap::SaveToFile.
 //
-// This program stands in for three C library calls, for itself alone, so a
+// This program stands in for some C library calls, for itself alone, so a
 // test can watch the route a save takes and break it where no real disk
 // would on demand: fsync (record it, fail it, or kill the process there: a
-// save cut short after its data was written), renameat and rename (record
-// them), and openat (refuse unnamed temporary files, as a file system without
-// them does).
+// save cut short after its data was written), syncfs (record it, fail it),
+// renameat and rename (record them), and openat (refuse unnamed temporary
+// files, as a file system without them does).
 //
 // Cases that need an ordinary user run, when the tests run as root, in a
 // child process that drops to user and group 65534 and reports through its
@@ -37,10 +37,12 @@
 namespace {
 
 struct Watch {
-    std::vector<std::string>* events = nullptr; // "sync file", "sync folder <path>", "rename"
+    std::vector<std::string>* events = nullptr; // "sync file", "sync folder <path>", "sync file system", "rename"
     int fileSyncError = 0;                      // the errno a file's sync fails with
     bool killAtFileSync = false;
     bool noUnnamedFiles = false;
+    int fileSystemSyncError = 0;        // the errno a file system's sync fails with ...
+    int fileSystemSyncsBeforeError = 0; // ... once this many have passed
 };
 Watch g_watch;
 
@@ -76,6 +78,17 @@ extern "C" int fsync(int fd)
     }
     record(folder ? "sync folder " + linkTarget(fd) : "sync file");
     static auto* const real = next<int(int)>("fsync");
+    return real(fd);
+}
+
+extern "C" int syncfs(int fd) noexcept
+{
+    if (g_watch.fileSystemSyncError != 0 && g_watch.fileSystemSyncsBeforeError-- == 0) {
+        errno = g_watch.fileSystemSyncError;
+        return -1;
+    }
+    record("sync file system");
+    static auto* const real = next<int(int)>("syncfs");
     return real(fd);
 }
 
@@ -394,6 +407,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, CutShortSave,
                                            CutShortCase{"NamedTemporaryOfA255ByteName", false, 255}),
                          [](const auto& p) { return p.param.name; });
 
+// A temporary file in the way, left by a save cut short, goes with the next
+// save of the same name, whichever way that save makes its own.
+TEST_F(WatchedDir, StaleTemporaryInTheWayIsReplaced)
+{
+    for (const bool unnamedFiles : {true, false}) {
+        SCOPED_TRACE(unnamedFiles ? "unnamed files" : "named files only");
+        const fs::path target = m_dir / "skin.bmp";
+        writeAll(m_dir / temporaryFileName("skin.bmp"), "left by a save cut short");
+        g_watch.noUnnamedFiles = !unnamedFiles;
+        const TBitmap picture = makePicture(3, 3, PixelFormat::Bit24, unnamedFiles ? 1 : 2);
+        EXPECT_EQ(saveExpecting(picture, target, ""), "");
+        EXPECT_EQ(readAll(target), bytesOf(picture));
+        EXPECT_EQ(entries(), std::vector<std::string>{"skin.bmp"});
+    }
+}
+
 TEST(TemporaryFileName, IsHiddenNoLongerThanTheNameAndTellsNamesApart)
 {
     for (const std::string name : {"abc", "skin.bmp", "skin.bak", "My Skin 2.bmp", "Ünïcödé skin.bmp"}) {
@@ -504,6 +533,149 @@ std::vector<SyncCase> casesKeptFromFailure()
 
 INSTANTIATE_TEST_SUITE_P(Cases, FailedSync, ::testing::ValuesIn(casesKeptFromFailure()),
                          [](const auto& p) { return p.param.name; });
+
+// Saves committed as a group: the data of every file is on the disk before
+// any target takes it, with two syncs of the file system for the group and
+// none per file.
+class GroupSave : public WatchedDir {
+protected:
+    // Three targets: two files with old pictures and a name still free.
+    std::vector<fs::path> prepareTargets()
+    {
+        const std::vector<fs::path> targets{m_dir / "one.bmp", m_dir / "two.bmp", m_dir / "new.bmp"};
+        makePicture(4, 4, PixelFormat::Bit24, 1).SaveToFile(targets[0]);
+        makePicture(4, 4, PixelFormat::Bit8, 2).SaveToFile(targets[1]);
+        return targets;
+    }
+    static TBitmap newPicture(std::size_t i)
+    {
+        return makePicture(3, 5, PixelFormat::Bit24, static_cast<std::uint32_t>(10 + i));
+    }
+    std::vector<StagedSave> stageAll(const std::vector<fs::path>& targets)
+    {
+        std::vector<StagedSave> saves;
+        for (std::size_t i = 0; i < targets.size(); ++i)
+            saves.push_back(stageSave(targets[i], writeBmp(newPicture(i))));
+        return saves;
+    }
+    std::vector<std::string> contents(const std::vector<fs::path>& targets)
+    {
+        std::vector<std::string> bytes;
+        for (const fs::path& target : targets)
+            bytes.push_back(fs::exists(target) ? readAll(target) : "(none)");
+        return bytes;
+    }
+};
+
+TEST_F(GroupSave, SyncsTheFileSystemBeforeTheRenamesAndAfterThemOnly)
+{
+    const std::vector<fs::path> targets = prepareTargets();
+    const std::vector<std::string> before = contents(targets);
+    std::vector<std::string> events;
+    g_watch.events = &events;
+
+    std::vector<StagedSave> saves = stageAll(targets);
+    EXPECT_EQ(events, std::vector<std::string>{}) << "staging synced or renamed";
+    EXPECT_EQ(contents(targets), before) << "a target changed before the commit";
+
+    const std::vector<std::string> errors = commitSaves(saves);
+    g_watch.events = nullptr;
+    EXPECT_EQ(errors, std::vector<std::string>(3));
+    EXPECT_EQ(events, (std::vector<std::string>{"sync file system", "rename", "rename", "rename", "sync file system"}));
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        EXPECT_EQ(readAll(targets[i]), bytesOf(newPicture(i))) << targets[i];
+    EXPECT_EQ(entries(), (std::vector<std::string>{"new.bmp", "one.bmp", "two.bmp"})) << "a temporary file was left";
+}
+
+// A failed sync fails every save of the group with the disk's message: before
+// the renames, with every target as it was; after them, with the new
+// pictures in place but not known to be on the disk.
+TEST_F(GroupSave, FailsEverySaveWhenASyncFails)
+{
+    for (const int syncsBefore : {0, 1}) {
+        SCOPED_TRACE(syncsBefore == 0 ? "first sync" : "second sync");
+        const std::vector<fs::path> targets = prepareTargets();
+        fs::remove(targets[2]);
+        const std::vector<std::string> before = contents(targets);
+        std::vector<StagedSave> saves = stageAll(targets);
+        g_watch.fileSystemSyncError = EIO;
+        g_watch.fileSystemSyncsBeforeError = syncsBefore;
+
+        const std::vector<std::string> errors = commitSaves(saves);
+        g_watch = {};
+        std::vector<std::string> expected;
+        for (const fs::path& target : targets)
+            expected.push_back(cannotCreate(target, "Input/output error"));
+        EXPECT_EQ(errors, expected);
+        if (syncsBefore == 0) {
+            EXPECT_EQ(contents(targets), before);
+        } else {
+            for (std::size_t i = 0; i < targets.size(); ++i)
+                EXPECT_EQ(readAll(targets[i]), bytesOf(newPicture(i)));
+        }
+        std::vector<std::string> left{"one.bmp", "two.bmp"};
+        if (syncsBefore > 0)
+            left.insert(left.begin(), "new.bmp");
+        EXPECT_EQ(entries(), left) << "a temporary file was left";
+    }
+}
+
+// What stageSave refuses or saves at once, it does as writeFileSafely does.
+TEST_F(GroupSave, RefusesAndWritesInPlaceAsASingleSaveDoes)
+{
+    const fs::path readOnly = m_dir / "read-only.bmp";
+    makePicture(4, 4, PixelFormat::Bit24, 1).SaveToFile(readOnly);
+    fs::permissions(readOnly, fs::perms(0444));
+    const std::string oldBytes = readAll(readOnly);
+    try {
+        stageSave(readOnly, writeBmp(newPicture(0)));
+        ADD_FAILURE() << "a file without write permission was staged";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.what(), cannotCreate(readOnly, "Permission denied"));
+    }
+    EXPECT_EQ(readAll(readOnly), oldBytes);
+
+    // A hard-linked file is written in place at once, synced by itself.
+    const fs::path linked = m_dir / "linked.bmp";
+    makePicture(4, 4, PixelFormat::Bit24, 1).SaveToFile(linked);
+    fs::create_hard_link(linked, m_dir / "other.bmp");
+    std::vector<std::string> events;
+    g_watch.events = &events;
+    std::vector<StagedSave> saves;
+    saves.push_back(stageSave(linked, writeBmp(newPicture(1))));
+    EXPECT_EQ(readAll(linked), bytesOf(newPicture(1)));
+    EXPECT_EQ(commitSaves(saves), std::vector<std::string>{""});
+    g_watch.events = nullptr;
+    EXPECT_EQ(events, std::vector<std::string>{"sync file"});
+    EXPECT_EQ(readAll(m_dir / "other.bmp"), bytesOf(newPicture(1)));
+}
+
+TEST_F(GroupSave, LeavesTheTargetsWhenNotCommitted)
+{
+    const std::vector<fs::path> targets = prepareTargets();
+    const std::vector<std::string> before = contents(targets);
+    {
+        const std::vector<StagedSave> dropped = stageAll(targets);
+    }
+    EXPECT_EQ(contents(targets), before);
+    EXPECT_EQ(entries(), (std::vector<std::string>{"one.bmp", "two.bmp"}));
+
+    // Killed before the commit: the targets as they were, and the hidden
+    // temporary files go with the next save of the same names.
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const std::vector<StagedSave> staged = stageAll(targets);
+        ::kill(::getpid(), SIGKILL);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_EQ(contents(targets), before);
+    std::vector<StagedSave> saves = stageAll(targets);
+    EXPECT_EQ(commitSaves(saves), std::vector<std::string>(3));
+    EXPECT_EQ(entries(), (std::vector<std::string>{"new.bmp", "one.bmp", "two.bmp"}));
+}
 
 } // namespace
 } // namespace orvanta::test

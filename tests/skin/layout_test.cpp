@@ -2,6 +2,7 @@
 #include "skin_test_support.h"
 
 #include <array>
+#include <map>
 #include <sstream>
 
 namespace orvanta::test {
@@ -119,6 +120,33 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{"FootSolbWider", BodyPart::FootSolb, 27, 10, "Foot Solb's width is too big. Width must be 26."},
         SizeCase{"FaceBoth", BodyPart::Face, 256, 256, "Face image is too big. Image must be 128 x 185."}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// Every spelling a command line may use names its part; the key is the one
+// word the part is listed by.
+TEST(BodyPartNames, NameEachPartInAnySpellingOfItsCaption)
+{
+    const std::map<BodyPart, std::string> keys{
+        {BodyPart::Face, "face"},
+        {BodyPart::Shirt, "shirt"},
+        {BodyPart::FootSolb, "foot-solb"},
+        {BodyPart::FootUpper, "foot-upper"},
+        {BodyPart::Hand, "hand"},
+        {BodyPart::LeftForeArm, "left-fore-arm"},
+        {BodyPart::RightForeArm, "right-fore-arm"},
+        {BodyPart::Pants, "pants"},
+    };
+    for (const RegionCase& c : regionCases()) {
+        EXPECT_EQ(bodyPartKey(c.part), keys.at(c.part));
+        EXPECT_EQ(bodyPartNamed(c.caption), c.part) << c.caption;
+        EXPECT_EQ(bodyPartNamed(c.name), c.part) << c.name;
+        EXPECT_EQ(bodyPartNamed(keys.at(c.part)), c.part);
+    }
+    EXPECT_EQ(bodyPartNamed("FOOT UPPER"), BodyPart::FootUpper);
+    EXPECT_EQ(bodyPartNamed("left_fore-arm"), BodyPart::LeftForeArm);
+    EXPECT_EQ(bodyPartNamed("RightForeArm"), BodyPart::RightForeArm);
+    for (const char* unknown : {"", "all", "arm", "foot", "faces", "left fore", "f ace x", "Façe"})
+        EXPECT_EQ(bodyPartNamed(unknown), std::nullopt) << unknown;
+}
 
 } // namespace
 } // namespace orvanta::test

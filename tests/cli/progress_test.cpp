@@ -1,0 +1,21 @@
+#include "cli/progress.h"
+
+#include <gtest/gtest.h>
+
+namespace orvanta::cli {
+namespace {
+
+// Files done, files per second and the time left, with a bar where the
+// line has room and the total is known.
+TEST(ProgressLine, SaysFilesDoneRateAndTimeLeft)
+{
+    EXPECT_EQ(Progress::line(50, 200, 2.0, 80),
+              "[##########------------------------------] 50/200 files  25 files/s  0:06 left");
+    EXPECT_EQ(Progress::line(50, 200, 2.0, 40), "50/200 files  25 files/s  0:06 left");
+    EXPECT_EQ(Progress::line(7, std::nullopt, 2.0, 80), "7 files  4 files/s");
+    EXPECT_EQ(Progress::line(0, 10, 0.0, 30), "0/10 files  0 files/s");
+    EXPECT_EQ(Progress::line(1, 100000, 1.0, 30), "1/100000 files  1 files/s  27:46:39 left");
+}
+
+} // namespace
+} // namespace orvanta::cli
