@@ -91,17 +91,18 @@ INSTANTIATE_TEST_SUITE_P(
     Commands, CommandSteps,
     ::testing::Values(CommandCase{"NewSkin", "New Skin", [](HistoryTest&, SkinEditor& e) { e.newSkin(); }},
                       CommandCase{"OpenSkin", "Open Skin",
-                                  [](HistoryTest& t, SkinEditor& e) {
-                                      const auto path =
-                                          saveBmp(makePicture(256, 256, PixelFormat::Bit24, 9), t.dir / "other.bmp");
-                                      t.prompts.expectFile(FileDialog::Open, "Open skin.", e.openSkinDialog.fileName,
-                                                           path.string());
+                                  [](HistoryTest& fixture, SkinEditor& e) {
+                                      const auto path = saveBmp(makePicture(256, 256, PixelFormat::Bit24, 9),
+                                                                fixture.dir / "other.bmp");
+                                      fixture.prompts.expectFile(FileDialog::Open, "Open skin.",
+                                                                 e.openSkinDialog.fileName, path.string());
                                       e.openSkin();
                                   }},
                       CommandCase{"Import", "Import Hand",
-                                  [](HistoryTest& t, SkinEditor& e) {
-                                      const auto path = saveBmp(filled(38, 33, Red), t.dir / "hand.bmp");
-                                      t.prompts.expectFile(FileDialog::Open, "Open the hand image.", "", path.string());
+                                  [](HistoryTest& fixture, SkinEditor& e) {
+                                      const auto path = saveBmp(filled(38, 33, Red), fixture.dir / "hand.bmp");
+                                      fixture.prompts.expectFile(FileDialog::Open, "Open the hand image.", "",
+                                                                 path.string());
                                       e.importRegion(BodyPart::Hand);
                                   }},
                       CommandCase{"Template", "Paste Cindermark into Face",
@@ -208,8 +209,9 @@ TEST_P(UnsavedWork, IsAskedAboutBeforeItIsReplaced)
     editor.newSkin();
     EXPECT_EQ(editor.skin() == work, !c.replaced);
     EXPECT_EQ(editor.modified(), !c.replaced);
-    if (c.saveAs)
+    if (c.saveAs) {
         EXPECT_TRUE(loadBmp(dir / *c.saveAs) == work);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, UnsavedWork,
