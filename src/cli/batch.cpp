@@ -63,6 +63,7 @@ private:
     const std::atomic<int>* m_stop;
     const std::size_t m_window; // files read ahead of the results
     Progress m_progress;
+    int m_resultsError = 0; // why writing the results failed first (errno), or 0
     // Where relative names start: outputs are written by their full names,
     // which are worked out here once rather than for every file.
     const fs::path m_here = fs::current_path();
@@ -176,7 +177,10 @@ bool Batch::finish(std::vector<Slot>& group)
             allDone = false;
         }
     }
-    std::fflush(m_output.results);
+    // A full disk or a closed file behind standard output loses results
+    // that were promised, so the run cannot count as done.
+    if ((std::fflush(m_output.results) != 0 || std::ferror(m_output.results)) && m_resultsError == 0)
+        m_resultsError = errno != 0 ? errno : EIO;
     return allDone;
 }
 
@@ -242,6 +246,10 @@ int Batch::run()
         return 128 + signal;
     }
     m_progress.finish(finished);
+    if (m_resultsError != 0) {
+        std::fprintf(m_output.messages, "orvanta-cli: Cannot write the results. %s.\n", std::strerror(m_resultsError));
+        allDone = false;
+    }
     if (!m_names.error().empty()) {
         std::fprintf(m_output.messages, "orvanta-cli: -: %s\n", m_names.error().c_str());
         allDone = false;

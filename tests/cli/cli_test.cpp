@@ -248,6 +248,16 @@ TEST_F(Cli, InfoDescribesEachSkinInTextOrJson)
                   "\"palette\":256,\"colors\":1}\n");
 }
 
+// Results that cannot be written (a full disk behind standard output) are
+// a failure of the run, not a silent success.
+TEST_F(Cli, FailsWhenItsResultsCannotBeWritten)
+{
+    threeSkins();
+    const Ran full = runProgram({"/bin/sh", "-c", "\"$0\" info a.bmp b.bmp > /dev/full", Program}, {}, m_dir.string());
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, "orvanta-cli: Cannot write the results. No space left on device.\n");
+}
+
 TEST_F(Cli, NewMakesTheEditorsBlankSkin)
 {
     const Ran ran = cli({"new", "-o", "blank.bmp", "--color", "#A0522D", "--format", "8"});
