@@ -72,7 +72,8 @@ const std::string ProgramFooter =
     "file that exists is replaced only with --force or --in-place.\n\n"
     "Region names are the editor's captions in any case, with or without spaces or hyphens: face, foot-upper, "
     "\"Left Fore Arm\".\n\n"
-    "Exit status: 0 when every file was done, 1 when some failed, 2 for a command line that cannot be run.";
+    "Exit status: 0 when every file was done, 1 when some failed or the results could not be written, 2 for a "
+    "command line that cannot be run.";
 
 } // namespace
 
