@@ -50,6 +50,12 @@ public:
 
 private:
     bool stopped() const { return m_stop->load() != 0; }
+    // Counts the finished files at the front of the window; under the lock.
+    void countReady();
+    // Whether the main thread has a batch of work: enough finished files at
+    // the front, or the last of them. Waking it for each file would cost
+    // more than many files' work. Under the lock.
+    bool batchReady() const;
     void produce();
     void work();
     // Commits the group's saves and writes its results; false if any of its
@@ -75,11 +81,24 @@ private:
     std::deque<Slot> m_slots;       // the files read and not yet handed to a group
     std::size_t m_first = 0;        // the index of m_slots.front() in the list
     std::size_t m_claimed = 0;      // the next file a worker takes
+    std::size_t m_ready = 0;        // finished files at the front of m_slots
+    std::size_t m_readySaves = 0;   // the saves they stage
     bool m_listEnded = false;
 
     // Only the producer's: each output so far, with the file that writes it.
     std::unordered_map<std::string, std::string> m_outputs;
 };
+
+void Batch::countReady()
+{
+    for (; m_ready < m_slots.size() && m_slots[m_ready].done; ++m_ready)
+        m_readySaves += m_slots[m_ready].result.saves.size();
+}
+
+bool Batch::batchReady() const
+{
+    return m_ready >= m_window / 2 || m_readySaves >= GroupSaves || (m_listEnded && m_ready == m_slots.size());
+}
 
 void Batch::produce()
 {
@@ -99,12 +118,19 @@ void Batch::produce()
             slot.done = true;
         }
         std::unique_lock lock(m_mutex);
-        m_room.wait(lock, [&] { return m_slots.size() < m_window || stopped(); });
+        // A full window waits until half of it is free, so that the main
+        // thread does not wake this one for each file it takes.
+        if (m_slots.size() >= m_window)
+            m_room.wait(lock, [&] { return m_slots.size() <= m_window / 2 || stopped(); });
         if (stopped())
             break;
         const bool done = slot.done;
         m_slots.push_back(std::move(slot));
-        (done ? m_done : m_work).notify_one();
+        if (!done)
+            m_work.notify_one();
+        countReady();
+        if (batchReady())
+            m_done.notify_one();
     }
     const std::lock_guard lock(m_mutex);
     m_listEnded = true;
@@ -143,8 +169,8 @@ void Batch::work()
         if (!failure.empty())
             slot.failures.push_back(std::move(failure));
         slot.done = true;
-        // The main thread takes finished files from the front only.
-        if (index == m_first)
+        countReady();
+        if (batchReady())
             m_done.notify_one();
     }
 }
@@ -201,22 +227,24 @@ int Batch::run()
         std::optional<std::size_t> total;
         {
             std::unique_lock lock(m_mutex);
-            m_done.wait_for(lock, Tick, [&] {
-                return (!m_slots.empty() && m_slots.front().done) || (m_listEnded && m_slots.empty()) || stopped();
-            });
-            while (!m_slots.empty() && m_slots.front().done) {
-                if (group.empty())
-                    groupStart = Clock::now();
-                groupSaves += m_slots.front().result.saves.size();
+            // Also woken by the clock, to move the bar and to commit a
+            // group that waited long enough.
+            m_done.wait_for(lock, Tick, [&] { return batchReady() || stopped(); });
+            if (m_ready > 0 && group.empty())
+                groupStart = Clock::now();
+            for (; m_ready > 0; --m_ready) {
                 group.push_back(std::move(m_slots.front()));
                 m_slots.pop_front();
                 ++m_first;
             }
+            groupSaves += m_readySaves;
+            m_readySaves = 0;
             listDone = m_listEnded && m_slots.empty();
             if (m_listEnded)
                 total = m_first + m_slots.size();
+            if (m_slots.size() <= m_window / 2)
+                m_room.notify_one();
         }
-        m_room.notify_one(); // the window has room again
         const bool due = !m_job.writesFiles() || listDone || groupSaves >= GroupSaves || group.size() >= m_window / 2 ||
                          Clock::now() - groupStart >= GroupWait;
         if (due && !group.empty() && !stopped()) {
