@@ -56,6 +56,10 @@ private:
     // the front, or the last of them. Waking it for each file would cost
     // more than many files' work. Under the lock.
     bool batchReady() const;
+    // Whether a producer that found the window full may go on: once half of
+    // it is free, so that the main thread does not wake it for each file it
+    // takes. Under the lock.
+    bool roomToProduce() const { return m_slots.size() <= m_window / 2; }
     void produce();
     void work();
     // Commits the group's saves and writes its results; false if any of its
@@ -118,10 +122,8 @@ void Batch::produce()
             slot.done = true;
         }
         std::unique_lock lock(m_mutex);
-        // A full window waits until half of it is free, so that the main
-        // thread does not wake this one for each file it takes.
         if (m_slots.size() >= m_window)
-            m_room.wait(lock, [&] { return m_slots.size() <= m_window / 2 || stopped(); });
+            m_room.wait(lock, [&] { return roomToProduce() || stopped(); });
         if (stopped())
             break;
         const bool done = slot.done;
@@ -242,7 +244,7 @@ int Batch::run()
             listDone = m_listEnded && m_slots.empty();
             if (m_listEnded)
                 total = m_first + m_slots.size();
-            if (m_slots.size() <= m_window / 2)
+            if (roomToProduce())
                 m_room.notify_one();
         }
         const bool due = !m_job.writesFiles() || listDone || groupSaves >= GroupSaves || group.size() >= m_window / 2 ||
