@@ -5,6 +5,7 @@
 #include "dialogs/about_window.h"
 #include "dialogs/change_colors_dialog.h"
 #include "dialogs/options_dialog.h"
+#include "dialogs/preview_dialog.h"
 #include "dialogs/workshop_window.h"
 #include "skin/links.h"
 #include "skin/templates.h"
@@ -27,8 +28,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include <cstring>
-#include <ctime>
+#include <initializer_list>
 
 namespace orvanta {
 namespace {
@@ -72,6 +72,9 @@ MainWindow::MainWindow(Program& program, const std::filesystem::path& programDir
     m_picture->setOutlines(m_outlinesAction->isChecked());
     m_picture->setGrid(m_gridAction->isChecked());
     setZoom(m_program.config.value(QStringLiteral("view/zoom"), 1).toInt());
+    // Sized before its first showing with the frame of no window yet: once
+    // the window manager has framed it, it is sized again to fit the screen.
+    whenFramed(this, "fit", [this] { placeClient(); });
     enableSkinCommands(m_editor.document().SkinLoaded);
     showStatusName();
     showHistory();
@@ -83,8 +86,12 @@ MainWindow::MainWindow(Program& program, const std::filesystem::path& programDir
     connect(&m_recoveryTimer, &QTimer::timeout, this, [this] { keepForRecovery(); });
     // The end of the desktop session asks about unsaved work like Exit.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& session) {
-        if (session.allowsInteraction() && !mayDiscard())
-            session.cancel();
+        if (session.allowsInteraction()) {
+            if (mayDiscard())
+                m_endAgreedAt = m_editor.revision();
+            else
+                session.cancel();
+        }
         session.release();
     });
 }
@@ -129,8 +136,21 @@ void MainWindow::refresh()
     setWindowTitle(m_editor.modified() ? QStringLiteral("Orvanta [1.0a]*") : QStringLiteral("Orvanta [1.0a]"));
     showStatusName();
     showHistory();
-    if (m_editor.document().SkinLoaded)
-        enableSkinCommands(true);
+    // Undo can go back to the empty start: the window is then as it was at
+    // start-up, without the windows that work on a skin.
+    const bool loaded = m_editor.document().SkinLoaded;
+    enableSkinCommands(loaded);
+    if (!loaded)
+        for (QWidget* window : std::initializer_list<QWidget*>{m_program.changeColors.get(), m_program.workshop.get(),
+                                                               m_program.preview.get()})
+            if (window && window->isVisible())
+                window->close();
+    // An open Workshop follows the main window to another document at once.
+    if (m_editor.documentId() != m_shownDocument) {
+        m_shownDocument = m_editor.documentId();
+        if (m_program.workshop && m_program.workshop->isVisible())
+            m_program.workshop->activated();
+    }
     if (m_editor.revision() != m_shownRevision) {
         m_shownRevision = m_editor.revision();
         if (m_editor.modified())
@@ -170,33 +190,13 @@ bool MainWindow::mayDiscard()
 void MainWindow::keepForRecovery()
 {
     if (m_editor.modified())
-        runGuarded(m_program.prompts, [this] { m_recovery.write(m_editor.skin()); });
+        m_recovery.keep(m_editor.skin(), m_program.prompts);
 }
 
 void MainWindow::offerRecovery()
 {
-    for (const RecoveryFile::LeftOver& left : m_recovery.leftOvers()) {
-        char written[32];
-        std::strftime(written, sizeof written, "%Y-%m-%d %H:%M", std::localtime(&left.written));
-        const int answer = m_program.prompts.ask(
-            std::string("Orvanta did not close properly. Restore the unsaved skin from ") + written + "?",
-            {"Restore", "Discard"});
-        if (answer == 0) {
-            const bool restored = runGuarded(m_program.prompts, [&] {
-                TBitmap skin;
-                skin.LoadFromFile(left.path);
-                m_editor.restore(std::move(skin));
-            });
-            refresh();
-            if (!restored)
-                continue;
-            // Kept in this run's own recovery file from now on.
-            RecoveryFile::discard(left.path);
-            keepForRecovery();
-            break;
-        }
-        RecoveryFile::discard(left.path);
-    }
+    runGuarded(m_program.prompts, [this] { offerLeftOvers(m_recovery, m_editor, m_program.prompts); });
+    refresh();
 }
 
 void MainWindow::buildMenus()
@@ -251,16 +251,16 @@ void MainWindow::buildMenus()
     QMenu* import = commands->addMenu(tr("&Import"));
     QMenu* exportTo = commands->addMenu(tr("&Export"));
     commands->addSeparator();
-    QMenu* templates = commands->addMenu(tr("Templates"));
+    QMenu* templates = commands->addMenu(tr("&Templates"));
     addRegionMenus(import, exportTo, templates, 1);
     commands->addSeparator();
-    QAction* workshop = action("Workshop1", tr("Workshop"), 9, [this] { showWorkshop(); });
+    QAction* workshop = action("Workshop1", tr("&Workshop"), 9, [this] { showWorkshop(); });
     commands->addAction(workshop);
 
     QMenu* effects = bar->addMenu(tr("&Effects"));
-    QAction* gray = action("GrayScale1", tr("Gray Scale"), -1, [&e] { e.grayScale(); });
-    QAction* negative = action("Negative1", tr("Negative"), -1, [&e] { e.negative(); });
-    QAction* change = action("ChangeColors1", tr("Change Colors"), -1, [this] { showChangeColors(); });
+    QAction* gray = action("GrayScale1", tr("&Gray Scale"), -1, [&e] { e.grayScale(); });
+    QAction* negative = action("Negative1", tr("&Negative"), -1, [&e] { e.negative(); });
+    QAction* change = action("ChangeColors1", tr("&Change Colors"), -1, [this] { showChangeColors(); });
     effects->addActions({gray, negative, change});
     m_skinCommands.insert(m_skinCommands.end(), {gray, negative, change, workshop});
 
@@ -290,7 +290,8 @@ void MainWindow::buildMenus()
     view->addActions({m_outlinesAction, m_gridAction});
     m_zoomActions = {zoomIn, zoomOut, actual};
 
-    QMenu* configuration = bar->addMenu(tr("&Configuration"));
+    // Alt+O: "&Commands" has Alt+C.
+    QMenu* configuration = bar->addMenu(tr("C&onfiguration"));
     configuration->addAction(action("Options1", tr("&Options"), 6, [this] { showOptions(); }));
 
     QMenu* help = bar->addMenu(tr("&Help"));
@@ -481,9 +482,17 @@ void MainWindow::showPointer(std::optional<QPoint> pixel)
         m_pointerPanel->setToolTip({});
         return;
     }
-    const QString text = QString::fromStdString(pointerReadout(m_editor.skin(), pixel->x(), pixel->y()));
+    // The fullest form that fits the panel; the whole readout in the tooltip.
+    const std::vector<std::string> forms = pointerReadouts(m_editor.skin(), pixel->x(), pixel->y());
     const QFontMetrics metrics(m_pointerPanel->font());
-    const QString shown = metrics.elidedText(text, Qt::ElideRight, m_pointerPanel->width());
+    const int room = m_pointerPanel->contentsRect().width();
+    QString shown;
+    for (const std::string& form : forms) {
+        shown = QString::fromStdString(form);
+        if (metrics.horizontalAdvance(shown) <= room)
+            break;
+    }
+    const QString text = QString::fromStdString(forms.front());
     m_pointerPanel->setText(shown);
     m_pointerPanel->setToolTip(shown == text ? QString() : text);
 }
@@ -536,7 +545,7 @@ void MainWindow::dropFiles(const QList<QUrl>& urls, QPoint pixel)
 void MainWindow::saveSkin()
 {
     if (m_editor.saveSkin())
-        rememberRecent(m_editor.saveSkinDialog.fileName);
+        rememberRecent(m_editor.document().CurrentPath);
 }
 
 void MainWindow::openSkin()
@@ -545,21 +554,25 @@ void MainWindow::openSkin()
         rememberRecent(m_editor.document().CurrentPath);
 }
 
+QStringList MainWindow::recentSkins() const
+{
+    // A settings file edited by hand may hold any number.
+    return m_program.config.value(QStringLiteral("recent/skins")).toStringList().mid(0, MaxRecentSkins);
+}
+
 void MainWindow::rememberRecent(const std::string& path)
 {
     const QString file = QFile::decodeName(path.c_str());
-    QStringList recent = m_program.config.value(QStringLiteral("recent/skins")).toStringList();
+    QStringList recent = recentSkins();
     recent.removeAll(file);
     recent.prepend(file);
-    while (recent.size() > MaxRecentSkins)
-        recent.removeLast();
-    m_program.config.setValue(QStringLiteral("recent/skins"), recent);
+    m_program.config.setValue(QStringLiteral("recent/skins"), recent.mid(0, MaxRecentSkins));
 }
 
 void MainWindow::showRecentFiles()
 {
     m_recentMenu->clear();
-    const QStringList recent = m_program.config.value(QStringLiteral("recent/skins")).toStringList();
+    const QStringList recent = recentSkins();
     if (recent.isEmpty())
         m_recentMenu->addAction(tr("No recent skins"))->setEnabled(false);
     for (int i = 0; i < recent.size(); ++i) {
@@ -580,7 +593,7 @@ void MainWindow::openRecent(const QString& file)
     } catch (...) {
         // A file that is gone leaves the list; the error says why.
         if (!QFileInfo::exists(file)) {
-            QStringList recent = m_program.config.value(QStringLiteral("recent/skins")).toStringList();
+            QStringList recent = recentSkins();
             recent.removeAll(file);
             m_program.config.setValue(QStringLiteral("recent/skins"), recent);
         }
@@ -634,8 +647,9 @@ void MainWindow::activated()
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     // Closing the window is Exit. Quitting closes it once more, which asks
-    // nothing then: the skin is saved or discarded by that time.
-    if (!mayDiscard()) {
+    // nothing then: the user has answered by that time.
+    const bool answered = m_program.prompts.endRequested() || m_endAgreedAt == m_editor.revision();
+    if (!answered && !mayDiscard()) {
         event->ignore();
         return;
     }

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPoint>
+#include <QStringList>
 #include <QTimer>
 #include <QUrl>
 
@@ -69,6 +70,8 @@ private:
     void dropFiles(const QList<QUrl>& urls, QPoint pixel);
     void openSkin();
     void saveSkin();
+    // The last skins opened or saved, the newest first; at most eight.
+    QStringList recentSkins() const;
     void rememberRecent(const std::string& path);
     void showRecentFiles();
     void openRecent(const QString& file);
@@ -88,6 +91,9 @@ private:
     RecoveryFile m_recovery;
     QTimer m_recoveryTimer;
     std::uint64_t m_shownRevision = 0;
+    std::uint64_t m_shownDocument = 0;
+    // The skin as it was when the user let the desktop session end.
+    std::optional<std::uint64_t> m_endAgreedAt;
 
     std::vector<QAction*> m_skinCommands;
     std::vector<QAction*> m_undoActions; // menu bar and picture menu

@@ -193,7 +193,11 @@ WorkshopWindow::WorkshopWindow(SkinAccess access)
 
 void WorkshopWindow::activated()
 {
-    m_workshop.activate(m_access.editor.skin(), m_access.editor.revision());
+    // A fresh copy makes the list and the caption of the old picture wrong.
+    if (m_workshop.activate(m_access.editor.skin(), m_access.editor.revision(), m_access.editor.documentId())) {
+        m_colorModel->setList({});
+        setWindowTitle(tr("Workshop"));
+    }
     showPicture();
 }
 

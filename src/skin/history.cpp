@@ -42,6 +42,13 @@ void SkinPatch::swapWith(TBitmap& skin)
     m_pixels = std::move(now.m_pixels);
 }
 
+bool SkinPatch::matches(const TBitmap& skin) const
+{
+    if (m_whole)
+        return m_pixels == skin;
+    return area(skin, m_left, m_top, m_pixels.Width(), m_pixels.Height()).m_pixels == m_pixels;
+}
+
 std::size_t SkinPatch::bytes() const
 {
     return sizeof(SkinPatch) + m_pixels.bits().size() + m_pixels.palette().size() * sizeof(TColor);

@@ -27,6 +27,9 @@ public:
 
     // Puts the kept part into the skin and keeps what was there instead.
     void swapWith(TBitmap& skin);
+    // The skin holds exactly the kept part: a step that kept it changed
+    // nothing.
+    bool matches(const TBitmap& skin) const;
     std::size_t bytes() const;
 
 private:

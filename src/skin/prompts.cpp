@@ -23,7 +23,7 @@ bool chooseFileToSave(Prompts& prompts, FileDialog& dialog, const std::string& o
             (!ownFile.empty() && std::filesystem::equivalent(chosen, ownFile, ec)))
             return true;
         const std::string question = chosen.filename().string() + " already exists.\nDo you want to replace it?";
-        if (prompts.ask(question, {"Yes", "No"}) == 0)
+        if (prompts.ask(question, {"Yes", "No"}, 1) == 0)
             return true;
     }
 }

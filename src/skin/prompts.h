@@ -30,7 +30,8 @@ class Prompts;
 
 // Shows a save dialog until the user chooses a file that does not exist,
 // their own file, or one they agree to replace ("<name> already exists. Do
-// you want to replace it?"; No shows the dialog again). False on a cancel.
+// you want to replace it?"; No, which Enter gives, shows the dialog again).
+// False on a cancel.
 bool chooseFileToSave(Prompts& prompts, FileDialog& dialog, const std::string& ownFile);
 
 // For a dialog that starts empty every time: clears its file name when the
@@ -72,8 +73,10 @@ public:
     virtual bool execute(ColorDialog& dialog) = 0;
 
     // A question with its answers, the last of which is the cancel (what
-    // Escape and the title-bar close give). Returns the index of the answer.
-    virtual int ask(const std::string& question, const std::vector<std::string>& answers) = 0;
+    // Escape and the title-bar close give), and the answer Enter gives.
+    // Returns the index of the answer.
+    virtual int ask(const std::string& question, const std::vector<std::string>& answers, int defaultAnswer) = 0;
+    int ask(const std::string& question, const std::vector<std::string>& answers) { return ask(question, answers, 0); }
 
     // The error box: stop icon, caption "Orvanta", one OK button. The text
     // is shown as given; errorBoxText has made it.

@@ -1,12 +1,17 @@
 #include "skin/recovery.h"
 
 #include "imaging/error.h"
+#include "imaging/file_io.h"
+#include "skin/skin_document.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cinttypes>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
+#include <random>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -21,6 +26,65 @@ constexpr const char* Prefix = "recovery-";
 std::filesystem::path lockOf(std::filesystem::path file)
 {
     return file.replace_extension(".lock");
+}
+
+std::filesystem::path copyOf(std::filesystem::path lock)
+{
+    return lock.replace_extension(".bmp");
+}
+
+// Where a write of the copy that was cut short left its data.
+std::filesystem::path temporaryOf(const std::filesystem::path& file)
+{
+    const std::string name = temporaryFileName(file.filename().string());
+    return name.empty() ? std::filesystem::path() : file.parent_path() / name;
+}
+
+void removeQuietly(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    if (!path.empty())
+        std::filesystem::remove(path, ec);
+}
+
+// Locks the open lock file of a run without waiting. -1, with the file
+// closed, when another program holds it, or when it is no regular file or
+// no longer at its path (a lock on a file removed meanwhile locks nothing).
+int holdLock(int fd, const std::filesystem::path& lock)
+{
+    struct stat held {
+    }, named{};
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) ||
+        ::lstat(lock.c_str(), &named) != 0 || held.st_ino != named.st_ino || held.st_dev != named.st_dev) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+int takeLock(const std::filesystem::path& lock, int flags)
+{
+    const int fd = ::open(lock.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | flags, 0600);
+    return fd < 0 ? -1 : holdLock(fd, lock);
+}
+
+bool isRegularFile(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    return std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::regular;
+}
+
+std::string leftOverQuestion(const RecoveryFile::LeftOver& left, std::size_t number, std::size_t count)
+{
+    char written[32] = "";
+    std::tm local{};
+    const std::time_t when = left.written();
+    if (localtime_r(&when, &local))
+        std::strftime(written, sizeof written, "%Y-%m-%d %H:%M:%S", &local);
+    const std::string which = count > 1 ? "unsaved skin " + std::to_string(number) + " of " + std::to_string(count)
+                                        : std::string("the unsaved skin");
+    return "Orvanta did not close properly. Restore " + which + " from " + written + " (" +
+           std::to_string((left.bytes() + 512) / 1024) + " KB)?";
 }
 
 } // namespace
@@ -39,65 +103,190 @@ RecoveryFile::RecoveryFile(std::filesystem::path folder) : m_folder(std::move(fo
     std::error_code ec;
     std::filesystem::create_directories(m_folder, ec);
     std::filesystem::permissions(m_folder, std::filesystem::perms::owner_all, ec);
-    m_path = m_folder / (Prefix + std::to_string(::getpid()) + ".bmp");
-    // The lock lives as long as this program: the kernel drops it however
-    // the program ends, which is how a later run tells a crash from a
-    // program still running.
-    m_lock = ::open(lockOf(m_path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (m_lock >= 0 && ::flock(m_lock, LOCK_EX | LOCK_NB) != 0) {
-        ::close(m_lock);
-        m_lock = -1;
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && m_lock < 0; ++attempt) {
+        char name[48];
+        const std::uint64_t id = (std::uint64_t{random()} << 32) ^ random();
+        std::snprintf(name, sizeof name, "%s%016" PRIx64 ".bmp", Prefix, id);
+        m_path = m_folder / name;
+        // A new file, so no other run's name is ever taken; should a run
+        // clearing dead locks get it between its making and its locking,
+        // another name is tried.
+        const std::filesystem::path lock = lockOf(m_path);
+        const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST) {
+            m_lockProblem = "Cannot create file \"" + lock.string() + "\". " + std::strerror(errno);
+            return;
+        }
+        if (fd >= 0)
+            m_lock = holdLock(fd, lock);
     }
+    if (m_lock < 0)
+        m_lockProblem = "No recovery file could be made in \"" + m_folder.string() + "\"";
 }
 
 RecoveryFile::~RecoveryFile()
 {
     remove();
     if (m_lock >= 0) {
-        std::error_code ec;
-        std::filesystem::remove(lockOf(m_path), ec);
+        removeQuietly(lockOf(m_path));
         ::close(m_lock);
     }
 }
 
 void RecoveryFile::write(const TBitmap& skin)
 {
+    // Without its lock a copy would look abandoned to the next program.
+    if (m_lock < 0)
+        throw Error(m_lockProblem);
     skin.SaveToFile(m_path);
+}
+
+bool RecoveryFile::keep(const TBitmap& skin, Prompts& prompts)
+{
+    try {
+        write(skin);
+        return true;
+    } catch (const std::exception& e) {
+        if (!m_failureTold)
+            prompts.showError(errorBoxText(std::string("Unsaved work cannot be kept for recovery: ") + e.what()));
+        m_failureTold = true;
+    }
+    return false;
 }
 
 void RecoveryFile::remove()
 {
+    removeQuietly(m_path);
+}
+
+RecoveryFile::LeftOver::LeftOver(std::filesystem::path file, int lock, std::time_t written, std::uintmax_t bytes)
+    : m_file(std::move(file)), m_lock(lock), m_written(written), m_bytes(bytes)
+{
+}
+
+RecoveryFile::LeftOver::LeftOver(LeftOver&& other) noexcept
+    : m_file(std::move(other.m_file)), m_lock(std::exchange(other.m_lock, -1)), m_written(other.m_written),
+      m_bytes(other.m_bytes)
+{
+}
+
+RecoveryFile::LeftOver& RecoveryFile::LeftOver::operator=(LeftOver&& other) noexcept
+{
+    if (this != &other) {
+        if (m_lock >= 0)
+            ::close(m_lock);
+        m_file = std::move(other.m_file);
+        m_lock = std::exchange(other.m_lock, -1);
+        m_written = other.m_written;
+        m_bytes = other.m_bytes;
+    }
+    return *this;
+}
+
+RecoveryFile::LeftOver::~LeftOver()
+{
+    if (m_lock >= 0)
+        ::close(m_lock);
+}
+
+void RecoveryFile::LeftOver::clearRun()
+{
+    removeQuietly(m_file);
+    removeQuietly(temporaryOf(m_file));
+    // The lock goes last, while still held, so no program takes the run's
+    // name for a left-over in between.
+    removeQuietly(lockOf(m_file));
+    if (m_lock >= 0)
+        ::close(m_lock);
+    m_lock = -1;
+}
+
+void RecoveryFile::LeftOver::discard()
+{
+    clearRun();
+}
+
+std::optional<std::filesystem::path> RecoveryFile::LeftOver::setAside()
+{
+    const std::filesystem::path damaged = m_file.parent_path() / "damaged";
+    const std::filesystem::path moved = damaged / m_file.filename();
     std::error_code ec;
-    std::filesystem::remove(m_path, ec);
+    std::filesystem::create_directories(damaged, ec);
+    std::filesystem::rename(m_file, moved, ec);
+    if (ec)
+        return std::nullopt;
+    clearRun();
+    return moved;
 }
 
 std::vector<RecoveryFile::LeftOver> RecoveryFile::leftOvers() const
 {
-    std::vector<LeftOver> found;
+    std::vector<std::filesystem::path> names;
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(m_folder, ec)) {
-        const std::filesystem::path& file = entry.path();
-        if (file == m_path || file.extension() != ".bmp" || file.filename().string().rfind(Prefix, 0) != 0)
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder, ec))
+        if (entry.path().filename().string().rfind(Prefix, 0) == 0)
+            names.push_back(entry.path());
+
+    std::vector<LeftOver> found;
+    for (const std::filesystem::path& name : names) {
+        if (name == m_path || name == lockOf(m_path))
             continue;
-        // A lock that can be taken belongs to no running program.
-        const int lock = ::open(lockOf(file).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (name.extension() == ".lock") {
+            // A dead run that never wrote a copy: its lock and any temporary
+            // file of a first write that was cut short go.
+            const std::filesystem::path copy = copyOf(name);
+            std::error_code missing;
+            if (std::filesystem::symlink_status(copy, missing).type() != std::filesystem::file_type::not_found)
+                continue;
+            if (const int lock = takeLock(name, 0); lock >= 0)
+                LeftOver(copy, lock, 0, 0).discard();
+            continue;
+        }
+        if (name.extension() != ".bmp" || !isRegularFile(name))
+            continue;
+        const int lock = takeLock(lockOf(name), O_CREAT);
         if (lock < 0)
-            continue;
-        const bool abandoned = ::flock(lock, LOCK_EX | LOCK_NB) == 0;
-        ::close(lock);
+            continue; // a program that is running
         struct stat st {};
-        if (abandoned && ::stat(file.c_str(), &st) == 0)
-            found.push_back({file, st.st_mtime});
+        if (::lstat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(lock);
+            continue;
+        }
+        found.emplace_back(name, lock, st.st_mtime, static_cast<std::uintmax_t>(st.st_size));
     }
-    std::sort(found.begin(), found.end(), [](const LeftOver& a, const LeftOver& b) { return a.written > b.written; });
+    std::sort(found.begin(), found.end(),
+              [](const LeftOver& a, const LeftOver& b) { return a.written() > b.written(); });
     return found;
 }
 
-void RecoveryFile::discard(const std::filesystem::path& leftOver)
+bool offerLeftOvers(RecoveryFile& recovery, SkinEditor& editor, Prompts& prompts)
 {
-    std::error_code ec;
-    std::filesystem::remove(leftOver, ec);
-    std::filesystem::remove(lockOf(leftOver), ec);
+    std::vector<RecoveryFile::LeftOver> found = recovery.leftOvers();
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        RecoveryFile::LeftOver& left = found[i];
+        TBitmap skin;
+        try {
+            skin = loadSkin(left.file());
+        } catch (const std::exception& e) {
+            const std::string where = left.file().string();
+            const std::optional<std::filesystem::path> moved = left.setAside();
+            prompts.showError("The recovery file \"" + where + "\" cannot be restored: " + errorBoxText(e.what()) +
+                              (moved ? " It was moved to \"" + moved->string() + "\"." : " It stays where it is."));
+            continue;
+        }
+        switch (prompts.ask(leftOverQuestion(left, i + 1, found.size()), {"Restore", "Discard", "Later"})) {
+        case 0:
+            editor.restore(std::move(skin));
+            // The left-over goes only once this run keeps the work itself.
+            if (recovery.keep(editor.skin(), prompts))
+                left.discard();
+            return true;
+        case 1: left.discard(); break;
+        default: break; // kept for a later start
+        }
+    }
+    return false;
 }
 
 } // namespace orvanta

@@ -1,23 +1,36 @@
 // Unsaved work kept safe from a crash or a power cut: while the skin is
 // modified the program keeps a copy in a recovery file of its own, and at
-// start-up it finds the files of runs that did not end cleanly.
+// start-up it offers the files of runs that did not end cleanly.
+//
+// A run's files in the folder: recovery-<id>.bmp, the copy, written only
+// once there is unsaved work; recovery-<id>.lock, which the run holds a lock
+// on for as long as it lives; and, where a write was cut short, that copy's
+// temporary file. The id is random, so no two runs share it, not even runs
+// in PID namespaces where every program is process 1. The kernel drops the
+// lock however a run ends, which is how a later run tells a crash from a
+// program still running.
 #pragma once
 
 #include "imaging/bitmap.h"
+#include "skin/prompts.h"
 
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace orvanta {
+
+class SkinEditor;
 
 // $XDG_STATE_HOME/orvanta, or ~/.local/state/orvanta when that is not set.
 std::filesystem::path defaultRecoveryFolder();
 
 class RecoveryFile {
 public:
-    // The recovery file of this program in the folder. Each running program
-    // holds a lock on its own file, so two programs never take each other's.
+    // This run's recovery file in the folder, which is made when missing.
     explicit RecoveryFile(std::filesystem::path folder);
     // A clean end: the file and its lock go.
     ~RecoveryFile();
@@ -26,24 +39,68 @@ public:
 
     // Writes the skin atomically; a failure throws Error.
     void write(const TBitmap& skin);
+    // write, but a failure is told to the user, the first time in a run
+    // only: "Unsaved work cannot be kept for recovery: <reason>". Later
+    // changes try again silently. Returns whether the copy was written.
+    bool keep(const TBitmap& skin, Prompts& prompts);
     // After a save, a discard or a clean end nothing is left to recover.
     void remove();
     const std::filesystem::path& path() const { return m_path; }
+    const std::filesystem::path& folder() const { return m_folder; }
 
-    // A file a run left behind that no running program holds.
-    struct LeftOver {
-        std::filesystem::path path;
-        std::time_t written;
+    // A copy a run left behind that no running program holds. Held under
+    // that run's lock while it lives, so no other program starting now
+    // offers it too.
+    class LeftOver {
+    public:
+        LeftOver(std::filesystem::path file, int lock, std::time_t written, std::uintmax_t bytes);
+        LeftOver(LeftOver&& other) noexcept;
+        LeftOver& operator=(LeftOver&& other) noexcept;
+        ~LeftOver();
+
+        const std::filesystem::path& file() const { return m_file; }
+        std::time_t written() const { return m_written; }
+        std::uintmax_t bytes() const { return m_bytes; }
+
+        // Forgets it: the copy, its temporary file and its lock go.
+        void discard();
+        // Moves a copy that cannot be restored into the folder "damaged"
+        // beside it, where it is offered no more, and clears the rest as
+        // discard does. Returns where it went; nothing when it could not be
+        // moved, and then it stays.
+        std::optional<std::filesystem::path> setAside();
+
+    private:
+        void clearRun();
+
+        std::filesystem::path m_file;
+        int m_lock = -1;
+        std::time_t m_written = 0;
+        std::uintmax_t m_bytes = 0;
     };
-    // The newest first.
+
+    // The copies of runs that ended without cleaning up, newest first. Only
+    // regular files count: a folder, a link or a pipe of such a name is
+    // never offered. A dead run that left no copy has its lock and
+    // temporary file removed here.
     std::vector<LeftOver> leftOvers() const;
-    // Forgets one: the file and its lock go.
-    static void discard(const std::filesystem::path& leftOver);
 
 private:
     std::filesystem::path m_folder;
     std::filesystem::path m_path;
     int m_lock = -1;
+    std::string m_lockProblem; // why there is no lock, the reason a write fails
+    bool m_failureTold = false;
 };
+
+// At start-up: offers each left-over copy that opens as a skin (a 256 x 256
+// BMP, as Open Skin checks it) with "Restore", "Discard" or "Later", naming
+// when it was last changed and its size. Restore makes it the editor's
+// skin and ends the offers; Discard removes it; Later, Escape or the
+// title-bar close keep it for a later start. A copy that does not open is
+// set aside with one message that names it as a recovery file and says
+// where it is now. A restored skin is kept in this run's own file before the
+// left-over goes. Returns whether a skin was restored.
+bool offerLeftOvers(RecoveryFile& recovery, SkinEditor& editor, Prompts& prompts);
 
 } // namespace orvanta

@@ -1,5 +1,6 @@
 #include "skin/skin_document.h"
 
+#include "imaging/bmp.h"
 #include "imaging/error.h"
 #include "imaging/filters.h"
 #include "skin/region_io.h"
@@ -10,6 +11,17 @@
 #include <utility>
 
 namespace orvanta {
+namespace {
+
+// A file as the editor knows it: by its absolute, normalised path.
+std::string fileKey(const std::string& path)
+{
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    return (ec ? std::filesystem::path(path) : absolute).lexically_normal().string();
+}
+
+} // namespace
 
 std::string statusText(const SkinDocument& document)
 {
@@ -25,19 +37,24 @@ TBitmap BlankSkin(TColor color, PixelFormat format)
     return skin;
 }
 
-std::string pointerReadout(const TBitmap& skin, int x, int y)
+std::vector<std::string> pointerReadouts(const TBitmap& skin, int x, int y)
 {
     std::string regions;
     for (BodyPart part : regionsAt(x, y))
         regions += (regions.empty() ? "" : ", ") + std::string(regionOf(part).caption);
-    std::string text = std::to_string(x) + ", " + std::to_string(y);
+    const std::string position = std::to_string(x) + ", " + std::to_string(y);
+    std::vector<std::string> forms;
     const TColor c = skin.Pixels(x, y);
-    if (c != InvalidColor) {
+    if (c == InvalidColor)
+        forms = {position};
+    else {
         char colour[8];
         std::snprintf(colour, sizeof colour, "#%02X%02X%02X", GetRValue(c), GetGValue(c), GetBValue(c));
-        text += "  " + std::string(colour);
+        forms = {position + "  " + colour, colour};
     }
-    return regions.empty() ? text : regions + "  " + text;
+    if (!regions.empty())
+        forms.insert(forms.begin(), regions + "  " + forms.front());
+    return forms;
 }
 
 void checkSkinSize(int width, int height)
@@ -60,8 +77,11 @@ void checkSkinSize(int width, int height)
 
 TBitmap loadSkin(const std::filesystem::path& path)
 {
+    const BmpInfo declared = readBmpInfo(path);
+    checkSkinSize(declared.width, declared.height);
     TBitmap skin;
     skin.LoadFromFile(path);
+    // Again: the file may have changed since its header was read.
     checkSkinSize(skin.Width(), skin.Height());
     return skin;
 }
@@ -71,22 +91,43 @@ SkinEditor::SkinEditor(Prompts& prompts, std::filesystem::path templatesDir, std
 {
 }
 
-void SkinEditor::record(std::string name, SkinPatch before, const DocumentState& stateBefore)
+void SkinEditor::record(std::string name, SkinPatch before, const DocumentState& stateBefore, bool startsDocument)
 {
+    if (!startsDocument && before.matches(m_skin))
+        return;
     m_state.version = ++m_lastVersion;
     m_history.record(std::move(name), std::move(before), stateBefore);
 }
 
-void SkinEditor::startDocument(std::string ownFile, bool saved)
+void SkinEditor::startDocument(const std::string& ownFile, bool clean)
 {
     m_state.documentId = ++m_lastDocument;
-    m_files[m_state.documentId] = {saved ? m_state.version : 0, std::move(ownFile)};
+    m_files[m_state.documentId] = {ownFile, m_state.document.DisplayName, clean ? m_state.version : 0};
+    if (!ownFile.empty())
+        m_fileVersions[fileKey(ownFile)] = m_state.version;
+}
+
+void SkinEditor::showDocumentFile()
+{
+    const auto file = m_files.find(m_state.documentId);
+    if (file == m_files.end())
+        return;
+    m_state.document.DisplayName = file->second.name;
+    if (!file->second.path.empty())
+        m_state.document.CurrentPath = file->second.path;
 }
 
 bool SkinEditor::modified() const
 {
+    // The empty start has nothing to lose.
     const auto file = m_files.find(m_state.documentId);
-    return m_state.version != (file == m_files.end() ? 0 : file->second.savedVersion);
+    if (file == m_files.end())
+        return false;
+    if (file->second.path.empty())
+        return m_state.version != file->second.cleanVersion;
+    // A file another document was saved to since holds that one's picture.
+    const auto held = m_fileVersions.find(fileKey(file->second.path));
+    return held == m_fileVersions.end() || held->second != m_state.version;
 }
 
 bool SkinEditor::mayDiscard()
@@ -95,13 +136,15 @@ bool SkinEditor::mayDiscard()
         return true;
     switch (m_prompts.ask("Save changes to " + m_state.document.DisplayName + "?", {"Save", "Discard", "Cancel"})) {
     case 0: return saveSkin();
-    case 1: m_files[m_state.documentId].savedVersion = m_state.version; return true;
+    case 1: return true;
     default: return false;
     }
 }
 
 void SkinEditor::setSkin(const TBitmap& picture, std::string stepName)
 {
+    if (!m_state.document.SkinLoaded)
+        return;
     const DocumentState before = m_state;
     SkinPatch patch = SkinPatch::whole(m_skin);
     m_skin = picture;
@@ -117,7 +160,7 @@ void SkinEditor::newSkin()
     m_state.document.DisplayName = "Untitled.bmp";
     m_skin = BlankSkin(RGB(0, 0, 0), PixelFormat::Bit24);
     m_state.document.SkinLoaded = true;
-    record("New Skin", std::move(patch), before);
+    record("New Skin", std::move(patch), before, true);
     startDocument({}, true); // nothing on it to lose yet
 }
 
@@ -142,23 +185,32 @@ bool SkinEditor::open(const std::string& path)
     m_state.document.DisplayName = std::filesystem::path(path).filename().string();
     m_skin = std::move(probe);
     m_state.document.SkinLoaded = true;
-    record("Open Skin", std::move(patch), before);
-    startDocument(path, true);
+    record("Open Skin", std::move(patch), before, true);
+    startDocument(path, false);
     return true;
 }
 
 bool SkinEditor::saveSkin()
 {
+    if (!m_state.document.SkinLoaded)
+        return false;
     DocumentFile& file = m_files[m_state.documentId];
+    saveSkinDialog.fileName = file.path.empty() ? file.name : file.path;
     if (!chooseFileToSave(m_prompts, saveSkinDialog, file.path))
         return false;
-    m_skin.SaveToFile(saveSkinDialog.fileName);
-    file = {m_state.version, saveSkinDialog.fileName};
+    const std::string& chosen = saveSkinDialog.fileName;
+    m_skin.SaveToFile(chosen);
+    m_fileVersions[fileKey(chosen)] = m_state.version;
+    file.path = chosen;
+    file.name = std::filesystem::path(chosen).filename().string();
+    showDocumentFile();
     return true;
 }
 
 bool SkinEditor::importRegion(BodyPart part)
 {
+    if (!m_state.document.SkinLoaded)
+        return false;
     const BodyPartRegion& region = regionOf(part);
     const DocumentState before = m_state;
     SkinPatch patch = SkinPatch::area(m_skin, region.left, region.top, region.width, region.height);
@@ -170,6 +222,8 @@ bool SkinEditor::importRegion(BodyPart part)
 
 void SkinEditor::importRegionFile(BodyPart part, const std::string& path)
 {
+    if (!m_state.document.SkinLoaded)
+        throw Error("Make or open a skin before importing a picture into it.");
     const BodyPartRegion& region = regionOf(part);
     TBitmap picture;
     picture.LoadFromFile(path);
@@ -200,11 +254,15 @@ void SkinEditor::dropFiles(const std::vector<std::string>& paths, int x, int y)
 
 void SkinEditor::exportRegion(BodyPart part)
 {
+    if (!m_state.document.SkinLoaded)
+        return;
     orvanta::exportRegion(m_skin, part, exportDialog, m_prompts);
 }
 
 void SkinEditor::pasteTemplate(BodyPart part)
 {
+    if (!m_state.document.SkinLoaded)
+        return;
     const BodyPartRegion& region = regionOf(part);
     const TBitmap design = loadTemplate(part, m_templatesDir);
     const DocumentState before = m_state;
@@ -230,18 +288,20 @@ void SkinEditor::restore(TBitmap skin)
     m_state.document.DisplayName = "Untitled.bmp";
     m_state.document.SkinLoaded = true;
     m_skin = std::move(skin);
-    record("Restore", std::move(patch), before);
+    record("Restore", std::move(patch), before, true);
     startDocument({}, false);
 }
 
 void SkinEditor::undo()
 {
     m_history.undo(m_skin, m_state);
+    showDocumentFile();
 }
 
 void SkinEditor::redo()
 {
     m_history.redo(m_skin, m_state);
+    showDocumentFile();
 }
 
 } // namespace orvanta

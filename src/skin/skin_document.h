@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace orvanta {
 
@@ -23,20 +24,28 @@ TBitmap BlankSkin(TColor color, PixelFormat format);
 
 // What the status bar says of the skin pixel under the pointer: the
 // region(s) holding it, its position and its colour, "Face  12, 40  #A0522D"
-// ("Face, Shirt  ..." where they overlap, the position alone in a gap).
-std::string pointerReadout(const TBitmap& skin, int x, int y);
+// ("Face, Shirt  ..." where they overlap, the position alone in a gap), then
+// the shorter forms a narrow panel shows the first fitting one of: without
+// the region names, then the colour alone. The colour matters most, then
+// the position.
+std::vector<std::string> pointerReadouts(const TBitmap& skin, int x, int y);
 
 // A skin must be exactly 256 x 256; throws Error with the first message that
 // applies (small before big, both sides before one).
 void checkSkinSize(int width, int height);
 
 // Reads a skin as Open Skin does: the file's picture in its own format,
-// refused with the loader's or checkSkinSize's message.
+// refused with the loader's or checkSkinSize's message. The size is checked
+// from the header before any pixel is decoded, so a small file that
+// declares a huge picture costs nothing.
 TBitmap loadSkin(const std::filesystem::path& path);
 
 // The skin, its document and the main window's dialogs, with every command
 // that works on them and the history of the skin. Every command that changes
-// the skin is one step of the history, and makes the document modified.
+// the skin is one step of the history, and makes the document modified; a
+// command that changes nothing (no pixel, size, format or palette) records
+// nothing. The commands that work on a skin do nothing while there is none
+// (at start-up, or after undoing back to it).
 class SkinEditor {
 public:
     SkinEditor(Prompts& prompts, std::filesystem::path templatesDir,
@@ -50,16 +59,21 @@ public:
     // Changes whenever the skin does, so a window holding a copy can tell
     // that it is out of date; an Undo brings back the revision it had.
     std::uint64_t revision() const { return m_state.version; }
+    // Which document the skin belongs to: New Skin, Open Skin and a restore
+    // start a new one, Undo and Redo may go back to another; 0 before the
+    // first.
+    std::uint64_t documentId() const { return m_state.documentId; }
     const SkinDocument& document() const { return m_state.document; }
     const std::filesystem::path& templatesDir() const { return m_templatesDir; }
 
-    // Changed since it was last opened, made or saved: what a close would
-    // lose.
+    // The skin differs from what its document's file holds (for an untitled
+    // skin: from the blank one New Skin made; a restored skin always does):
+    // what a close would lose. Also after an Undo or Redo.
     bool modified() const;
     // Asks "Save changes to <name>?" when the skin is modified: Save runs
     // Save Skin; true unless the user cancelled or the save did not happen.
-    // After Discard the skin counts as unmodified, so the question is not
-    // asked again on the way out.
+    // Discard agrees only to what the caller goes on to do: the skin stays
+    // modified until another document replaces it.
     bool mayDiscard();
 
     // New Skin and Open Skin ask first when the skin is modified.
@@ -70,7 +84,10 @@ public:
     // Open Skin without its dialog, for a file dropped on the picture or
     // chosen from the recent files: the same question, checks and messages.
     bool openSkinFile(const std::string& path);
-    // Asks before replacing a file other than the document's own. Returns
+    // The dialog starts at the document's own file, or at its name in the
+    // last folder used when it has none. Asks before replacing a file other
+    // than the document's own. A skin saved under a new name makes that file
+    // the document's: its name, path and unsaved state follow it. Returns
     // whether the skin was written.
     bool saveSkin();
 
@@ -97,8 +114,8 @@ public:
     void undo();
     void redo();
 
-    // The skin dialogs keep the last chosen name; the region dialogs are
-    // cleared after every use.
+    // The open dialog keeps the last chosen name, the save dialog starts at
+    // the document's own; the region dialogs are cleared after every use.
     FileDialog openSkinDialog{FileDialog::Open, "Open skin.", {}};
     FileDialog saveSkinDialog{FileDialog::Save, "Save skin.", {}};
     FileDialog importDialog{FileDialog::Open, "Open image.", {}, false, "regions"};
@@ -106,17 +123,22 @@ public:
 
 private:
     // Records the step whose change `patch` describes; the document and the
-    // skin are then the step's result.
-    void record(std::string name, SkinPatch before, const DocumentState& stateBefore);
-    // The current state becomes a new document, saved as it is now when it
-    // comes from (or will go to) a file.
-    void startDocument(std::string ownFile, bool saved);
+    // skin are then the step's result. A step that changed nothing is not
+    // recorded, unless it starts a document.
+    void record(std::string name, SkinPatch before, const DocumentState& stateBefore, bool startsDocument = false);
+    // The current state becomes a new document: of the file it was read
+    // from, or untitled (clean: with nothing on it to lose yet).
+    void startDocument(const std::string& ownFile, bool clean);
+    // The name and path of the document the state belongs to, which a save
+    // may have changed since the state was recorded.
+    void showDocumentFile();
     bool open(const std::string& path);
 
-    // What each document was last saved as, and where.
+    // The file each document belongs to, if any, and the name it goes by.
     struct DocumentFile {
-        std::uint64_t savedVersion = 0;
-        std::string path; // opened from or saved to: saving there asks nothing
+        std::string path;               // opened from or saved to: saving there asks nothing
+        std::string name;               // what the status bar and the questions call it
+        std::uint64_t cleanVersion = 0; // of an untitled document: the version with nothing to lose
     };
 
     Prompts& m_prompts;
@@ -126,6 +148,9 @@ private:
     std::uint64_t m_lastVersion = 0;  // the newest version made
     std::uint64_t m_lastDocument = 0; // the newest document id
     std::map<std::uint64_t, DocumentFile> m_files;
+    // The version each file holds as far as the editor knows (opened from it
+    // or saved to it), by its absolute path.
+    std::map<std::string, std::uint64_t> m_fileVersions;
     SkinHistory m_history;
 };
 

@@ -91,16 +91,21 @@ void Workshop::redo()
     m_ownChanges = true;
 }
 
-void Workshop::activate(const TBitmap& skin, std::uint64_t skinRevision)
+bool Workshop::activate(const TBitmap& skin, std::uint64_t skinRevision, std::uint64_t skinDocument)
 {
-    if (m_loaded && (m_ownChanges || skinRevision == m_skinRevision))
-        return;
+    if (m_loaded && skinDocument == m_skinDocument && (m_ownChanges || skinRevision == m_skinRevision))
+        return false;
     m_picture = skin;
     m_undo.clear();
     m_redo.clear();
     ++m_revision;
     m_loaded = true;
+    m_ownChanges = false;
     m_skinRevision = skinRevision;
+    m_skinDocument = skinDocument;
+    replaceFromDialog.color = 0;
+    replaceWithDialog.color = 0;
+    return true;
 }
 
 void Workshop::handedBack(std::uint64_t skinRevision)

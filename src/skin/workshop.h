@@ -66,12 +66,17 @@ public:
     int ClickX = 0;        // the last press on the picture
     int ClickY = 0;
 
-    // At every activation. The first copies the skin in. Later ones take a
-    // fresh copy when the skin has changed since the copy was taken
-    // (skinRevision differs) and the Workshop holds no changes of its own,
-    // so its OK never overwrites what was done to the skin meanwhile; with
-    // changes of its own it keeps them.
-    void activate(const TBitmap& skin, std::uint64_t skinRevision);
+    // At every activation. The first copies the skin in, and so does the
+    // first after the skin has become another document (New Skin, Open Skin,
+    // a restore, an Undo or Redo across them): the Workshop's changes to the
+    // old one go with it. Within a document, a later one takes a fresh copy
+    // when the skin has changed since the copy was taken (skinRevision
+    // differs) and the Workshop holds no changes of its own, so its OK never
+    // overwrites what was done to the skin meanwhile; with changes of its own
+    // it keeps them. A fresh copy starts the Workshop over: its history goes
+    // and both colour dialogs offer black again, as at its first opening.
+    // Returns whether it took a fresh copy.
+    bool activate(const TBitmap& skin, std::uint64_t skinRevision, std::uint64_t skinDocument);
     // OK handed the picture to the skin, which is now at skinRevision.
     void handedBack(std::uint64_t skinRevision);
     // Stores the point; returns whether the preview is to be shown, which
@@ -108,6 +113,7 @@ private:
     std::uint64_t m_revision = 0;
     bool m_loaded = false;            // the skin was copied in at least once
     std::uint64_t m_skinRevision = 0; // of the skin the picture was copied from
+    std::uint64_t m_skinDocument = 0; // the document that skin belongs to
     bool m_ownChanges = false;
     std::vector<TBitmap> m_undo; // the pictures before each step, oldest first
     std::vector<TBitmap> m_redo;

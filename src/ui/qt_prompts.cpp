@@ -179,7 +179,7 @@ bool QtPrompts::execute(ColorDialog& dialog)
     return true;
 }
 
-int QtPrompts::ask(const std::string& question, const std::vector<std::string>& answers)
+int QtPrompts::ask(const std::string& question, const std::vector<std::string>& answers, int defaultAnswer)
 {
     QMessageBox box(QMessageBox::Question, Caption, QString::fromStdString(question), QMessageBox::NoButton,
                     QApplication::activeWindow());
@@ -190,7 +190,7 @@ int QtPrompts::ask(const std::string& question, const std::vector<std::string>& 
                                                     : QMessageBox::DestructiveRole;
         buttons.push_back(box.addButton(QString::fromStdString(answers[i]), role));
     }
-    box.setDefaultButton(buttons.front());
+    box.setDefaultButton(buttons.at(static_cast<std::size_t>(defaultAnswer)));
     box.setEscapeButton(buttons.back());
     box.exec();
     const auto chosen = std::find(buttons.begin(), buttons.end(), box.clickedButton());

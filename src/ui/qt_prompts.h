@@ -27,7 +27,8 @@ public:
     bool execute(FileDialog& dialog) override;
     bool execute(ColorDialog& dialog) override;
     // A question box: its first answer is the default, its last the cancel.
-    int ask(const std::string& question, const std::vector<std::string>& answers) override;
+    int ask(const std::string& question, const std::vector<std::string>& answers, int defaultAnswer) override;
+    using Prompts::ask;
     void showError(const std::string& text) override;
     void beep() override;
     void openUrl(const std::string& url) override;

@@ -2,6 +2,7 @@
 // the skin is one step that Undo takes back and Redo puts again, with the
 // document; the editor asks before it drops unsaved work or replaces a file.
 #include "imaging/filters.h"
+#include "imaging/pixel_ops.h"
 #include "skin/history.h"
 #include "skin/skin_document.h"
 #include "skin/templates.h"
@@ -135,13 +136,90 @@ TEST_F(HistoryTest, ANewCommandDropsTheRedoSteps)
     editor.negative();
     editor.undo();
     ASSERT_TRUE(editor.history().canRedo());
-    editor.grayScale();
+    editor.pasteTemplate(BodyPart::Face);
     EXPECT_FALSE(editor.history().canRedo());
-    EXPECT_EQ(editor.history().undoName(), "Gray Scale");
+    EXPECT_EQ(editor.history().undoName(), "Paste Cindermark into Face");
     editor.undo();
     editor.undo();
     EXPECT_FALSE(editor.history().canUndo());
     EXPECT_EQ(editor.skin().Width(), 0); // before the first New Skin
+}
+
+// Commands that change no pixel, size, format or palette: no step, no mark.
+struct NoChangeCase {
+    const char* name;
+    std::function<void(HistoryTest&, SkinEditor&)> run;
+};
+
+void PrintTo(const NoChangeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CommandsThatChangeNothing : public HistoryTest, public ::testing::WithParamInterface<NoChangeCase> {};
+
+TEST_P(CommandsThatChangeNothing, RecordNoStepAndLeaveTheSkinUnmodified)
+{
+    editor.newSkin();
+    editor.pasteTemplate(BodyPart::Hand);
+    const auto saved = dir / "saved.bmp";
+    prompts.expectFile(FileDialog::Save, "Save skin.", "Untitled.bmp", saved.string());
+    ASSERT_TRUE(editor.saveSkin());
+    const std::size_t steps = editor.history().steps();
+    const std::uint64_t revision = editor.revision();
+
+    GetParam().run(*this, editor);
+    EXPECT_EQ(editor.history().steps(), steps);
+    EXPECT_EQ(editor.history().undoName(), "Paste Cindermark into Hand");
+    EXPECT_EQ(editor.revision(), revision);
+    EXPECT_FALSE(editor.modified());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CommandsThatChangeNothing,
+    ::testing::Values(
+        NoChangeCase{"SameTemplateAgain", [](HistoryTest&, SkinEditor& e) { e.pasteTemplate(BodyPart::Hand); }},
+        NoChangeCase{"WorkshopOkWithoutAChange", [](HistoryTest&, SkinEditor& e) { e.setSkin(e.skin(), "Workshop"); }},
+        NoChangeCase{"ChangeColorsOkAtZero",
+                     [](HistoryTest&, SkinEditor& e) {
+                         e.setSkin(OffsetColors(e.skin(), 0, 0, 0, e.skin().PixelFormat()), "Change Colors");
+                     }},
+        NoChangeCase{"NegativeTwice",
+                     [](HistoryTest&, SkinEditor& e) { e.setSkin(Negative(Negative(e.skin())), "Negative twice"); }},
+        NoChangeCase{"ImportOfWhatIsThere",
+                     [](HistoryTest& fixture, SkinEditor& e) {
+                         const auto path = fixture.dir / "same.bmp";
+                         CropBitmap(e.skin(), 56, 51, 38, 33, PixelFormat::Bit24).SaveToFile(path);
+                         fixture.prompts.expectFile(FileDialog::Open, "Open the hand image.", "", path.string());
+                         EXPECT_TRUE(e.importRegion(BodyPart::Hand));
+                     }}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(HistoryTest, UndoingBackToTheStartLeavesNothingToSaveOrChange)
+{
+    editor.newSkin();
+    editor.negative();
+    editor.undo();
+    editor.undo();
+    EXPECT_FALSE(editor.document().SkinLoaded);
+    EXPECT_FALSE(editor.modified());
+    EXPECT_TRUE(editor.mayDiscard()); // asks nothing: the fake reports any question
+    // The commands that need a skin do nothing, so the redo steps stay.
+    EXPECT_FALSE(editor.saveSkin());
+    editor.negative();
+    editor.grayScale();
+    editor.pasteTemplate(BodyPart::Face);
+    editor.setSkin(filled(256, 256, Red), "Workshop");
+    EXPECT_FALSE(editor.importRegion(BodyPart::Hand));
+    editor.exportRegion(BodyPart::Hand);
+    EXPECT_EQ(editor.skin().Width(), 0);
+    EXPECT_FALSE(editor.history().canUndo());
+    // Redo brings the skin back.
+    editor.redo();
+    editor.redo();
+    EXPECT_TRUE(editor.document().SkinLoaded);
+    EXPECT_EQ(editor.skin().Pixels(0, 0), RGB(255, 255, 255));
+    EXPECT_TRUE(editor.modified());
 }
 
 TEST_F(HistoryTest, KeepsAtLeast200WholeSkinStepsAndDropsTheOldestPastItsBound)
@@ -170,7 +248,7 @@ TEST_F(HistoryTest, ModifiedAfterAChangeNotAfterASaveOrAnOpen)
     editor.negative();
     EXPECT_TRUE(editor.modified());
     const auto target = dir / "saved.bmp";
-    prompts.expectFile(FileDialog::Save, "Save skin.", "", target.string());
+    prompts.expectFile(FileDialog::Save, "Save skin.", "Untitled.bmp", target.string());
     ASSERT_TRUE(editor.saveSkin());
     EXPECT_FALSE(editor.modified());
     editor.undo();
@@ -202,9 +280,9 @@ TEST_P(UnsavedWork, IsAskedAboutBeforeItIsReplaced)
     editor.newSkin();
     editor.negative();
     const TBitmap work = editor.skin();
-    prompts.expectQuestion("Save changes to Untitled.bmp? / Save / Discard / Cancel", c.answer);
+    prompts.expectQuestion("Save changes to Untitled.bmp? / [Save] / Discard / Cancel", c.answer);
     if (c.answer == 0)
-        prompts.expectFile(FileDialog::Save, "Save skin.", "",
+        prompts.expectFile(FileDialog::Save, "Save skin.", "Untitled.bmp",
                            c.saveAs ? std::optional<std::string>((dir / *c.saveAs).string()) : std::nullopt);
     editor.newSkin();
     EXPECT_EQ(editor.skin() == work, !c.replaced);
@@ -228,29 +306,145 @@ TEST_F(HistoryTest, NothingIsAskedWithoutUnsavedWork)
     EXPECT_TRUE(editor.mayDiscard());
 }
 
-TEST_F(HistoryTest, AfterDiscardTheWayOutAsksNoMore)
+// Discard agrees to lose the work only if another document replaces it.
+struct DiscardCase {
+    const char* name;
+    std::function<void(HistoryTest&, SkinEditor&)> replace; // answers Discard to the question it asks
+    bool replaced;
+};
+
+void PrintTo(const DiscardCase& c, std::ostream* os)
 {
+    *os << c.name;
+}
+
+class Discard : public HistoryTest, public ::testing::WithParamInterface<DiscardCase> {};
+
+TEST_P(Discard, KeepsTheWorkModifiedUntilAnotherSkinReplacesIt)
+{
+    const DiscardCase& c = GetParam();
     editor.newSkin();
     editor.negative();
-    prompts.expectQuestion("Save changes to Untitled.bmp? / Save / Discard / Cancel", 1);
-    EXPECT_TRUE(editor.mayDiscard());
-    EXPECT_TRUE(editor.mayDiscard());
+    const TBitmap work = editor.skin();
+    const std::string question = "Save changes to Untitled.bmp? / [Save] / Discard / Cancel";
+    prompts.expectQuestion(question, 1);
+    runGuarded(prompts, [&] { c.replace(*this, editor); });
+    EXPECT_EQ(editor.modified(), !c.replaced);
+    if (c.replaced) {
+        // Undo brings the work back, and it is unsaved work again.
+        editor.undo();
+        EXPECT_TRUE(editor.skin() == work);
+        EXPECT_EQ(editor.document().DisplayName, "Untitled.bmp");
+    }
+    EXPECT_TRUE(editor.skin() == work);
+    EXPECT_TRUE(editor.modified());
+    // So the question comes again.
+    prompts.expectQuestion(question, 2);
+    EXPECT_FALSE(editor.mayDiscard());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replacements, Discard,
+    ::testing::Values(DiscardCase{"OpenCancelled",
+                                  [](HistoryTest& f, SkinEditor& e) {
+                                      f.prompts.expectFile(FileDialog::Open, "Open skin.", "", std::nullopt);
+                                      e.openSkin();
+                                  },
+                                  false},
+                      DiscardCase{"OpenOfABadFile",
+                                  [](HistoryTest& f, SkinEditor& e) {
+                                      const auto bad = saveBmp(filled(100, 100, Red), f.dir / "small.bmp");
+                                      f.prompts.expectFile(FileDialog::Open, "Open skin.", "", bad.string());
+                                      e.openSkin();
+                                  },
+                                  false},
+                      DiscardCase{"RecentFileGone",
+                                  [](HistoryTest& f, SkinEditor& e) { e.openSkinFile((f.dir / "gone.bmp").string()); },
+                                  false},
+                      DiscardCase{"NewSkin", [](HistoryTest&, SkinEditor& e) { e.newSkin(); }, true},
+                      DiscardCase{"Open",
+                                  [](HistoryTest& f, SkinEditor& e) {
+                                      const auto other = saveBmp(filled(256, 256, Red), f.dir / "other.bmp");
+                                      f.prompts.expectFile(FileDialog::Open, "Open skin.", "", other.string());
+                                      e.openSkin();
+                                  },
+                                  true}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(HistoryTest, AStateIsModifiedWhenItsFileHoldsAnotherPicture)
+{
+    // a.bmp opened unchanged; then a new skin saved over a.bmp.
+    const auto a = saveBmp(filled(256, 256, Red), dir / "a.bmp");
+    prompts.expectFile(FileDialog::Open, "Open skin.", "", a.string());
+    ASSERT_TRUE(editor.openSkin());
+    editor.newSkin();
+    prompts.expectFile(FileDialog::Save, "Save skin.", "Untitled.bmp", a.string());
+    prompts.expectQuestion("a.bmp already exists.\nDo you want to replace it? / Yes / [No]", 0);
+    ASSERT_TRUE(editor.saveSkin());
+    EXPECT_FALSE(editor.modified());
+    // Back to the red skin opened from a.bmp, which no longer holds it.
+    editor.undo();
+    EXPECT_EQ(editor.skin().Pixels(0, 0), Red);
+    EXPECT_EQ(editor.document().DisplayName, "a.bmp");
+    EXPECT_TRUE(editor.modified());
+    // The black one the file holds now is not.
+    editor.redo();
+    EXPECT_FALSE(editor.modified());
+}
+
+TEST_F(HistoryTest, ASaveUnderANewNameRenamesTheDocumentAlsoForItsEarlierSteps)
+{
+    openEightBitSkin();
+    editor.negative();
+    const auto renamed = dir / "s1.bmp";
+    prompts.expectFile(FileDialog::Save, "Save skin.", (dir / "eight.bmp").string(), renamed.string());
+    ASSERT_TRUE(editor.saveSkin());
+    EXPECT_EQ(statusText(editor.document()), "Name: s1.bmp");
+    editor.undo();
+    EXPECT_EQ(editor.document().DisplayName, "s1.bmp");
+    EXPECT_EQ(editor.document().CurrentPath, renamed.string());
+    EXPECT_TRUE(editor.modified());
+    prompts.expectQuestion("Save changes to s1.bmp? / [Save] / Discard / Cancel", 2);
+    EXPECT_FALSE(editor.mayDiscard());
+    // The save dialog offers the document's own file, and saving there asks
+    // nothing.
+    prompts.expectFile(FileDialog::Save, "Save skin.", renamed.string(), renamed.string());
+    EXPECT_TRUE(editor.saveSkin());
+}
+
+// Open two.bmp, change, save as s2.bmp; open three.bmp, change, save: the
+// dialog must offer three.bmp, not s2.bmp.
+TEST_F(HistoryTest, TheSaveDialogStartsAtTheDocumentsOwnFile)
+{
+    const auto two = saveBmp(filled(256, 256, Red), dir / "two.bmp");
+    const auto three = saveBmp(filled(256, 256, RGB(0, 0, 255)), dir / "three.bmp");
+    prompts.expectFile(FileDialog::Open, "Open skin.", "", two.string());
+    ASSERT_TRUE(editor.openSkin());
+    editor.negative();
+    prompts.expectFile(FileDialog::Save, "Save skin.", two.string(), (dir / "s2.bmp").string());
+    ASSERT_TRUE(editor.saveSkin());
+    prompts.expectFile(FileDialog::Open, "Open skin.", two.string(), three.string());
+    ASSERT_TRUE(editor.openSkin());
+    editor.negative();
+    prompts.expectFile(FileDialog::Save, "Save skin.", three.string(), three.string());
+    ASSERT_TRUE(editor.saveSkin());
+    EXPECT_EQ(loadBmp(dir / "s2.bmp").Pixels(0, 0), RGB(0, 255, 255));
 }
 
 TEST_F(HistoryTest, SavingAsksBeforeReplacingAnotherFileButNotItsOwn)
 {
     editor.newSkin();
     const auto other = saveBmp(filled(2, 2, Red), dir / "other.bmp");
-    const std::string question = "other.bmp already exists.\nDo you want to replace it? / Yes / No";
+    const std::string question = "other.bmp already exists.\nDo you want to replace it? / Yes / [No]";
     // No: the dialog comes back, and a cancel there writes nothing.
-    prompts.expectFile(FileDialog::Save, "Save skin.", "", other.string());
+    prompts.expectFile(FileDialog::Save, "Save skin.", "Untitled.bmp", other.string());
     prompts.expectQuestion(question, 1);
     prompts.expectFile(FileDialog::Save, "Save skin.", other.string(), std::nullopt);
     EXPECT_FALSE(editor.saveSkin());
     EXPECT_EQ(loadBmp(other).Width(), 2);
     // Yes replaces it; saving onto it again asks nothing: it is the
     // document's own file now.
-    prompts.expectFile(FileDialog::Save, "Save skin.", other.string(), other.string());
+    prompts.expectFile(FileDialog::Save, "Save skin.", "Untitled.bmp", other.string());
     prompts.expectQuestion(question, 0);
     EXPECT_TRUE(editor.saveSkin());
     EXPECT_EQ(loadBmp(other).Width(), 256);

@@ -10,7 +10,7 @@ struct PointCase {
     const char* name;
     int x;
     int y;
-    std::string readout; // of a black skin with one red pixel at (12, 40)
+    std::vector<std::string> readouts; // of a black skin with one sienna pixel at (140, 40), fullest first
 };
 
 void PrintTo(const PointCase& c, std::ostream* os)
@@ -24,17 +24,19 @@ TEST_P(PointerReadout, NamesTheRegionsThePositionAndTheColour)
 {
     TBitmap skin = filled(256, 256, RGB(0, 0, 0));
     skin.SetPixels(140, 40, RGB(0xA0, 0x52, 0x2D));
-    EXPECT_EQ(pointerReadout(skin, GetParam().x, GetParam().y), GetParam().readout);
+    EXPECT_EQ(pointerReadouts(skin, GetParam().x, GetParam().y), GetParam().readouts);
 }
 
-INSTANTIATE_TEST_SUITE_P(Points, PointerReadout,
-                         ::testing::Values(PointCase{"Face", 140, 40, "Face  140, 40  #A0522D"},
-                                           PointCase{"FaceAndShirt", 130, 150, "Face, Shirt  130, 150  #000000"},
-                                           PointCase{"Gap", 30, 84, "30, 84  #000000"},
-                                           PointCase{"HandEdge", 93, 83, "Hand  93, 83  #000000"},
-                                           PointCase{"RightForeArmStart", 94, 0, "Right Fore Arm  94, 0  #000000"},
-                                           PointCase{"OutsideTheSkin", 300, 5, "300, 5"}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Points, PointerReadout,
+    ::testing::Values(
+        PointCase{"Face", 140, 40, {"Face  140, 40  #A0522D", "140, 40  #A0522D", "#A0522D"}},
+        PointCase{"FaceAndShirt", 130, 150, {"Face, Shirt  130, 150  #000000", "130, 150  #000000", "#000000"}},
+        PointCase{"Gap", 30, 84, {"30, 84  #000000", "#000000"}},
+        PointCase{"HandEdge", 93, 83, {"Hand  93, 83  #000000", "93, 83  #000000", "#000000"}},
+        PointCase{"RightForeArmStart", 94, 0, {"Right Fore Arm  94, 0  #000000", "94, 0  #000000", "#000000"}},
+        PointCase{"OutsideTheSkin", 300, 5, {"300, 5"}}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 // A picture dropped on the skin pixel (x, y).
 struct DropCase {

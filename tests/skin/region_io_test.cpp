@@ -12,7 +12,7 @@ constexpr TColor Red = RGB(255, 0, 0);
 
 template <class Base> class RegionFixture : public ScriptedUserFixture<Base> {
 protected:
-    RegionFixture() : editor(this->prompts, this->dir / "Templates") {}
+    RegionFixture() : editor(this->prompts, this->dir / "Templates") { editor.newSkin(); }
     SkinEditor editor;
 };
 

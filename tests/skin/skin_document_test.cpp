@@ -207,19 +207,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, SkinEditorFailedOpen,
 
 using SkinEditorSaveSkin = SkinEditorTest;
 
-TEST_F(SkinEditorSaveSkin, WritesTheSkinInItsFormatAndKeepsTheName)
+TEST_F(SkinEditorSaveSkin, WritesTheSkinInItsFormatUnderTheNameTheDocumentTakes)
 {
     const TBitmap picture = makePicture(256, 256, PixelFormat::Bit8, 10);
-    ASSERT_TRUE(open(saveBmp(picture, dir / "in" / "mine.bmp")));
-    const DocumentState before = stateOf(editor);
+    const auto opened = saveBmp(picture, dir / "in" / "mine.bmp");
+    ASSERT_TRUE(open(opened));
 
+    // The dialog starts at the document's own file.
     const auto target = dir / "out.bmp";
-    prompts.expectFile(FileDialog::Save, "Save skin.", "", target.string());
+    prompts.expectFile(FileDialog::Save, "Save skin.", opened.string(), target.string());
     editor.saveSkin();
     EXPECT_TRUE(samePicture(loadBmp(target), picture));
-    expectSameState(stateOf(editor), before);
+    EXPECT_EQ(editor.document().CurrentPath, target.string());
+    EXPECT_EQ(statusText(editor.document()), "Name: out.bmp");
+    EXPECT_FALSE(editor.modified());
 
-    // A second save offers the same name and overwrites the file.
+    // A second save offers the new name and overwrites the file.
     editor.negative();
     prompts.expectFile(FileDialog::Save, "Save skin.", target.string(), target.string());
     editor.saveSkin();
@@ -231,7 +234,7 @@ TEST_F(SkinEditorSaveSkin, WritesTheSkinInItsFormatAndKeepsTheName)
 TEST_F(SkinEditorSaveSkin, CancelWritesNothing)
 {
     editor.newSkin();
-    prompts.expectFile(FileDialog::Save, "Save skin.", "", std::nullopt);
+    prompts.expectFile(FileDialog::Save, "Save skin.", "Untitled.bmp", std::nullopt);
     editor.saveSkin();
     EXPECT_THAT(dir.names(), ::testing::IsEmpty());
 }
@@ -239,7 +242,7 @@ TEST_F(SkinEditorSaveSkin, CancelWritesNothing)
 TEST_F(SkinEditorSaveSkin, WritesExactlyTheNameGivenWithoutAddingAnExtension)
 {
     editor.newSkin();
-    prompts.expectFile(FileDialog::Save, "Save skin.", "", (dir / "skin").string());
+    prompts.expectFile(FileDialog::Save, "Save skin.", "Untitled.bmp", (dir / "skin").string());
     editor.saveSkin();
     EXPECT_THAT(dir.names(), ::testing::ElementsAre("skin"));
     EXPECT_TRUE(samePicture(loadBmp(dir / "skin"), editor.skin()));
@@ -250,7 +253,7 @@ TEST_F(SkinEditorSaveSkin, SaveIntoAMissingFolderFailsAndCreatesNothing)
     editor.newSkin();
     const DocumentState before = stateOf(editor);
     const auto target = dir / "nowhere" / "skin.bmp";
-    prompts.expectFile(FileDialog::Save, "Save skin.", "", target.string());
+    prompts.expectFile(FileDialog::Save, "Save skin.", "Untitled.bmp", target.string());
     EXPECT_FALSE(runGuarded(prompts, [&] { editor.saveSkin(); }));
     EXPECT_THAT(prompts.events,
                 ::testing::ElementsAre("error: Cannot create file " + quoted(target) + ". No such file or directory."));
@@ -265,8 +268,8 @@ protected:
     {
         ASSERT_EQ(readFile(target), Original);
         editor.newSkin();
-        prompts.expectFile(FileDialog::Save, "Save skin.", "", target.string());
-        prompts.expectQuestion(target.filename().string() + " already exists.\nDo you want to replace it? / Yes / No",
+        prompts.expectFile(FileDialog::Save, "Save skin.", "Untitled.bmp", target.string());
+        prompts.expectQuestion(target.filename().string() + " already exists.\nDo you want to replace it? / Yes / [No]",
                                0);
         EXPECT_FALSE(runGuarded(prompts, [&] { editor.saveSkin(); }));
         ASSERT_EQ(prompts.events.size(), 1u);

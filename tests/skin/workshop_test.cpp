@@ -17,12 +17,13 @@ constexpr TColor Red = RGB(255, 0, 0);
 constexpr TColor Blue = RGB(0, 0, 255);
 
 // The workshop takes a copy of the skin when it opens and hands it back on
-// OK; the skin's revision says whether it changed meanwhile.
+// OK; the skin's revision and document say whether it changed meanwhile.
 struct CopyCase {
     const char* name;
     bool ownChange;   // Replace Colors in the Workshop before it closes
     bool handBack;    // its OK, which stores the picture in the skin
     bool skinChanges; // an effect on the skin before the next opening
+    bool newDocument; // or another skin opened instead
     bool freshCopy;   // the next opening shows the skin of that moment
 };
 
@@ -39,7 +40,8 @@ TEST_P(WorkshopCopy, FollowsTheSkinUnlessItHoldsChangesOfItsOwn)
     Workshop workshop(prompts);
     TBitmap skin = filled(4, 4, Red);
     std::uint64_t skinRevision = 1;
-    workshop.activate(skin, skinRevision);
+    std::uint64_t document = 1;
+    EXPECT_TRUE(workshop.activate(skin, skinRevision, document));
     EXPECT_TRUE(workshop.picture() == skin);
 
     if (c.ownChange) {
@@ -58,16 +60,30 @@ TEST_P(WorkshopCopy, FollowsTheSkinUnlessItHoldsChangesOfItsOwn)
         skin = Negative(skin);
         ++skinRevision;
     }
-    workshop.activate(skin, skinRevision);
+    if (c.newDocument) {
+        skin = filled(4, 4, RGB(1, 2, 3));
+        ++skinRevision;
+        ++document;
+    }
+    EXPECT_EQ(workshop.activate(skin, skinRevision, document), c.freshCopy);
     EXPECT_TRUE(workshop.picture() == (c.freshCopy ? skin : kept));
+    // A fresh copy starts over: no steps of the old picture to undo, and the
+    // colour dialogs offer black again.
+    EXPECT_EQ(workshop.canUndo(), c.ownChange && !c.freshCopy);
+    if (c.freshCopy) {
+        prompts.expectColor("Colour to replace", Black, std::nullopt);
+        workshop.replaceColors();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WorkshopCopy,
-                         ::testing::Values(CopyCase{"SkinUnchanged", false, false, false, false},
-                                           CopyCase{"SkinChanged", false, false, true, true},
-                                           CopyCase{"OwnChangesKept", true, false, true, false},
-                                           CopyCase{"HandedBackThenSkinChanged", true, true, true, true},
-                                           CopyCase{"HandedBackSkinUnchanged", true, true, false, false}),
+                         ::testing::Values(CopyCase{"SkinUnchanged", false, false, false, false, false},
+                                           CopyCase{"SkinChanged", false, false, true, false, true},
+                                           CopyCase{"OwnChangesKept", true, false, true, false, false},
+                                           CopyCase{"HandedBackThenSkinChanged", true, true, true, false, true},
+                                           CopyCase{"HandedBackSkinUnchanged", true, true, false, false, false},
+                                           CopyCase{"OwnChangesDroppedForANewDocument", true, false, false, true, true},
+                                           CopyCase{"NewDocument", false, false, false, true, true}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 // Replace Colors replaces only when both dialogs were confirmed.
@@ -92,7 +108,7 @@ TEST_P(ReplaceColors, RunsOnlyWhenBothDialogsAreConfirmed)
     Workshop workshop(prompts);
     TBitmap picture = filled(3, 2, Black);
     picture.SetPixels(1, 1, Red);
-    workshop.activate(picture, 1);
+    workshop.activate(picture, 1, 1);
     const std::uint64_t before = workshop.revision();
 
     prompts.expectColor("Colour to replace", Black, c.from);
@@ -119,7 +135,7 @@ TEST(ReplaceColorsDialogs, KeepTheirLastConfirmedColourThroughACancel)
 {
     FakePrompts prompts;
     Workshop workshop(prompts);
-    workshop.activate(filled(2, 2, Red), 1);
+    workshop.activate(filled(2, 2, Red), 1, 1);
     prompts.expectColor("Colour to replace", Black, Red);
     prompts.expectColor("Replace with", Black, Blue);
     workshop.replaceColors();
@@ -208,7 +224,7 @@ TEST_P(OpenOverlay, OpenImageAndADropFollowOneRule)
     const auto run = [&](const char* route, auto open) {
         SCOPED_TRACE(route);
         Workshop workshop(prompts);
-        workshop.activate(filled(8, 8, Black), 1);
+        workshop.activate(filled(8, 8, Black), 1, 1);
         workshop.OverlayBitmap = kept;
         EXPECT_EQ(errorOf([&] { open(workshop); }), c.error);
         EXPECT_TRUE(samePicture(workshop.OverlayBitmap, expected));
@@ -240,7 +256,7 @@ class Preview : public ScriptedUserTest {
 protected:
     void SetUp() override
     {
-        workshop.activate(filled(8, 8, Black), 1);
+        workshop.activate(filled(8, 8, Black), 1, 1);
         workshop.OverlayBitmap = filled(2, 2, Red);
     }
     void pressAndPreview(int x, int y)
@@ -298,7 +314,7 @@ TEST_F(Preview, OkOfAnOutdatedPreviewNeverUndoesTheChange)
 TEST_F(Preview, AFreshCopyOfTheSkinDropsThePendingPreview)
 {
     pressAndPreview(0, 0);
-    workshop.activate(filled(8, 8, Blue), 2);
+    workshop.activate(filled(8, 8, Blue), 2, 1);
     EXPECT_FALSE(preview.loaded(workshop));
     pressAndPreview(5, 5);
     EXPECT_EQ(preview.picture().Pixels(1, 1), Blue);

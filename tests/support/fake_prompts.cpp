@@ -40,11 +40,11 @@ void FakePrompts::expectQuestion(std::string question, int answer)
     m_answers.push_back({"question \"" + question + "\"", std::nullopt, std::nullopt, answer});
 }
 
-int FakePrompts::ask(const std::string& question, const std::vector<std::string>& answers)
+int FakePrompts::ask(const std::string& question, const std::vector<std::string>& answers, int defaultAnswer)
 {
     std::string shown = question;
-    for (const std::string& answer : answers)
-        shown += " / " + answer;
+    for (std::size_t i = 0; i < answers.size(); ++i)
+        shown += static_cast<int>(i) == defaultAnswer ? " / [" + answers[i] + "]" : " / " + answers[i];
     const std::optional<Answer> answer = next("question \"" + shown + "\"");
     // Unscripted: the cancel, the last answer.
     return answer ? answer->choice : static_cast<int>(answers.size()) - 1;

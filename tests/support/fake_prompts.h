@@ -25,7 +25,8 @@ public:
     void expectColor(std::string title, TColor startColor, std::optional<TColor> answer);
 
     // The next question must be this one (its text and answers joined by
-    // " / "); it answers with the answer of that index.
+    // " / ", the one Enter gives in brackets: "Replace? / Yes / [No]"); it
+    // answers with the answer of that index.
     void expectQuestion(std::string question, int answer);
 
     // Everything that was not as scripted, including answers never asked for.
@@ -37,7 +38,8 @@ public:
 
     bool execute(FileDialog& dialog) override;
     bool execute(ColorDialog& dialog) override;
-    int ask(const std::string& question, const std::vector<std::string>& answers) override;
+    int ask(const std::string& question, const std::vector<std::string>& answers, int defaultAnswer) override;
+    using Prompts::ask;
     void showError(const std::string& text) override;
     void beep() override;
     void openUrl(const std::string& url) override;

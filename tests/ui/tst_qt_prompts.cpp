@@ -1,5 +1,5 @@
 // The real user's side of the prompts: the file dialogs' filter, columns and
-// picture preview, and the plain message window.
+// picture preview, the plain message window and the questions' keys.
 #include "imaging/bitmap.h"
 #include "ui/qt_prompts.h"
 
@@ -69,6 +69,8 @@ private slots:
     void fileDialogsShowTheirFilterAndReadableColumns();
     void plainMessageShowsItsCaptionAndNoIcon();
     void colourDialogsSayWhatTheyAskFor();
+    void questionsTakeTheirDefaultOnEnterAndTheirLastAnswerOnEscape_data();
+    void questionsTakeTheirDefaultOnEnterAndTheirLastAnswerOnEscape();
 
 private:
     QTemporaryDir m_dir;
@@ -153,6 +155,38 @@ void TestQtPrompts::colourDialogsSayWhatTheyAskFor()
     });
     QVERIFY(!prompts.execute(dialog));
     QCOMPARE(dialog.color, RGB(255, 0, 0));
+}
+
+void TestQtPrompts::questionsTakeTheirDefaultOnEnterAndTheirLastAnswerOnEscape_data()
+{
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<int>("defaultAnswer");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("answer");
+    const QStringList replace{"Yes", "No"};
+    const QStringList restore{"Restore", "Discard", "Later"};
+    QTest::newRow("replace, Enter") << replace << 1 << int(Qt::Key_Return) << 1;
+    QTest::newRow("replace, Escape") << replace << 1 << int(Qt::Key_Escape) << 1;
+    QTest::newRow("restore, Enter") << restore << 0 << int(Qt::Key_Return) << 0;
+    QTest::newRow("restore, Escape") << restore << 0 << int(Qt::Key_Escape) << 2;
+}
+
+void TestQtPrompts::questionsTakeTheirDefaultOnEnterAndTheirLastAnswerOnEscape()
+{
+    QFETCH(QStringList, answers);
+    QFETCH(int, defaultAnswer);
+    QFETCH(int, key);
+    QFETCH(int, answer);
+    QtPrompts prompts;
+    std::vector<std::string> texts;
+    for (const QString& text : answers)
+        texts.push_back(text.toStdString());
+    QTimer::singleShot(0, [key] {
+        QWidget* box = QApplication::activeModalWidget();
+        QVERIFY(box);
+        QTest::keyClick(box, Qt::Key(key));
+    });
+    QCOMPARE(prompts.ask("A question?", texts, defaultAnswer), answer);
 }
 
 QTEST_MAIN(TestQtPrompts)

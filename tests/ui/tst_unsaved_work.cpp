@@ -1,6 +1,6 @@
 // Nothing lost by one click: Undo and Redo from both menus and their keys,
 // the modified mark, the question before unsaved work goes, the Workshop's
-// own Undo, and the recovery file.
+// own Undo, the recovery file and the recent skins.
 #include "dialogs/workshop_window.h"
 #include "program_fixture.h"
 #include "skin/recovery.h"
@@ -10,18 +10,33 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSet>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <ctime>
+#include <fstream>
 
 using namespace orvanta;
 using orvanta::testing::ProgramFixture;
 
 namespace {
 
-const char* const SaveQuestion = "Save changes to Untitled.bmp? / Save / Discard / Cancel";
+const char* const SaveQuestion = "Save changes to Untitled.bmp? / [Save] / Discard / Cancel";
+
+// The recovery files in the folder, by name.
+QStringList recoveryFiles(const std::filesystem::path& folder)
+{
+    QStringList names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("recovery-", 0) == 0 && entry.path().extension() == ".bmp")
+            names << QString::fromStdString(name);
+    }
+    return names;
+}
 
 } // namespace
 
@@ -33,13 +48,20 @@ private slots:
     void cleanup();
 
     void editMenuNamesTheStepsAndTakesTheStandardKeys();
+    void everyMenuEntryHasAMnemonicOfItsOwn();
     void titleAndStatusMarkUnsavedWork();
     void closingAsksFirst_data();
     void closingAsksFirst();
+    void discardThenNoReplacementKeepsTheWork_data();
+    void discardThenNoReplacementKeepsTheWork();
+    void undoBackToTheStartGivesTheStartUpWindow();
+    void saveUnderANewNameRenamesTheDocument();
     void workshopUndoesItsOwnSteps();
     void recoveryFileFollowsUnsavedWork();
     void aLeftOverRecoveryFileIsOfferedAtStartUp_data();
     void aLeftOverRecoveryFileIsOfferedAtStartUp();
+    void aRecoveryFolderThatCannotBeWrittenIsToldOnce();
+    void recentSkinsAreCutToEight();
 
 private:
     QAction* act(const char* name) { return m_fx->action(QString::fromLatin1(name)); }
@@ -67,7 +89,7 @@ void TestUnsavedWork::editMenuNamesTheStepsAndTakesTheStandardKeys()
     QStringList menus;
     for (QAction* menu : m_fx->form().menuBar()->actions())
         menus << menu->text();
-    QCOMPARE(menus, (QStringList{"&File", "E&dit", "&Commands", "&Effects", "&View", "&Configuration", "&Help"}));
+    QCOMPARE(menus, (QStringList{"&File", "E&dit", "&Commands", "&Effects", "&View", "C&onfiguration", "&Help"}));
     QCOMPARE(act("Undo1")->shortcut(), QKeySequence(QKeySequence::Undo));
     QCOMPARE(act("Redo1")->shortcuts(), (QList<QKeySequence>{QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}));
     // The picture's menu starts with the same two entries.
@@ -93,18 +115,44 @@ void TestUnsavedWork::editMenuNamesTheStepsAndTakesTheStandardKeys()
     QCOMPARE(QColor(m_fx->form().findChild<QLabel*>("Image1")->pixmap().toImage().pixel(0, 0)), QColor(Qt::white));
 }
 
+void TestUnsavedWork::everyMenuEntryHasAMnemonicOfItsOwn()
+{
+    // Alt and a letter reach every menu of the bar, and in the Commands and
+    // Effects menus one letter more reaches every entry.
+    QVERIFY(m_fx->start());
+    const auto mnemonics = [](const QList<QAction*>& actions) {
+        QStringList keys;
+        for (const QAction* entry : actions)
+            if (!entry->isSeparator())
+                keys << QKeySequence::mnemonic(entry->text()).toString().toLower();
+        return keys;
+    };
+    QList<QAction*> menus = m_fx->form().menuBar()->actions();
+    for (QAction* menu : menus.mid(2, 2) + QList<QAction*>{menus.at(0)}) {
+        const QStringList keys = mnemonics(menu->menu()->actions());
+        QVERIFY2(!keys.contains(QString()), qPrintable(menu->text()));
+        QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
+    }
+    const QStringList bar = mnemonics(menus);
+    QCOMPARE(QSet<QString>(bar.begin(), bar.end()).size(), bar.size());
+    QVERIFY(!bar.contains(QString()));
+}
+
 void TestUnsavedWork::titleAndStatusMarkUnsavedWork()
 {
     QVERIFY(m_fx->start());
     act("NewSkin1")->trigger();
     QCOMPARE(m_fx->form().windowTitle(), QStringLiteral("Orvanta [1.0a]"));
+    // Black stays black: nothing changed, nothing to mark.
     act("GrayScale1")->trigger();
+    QCOMPARE(m_fx->form().windowTitle(), QStringLiteral("Orvanta [1.0a]"));
+    act("Negative1")->trigger();
     QCOMPARE(m_fx->form().windowTitle(), QStringLiteral("Orvanta [1.0a]*"));
     QCOMPARE(status(), QStringLiteral("Name: Untitled.bmp*"));
-    m_fx->prompts.expectFile(FileDialog::Save, "Save skin.", "", m_fx->file("saved.bmp"));
+    m_fx->prompts.expectFile(FileDialog::Save, "Save skin.", "Untitled.bmp", m_fx->file("saved.bmp"));
     act("ToolButton3")->trigger();
     QCOMPARE(m_fx->form().windowTitle(), QStringLiteral("Orvanta [1.0a]"));
-    QCOMPARE(status(), QStringLiteral("Name: Untitled.bmp"));
+    QCOMPARE(status(), QStringLiteral("Name: saved.bmp"));
 }
 
 void TestUnsavedWork::closingAsksFirst_data()
@@ -132,11 +180,102 @@ void TestUnsavedWork::closingAsksFirst()
     else
         act(qPrintable(route))->trigger();
     QCOMPARE(m_fx->events().contains("end"), ends);
-    QCOMPARE(m_fx->form().editor().modified(), !ends);
+    // Discarded, not saved: the work is unsaved until the program ends.
+    QVERIFY(m_fx->form().editor().modified());
     // Quitting closes the main window once more: after Discard that asks
     // nothing (the fake would report an unscripted question).
     if (ends)
         QVERIFY(m_fx->form().close());
+}
+
+void TestUnsavedWork::discardThenNoReplacementKeepsTheWork_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::newRow("Open Skin cancelled") << "cancel";
+    QTest::newRow("Open Skin of a bad file") << "bad";
+    QTest::newRow("recent skin gone") << "recent";
+}
+
+void TestUnsavedWork::discardThenNoReplacementKeepsTheWork()
+{
+    QFETCH(QString, route);
+    QVERIFY(m_fx->start());
+    act("NewSkin1")->trigger();
+    act("Negative1")->trigger();
+    const std::filesystem::path state = m_fx->dir() / "state";
+    QVERIFY(QTest::qWaitFor([&] { return recoveryFiles(state).size() == 1; }, 2000));
+
+    m_fx->prompts.expectQuestion(SaveQuestion, 1);
+    if (route == "cancel") {
+        m_fx->prompts.expectFile(FileDialog::Open, "Open skin.", "", std::nullopt);
+        act("OpenSkin1")->trigger();
+    } else if (route == "bad") {
+        test::filled(100, 100, RGB(1, 2, 3)).SaveToFile(m_fx->file("small.bmp"));
+        m_fx->prompts.expectFile(FileDialog::Open, "Open skin.", "", m_fx->file("small.bmp"));
+        act("OpenSkin1")->trigger();
+        QCOMPARE(m_fx->events(), QStringList{"error: Image is too small. Image must be 256 x 256."});
+    } else {
+        m_fx->program->config.setValue("recent/skins", QStringList{QString::fromStdString(m_fx->file("gone.bmp"))});
+        QMenu* recent = act("OpenRecent1")->menu();
+        emit recent->aboutToShow();
+        recent->actions().at(0)->trigger();
+        QCOMPARE(m_fx->events().size(), 1);
+    }
+    QCOMPARE(m_fx->form().windowTitle(), QStringLiteral("Orvanta [1.0a]*"));
+    QCOMPARE(m_fx->form().editor().skin().Pixels(0, 0), RGB(255, 255, 255));
+    QCOMPARE(recoveryFiles(state).size(), 1);
+    // Exit asks again.
+    m_fx->prompts.expectQuestion(SaveQuestion, 2);
+    act("Exit1")->trigger();
+    QVERIFY(!m_fx->events().contains("end"));
+}
+
+void TestUnsavedWork::undoBackToTheStartGivesTheStartUpWindow()
+{
+    QVERIFY(m_fx->start());
+    const auto enabled = [this] {
+        QStringList on;
+        for (const char* name : {"SaveSkin1", "ToolButton3", "ToolButton4", "GrayScale1", "Negative1", "ChangeColors1",
+                                 "Workshop1", "Hand1", "Face2", "Grayscale2"})
+            if (act(name)->isEnabled())
+                on << name;
+        return on;
+    };
+    const QStringList atStart = enabled();
+    QCOMPARE(atStart, QStringList());
+    act("NewSkin1")->trigger();
+    act("Workshop1")->trigger();
+    QVERIFY(m_fx->program->workshop->isVisible());
+    m_fx->form().activateWindow();
+    act("Undo1")->trigger();
+    QCOMPARE(enabled(), atStart);
+    QCOMPARE(m_fx->form().windowTitle(), QStringLiteral("Orvanta [1.0a]"));
+    QCOMPARE(status(), QStringLiteral("Name: "));
+    QVERIFY(!m_fx->program->workshop->isVisible());
+    // Exit asks nothing (the fake would report a question).
+    act("Exit1")->trigger();
+    QVERIFY(m_fx->events().contains("end"));
+    act("Redo1")->trigger();
+    QCOMPARE(enabled().size(), 10);
+    QCOMPARE(status(), QStringLiteral("Name: Untitled.bmp"));
+}
+
+void TestUnsavedWork::saveUnderANewNameRenamesTheDocument()
+{
+    QVERIFY(m_fx->start());
+    act("NewSkin1")->trigger();
+    act("Negative1")->trigger();
+    m_fx->prompts.expectFile(FileDialog::Save, "Save skin.", "Untitled.bmp", m_fx->file("s1.bmp"));
+    act("SaveSkin1")->trigger();
+    QCOMPARE(status(), QStringLiteral("Name: s1.bmp"));
+    QMenu* recent = act("OpenRecent1")->menu();
+    emit recent->aboutToShow();
+    QCOMPARE(recent->actions().at(0)->text(), QStringLiteral("&1 s1.bmp"));
+    act("Negative1")->trigger();
+    m_fx->prompts.expectQuestion("Save changes to s1.bmp? / [Save] / Discard / Cancel", 2);
+    act("Exit1")->trigger();
+    m_fx->prompts.expectFile(FileDialog::Save, "Save skin.", m_fx->file("s1.bmp"), std::nullopt);
+    act("SaveSkin1")->trigger();
 }
 
 void TestUnsavedWork::workshopUndoesItsOwnSteps()
@@ -162,18 +301,18 @@ void TestUnsavedWork::workshopUndoesItsOwnSteps()
 void TestUnsavedWork::recoveryFileFollowsUnsavedWork()
 {
     QVERIFY(m_fx->start());
-    const std::filesystem::path kept = m_fx->dir() / "state" / ("recovery-" + std::to_string(::getpid()) + ".bmp");
+    const std::filesystem::path state = m_fx->dir() / "state";
     act("NewSkin1")->trigger();
     act("Negative1")->trigger();
-    QVERIFY(!std::filesystem::exists(kept)); // only after the delay
-    QVERIFY(QTest::qWaitFor([&] { return std::filesystem::exists(kept); }, 2000));
+    QCOMPARE(recoveryFiles(state), QStringList()); // only after the delay
+    QVERIFY(QTest::qWaitFor([&] { return recoveryFiles(state).size() == 1; }, 2000));
     TBitmap copy;
-    copy.LoadFromFile(kept);
+    copy.LoadFromFile(state / recoveryFiles(state).at(0).toStdString());
     QVERIFY(copy == m_fx->form().editor().skin());
     // Saved: nothing left to recover.
-    m_fx->prompts.expectFile(FileDialog::Save, "Save skin.", "", m_fx->file("saved.bmp"));
+    m_fx->prompts.expectFile(FileDialog::Save, "Save skin.", "Untitled.bmp", m_fx->file("saved.bmp"));
     act("SaveSkin1")->trigger();
-    QVERIFY(!std::filesystem::exists(kept));
+    QCOMPARE(recoveryFiles(state), QStringList());
 }
 
 void TestUnsavedWork::aLeftOverRecoveryFileIsOfferedAtStartUp_data()
@@ -181,6 +320,7 @@ void TestUnsavedWork::aLeftOverRecoveryFileIsOfferedAtStartUp_data()
     QTest::addColumn<int>("answer");
     QTest::newRow("Restore") << 0;
     QTest::newRow("Discard") << 1;
+    QTest::newRow("Later") << 2;
 }
 
 void TestUnsavedWork::aLeftOverRecoveryFileIsOfferedAtStartUp()
@@ -189,7 +329,7 @@ void TestUnsavedWork::aLeftOverRecoveryFileIsOfferedAtStartUp()
     // A run that ended without cleaning up: its file, and a lock nobody holds.
     const std::filesystem::path folder = m_fx->dir() / "state";
     std::filesystem::create_directories(folder);
-    const std::filesystem::path left = folder / "recovery-999999.bmp";
+    const std::filesystem::path left = folder / "recovery-0123456789abcdef.bmp";
     test::filled(256, 256, RGB(0, 200, 0)).SaveToFile(left);
     // Another program still running keeps its own file.
     RecoveryFile running(folder);
@@ -198,13 +338,15 @@ void TestUnsavedWork::aLeftOverRecoveryFileIsOfferedAtStartUp()
     struct stat st {};
     QCOMPARE(::stat(left.c_str(), &st), 0);
     char written[32];
-    std::strftime(written, sizeof written, "%Y-%m-%d %H:%M", std::localtime(&st.st_mtime));
+    std::strftime(written, sizeof written, "%Y-%m-%d %H:%M:%S", std::localtime(&st.st_mtime));
     m_fx->prompts.expectQuestion(std::string("Orvanta did not close properly. Restore the unsaved skin from ") +
-                                     written + "? / Restore / Discard",
+                                     written + " (192 KB)? / [Restore] / Discard / Later",
                                  answer);
     QVERIFY(m_fx->start());
-    QVERIFY(QTest::qWaitFor([&] { return !std::filesystem::exists(left); }, 2000));
+    // The offer comes once the window is up.
+    QVERIFY(QTest::qWaitFor([&] { return m_fx->problems().isEmpty(); }, 2000));
     const SkinEditor& editor = m_fx->form().editor();
+    QCOMPARE(std::filesystem::exists(left), answer == 2);
     if (answer == 0) {
         QCOMPARE(editor.skin().Pixels(7, 7), RGB(0, 200, 0));
         QVERIFY(editor.modified());
@@ -212,11 +354,39 @@ void TestUnsavedWork::aLeftOverRecoveryFileIsOfferedAtStartUp()
         QCOMPARE(m_fx->form().windowTitle(), QStringLiteral("Orvanta [1.0a]*"));
         QVERIFY(act("SaveSkin1")->isEnabled());
         // Kept again at once, in this run's own file.
-        QVERIFY(std::filesystem::exists(folder / ("recovery-" + std::to_string(::getpid()) + ".bmp")));
+        QCOMPARE(recoveryFiles(folder).size(), 2);
     } else {
         QCOMPARE(editor.skin().Width(), 0);
     }
     QVERIFY(std::filesystem::exists(running.path()));
+}
+
+void TestUnsavedWork::aRecoveryFolderThatCannotBeWrittenIsToldOnce()
+{
+    // A file where the state folder should be.
+    std::ofstream(m_fx->dir() / "state") << "not a folder";
+    QVERIFY(m_fx->start());
+    act("NewSkin1")->trigger();
+    act("Negative1")->trigger();
+    QVERIFY(QTest::qWaitFor([&] { return !m_fx->events().isEmpty(); }, 2000));
+    act("Negative1")->trigger();
+    QTest::qWait(200); // several times the delay of the fixture
+    QCOMPARE(m_fx->events().size(), 1);
+    QVERIFY2(m_fx->events().at(0).startsWith("error: Unsaved work cannot be kept for recovery: "),
+             qPrintable(m_fx->events().at(0)));
+}
+
+void TestUnsavedWork::recentSkinsAreCutToEight()
+{
+    QVERIFY(m_fx->start());
+    QStringList many;
+    for (int i = 0; i < 50000; ++i)
+        many << QStringLiteral("/nowhere/skin%1.bmp").arg(i);
+    m_fx->program->config.setValue("recent/skins", many);
+    QMenu* recent = act("OpenRecent1")->menu();
+    emit recent->aboutToShow();
+    QCOMPARE(recent->actions().size(), 8);
+    QCOMPARE(recent->actions().at(7)->text(), QStringLiteral("&8 skin7.bmp"));
 }
 
 QTEST_MAIN(TestUnsavedWork)

@@ -51,6 +51,8 @@ private slots:
     void dragOverThePictureTakesLocalFilesAsACopy();
     void dropOnThePictureOpensOneImageAsTheOverlay_data();
     void dropOnThePictureOpensOneImageAsTheOverlay();
+    void anotherDocumentGivesTheWorkshopAFreshStart_data();
+    void anotherDocumentGivesTheWorkshopAFreshStart();
 
 private:
     WorkshopWindow* workshop() { return m_fx->program->workshop.get(); }
@@ -485,6 +487,51 @@ void TestWorkshop::dropOnThePictureOpensOneImageAsTheOverlay()
     QVERIFY(activeIs(preview()));
     QCOMPARE(preview()->overlayPreview().picture().Pixels(100 + overlayWidth - 1, 100), Red);
     QCOMPARE(preview()->overlayPreview().picture().Pixels(100 + overlayWidth, 100), RGB(0, 0, 0));
+}
+
+void TestWorkshop::anotherDocumentGivesTheWorkshopAFreshStart_data()
+{
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("Workshop closed meanwhile") << true;
+    QTest::newRow("Workshop left open") << false;
+}
+
+void TestWorkshop::anotherDocumentGivesTheWorkshopAFreshStart()
+{
+    // Changes of its own, its list and a colour picked from it, then another
+    // skin opened in the main window.
+    QFETCH(bool, closed);
+    m_fx->prompts.expectColor("Colour to replace", 0, RGB(0, 0, 0));
+    m_fx->prompts.expectColor("Replace with", 0, Red);
+    click(workshop(), "Button6");
+    QListView* list = enumerate(4, -1);
+    QCOMPARE(list->model()->rowCount(), 1);
+    emit list->doubleClicked(list->model()->index(0, 0));
+    if (closed) {
+        click(workshop(), "Button2");
+        m_fx->form().activateWindow();
+        QVERIFY(activeIs(&m_fx->form()));
+    }
+    const TBitmap other = filled(256, 256, RGB(0, 0, 200));
+    other.SaveToFile(m_fx->file("other.bmp"));
+    m_fx->prompts.expectFile(FileDialog::Open, "Open skin.", "", m_fx->file("other.bmp"));
+    m_fx->action("OpenSkin1")->trigger();
+    if (closed) {
+        m_fx->action("Workshop1")->trigger();
+        QVERIFY(activeIs(workshop()));
+    }
+
+    // The Workshop shows the new skin, with nothing of the old one.
+    QVERIFY(workshop()->workshop().picture() == other);
+    QCOMPARE(workshop()->findChild<QLabel*>("Image1")->pixmap().toImage().pixelColor(9, 9), QColor(0, 0, 200));
+    QCOMPARE(list->model()->rowCount(), 0);
+    QCOMPARE(workshop()->windowTitle(), QStringLiteral("Workshop"));
+    m_fx->prompts.expectColor("Colour to replace", 0, std::nullopt);
+    click(workshop(), "Button6");
+    // OK hands back that picture: the new skin stays as it was opened.
+    click(workshop(), "Button3");
+    QVERIFY(m_fx->form().editor().skin() == other);
+    QVERIFY(!m_fx->form().editor().modified());
 }
 
 QTEST_MAIN(TestWorkshop)

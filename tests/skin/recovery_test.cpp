@@ -1,0 +1,283 @@
+// The recovery files: one of its own for each run, whatever its process id;
+// what a run that died leaves behind is offered once it has been checked
+// like Open Skin, and cleared when it is taken or thrown away.
+#include "bmp_fixtures.h"
+#include "imaging/bmp.h"
+#include "imaging/file_io.h"
+#include "skin/recovery.h"
+#include "skin/skin_document.h"
+#include "skin_test_support.h"
+#include "test_pictures.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <ctime>
+#include <functional>
+#include <regex>
+
+namespace orvanta::test {
+namespace {
+
+constexpr TColor Green = RGB(0, 200, 0);
+
+class RecoveryTest : public ScriptedUserTest {
+protected:
+    RecoveryTest() : folder(dir / "state") { std::filesystem::create_directories(folder); }
+
+    // What a run killed after writing its copy leaves: the copy, a lock no
+    // program holds, and the temporary file of a later write cut short.
+    std::filesystem::path deadRun(const std::string& id, const TBitmap& copy)
+    {
+        const auto file = folder / ("recovery-" + id + ".bmp");
+        copy.SaveToFile(file);
+        writeFile(folder / ("recovery-" + id + ".lock"), "");
+        writeFile(folder / temporaryFileName(file.filename().string()), "half a skin");
+        return file;
+    }
+
+    std::vector<std::string> leftOverNames(const RecoveryFile& recovery)
+    {
+        std::vector<std::string> names;
+        for (const RecoveryFile::LeftOver& left : recovery.leftOvers())
+            names.push_back(left.file().filename().string());
+        return names;
+    }
+
+    std::filesystem::path folder;
+};
+
+TEST_F(RecoveryTest, EachRunHasAFileOfItsOwnNamedByARandomId)
+{
+    RecoveryFile first(folder);
+    RecoveryFile second(folder);
+    const std::regex name("recovery-[0-9a-f]{16}\\.bmp");
+    EXPECT_TRUE(std::regex_match(first.path().filename().string(), name)) << first.path();
+    EXPECT_NE(first.path(), second.path());
+    EXPECT_EQ(first.path().string().find(std::to_string(::getpid())), std::string::npos);
+    // Each holds its own: the other's copy is no left-over while it runs.
+    first.write(filled(256, 256, Green));
+    second.write(filled(256, 256, Green));
+    EXPECT_THAT(leftOverNames(first), ::testing::IsEmpty());
+    EXPECT_THAT(leftOverNames(second), ::testing::IsEmpty());
+}
+
+TEST_F(RecoveryTest, ACleanEndLeavesNothing)
+{
+    {
+        RecoveryFile run(folder);
+        run.write(filled(256, 256, Green));
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+TEST_F(RecoveryTest, OffersOnlyRegularCopiesOfDeadRunsAndClearsDeadRunsWithoutOne)
+{
+    const TBitmap skin = filled(256, 256, Green);
+    deadRun("00000000000000a1", skin);
+    // Its lock is gone too: still a dead run's copy.
+    skin.SaveToFile(folder / "recovery-00000000000000a2.bmp");
+    // A dead run that never wrote a copy: its lock and temporary file go.
+    writeFile(folder / "recovery-00000000000000a3.lock", "");
+    writeFile(folder / temporaryFileName("recovery-00000000000000a3.bmp"), "cut short");
+    // Names of recovery files that are no regular files.
+    std::filesystem::create_directory(folder / "recovery-00000000000000d1.bmp");
+    ASSERT_EQ(::mkfifo((folder / "recovery-00000000000000d2.bmp").c_str(), 0600), 0);
+    const auto elsewhere = saveBmp(skin, dir / "elsewhere.bmp");
+    std::filesystem::create_symlink(elsewhere, folder / "recovery-00000000000000d3.bmp");
+    // A program still running.
+    RecoveryFile running(folder);
+    running.write(skin);
+
+    RecoveryFile run(folder);
+    std::vector<std::string> offered = leftOverNames(run);
+    std::sort(offered.begin(), offered.end());
+    EXPECT_THAT(offered, ::testing::ElementsAre("recovery-00000000000000a1.bmp", "recovery-00000000000000a2.bmp"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "recovery-00000000000000a3.lock"));
+    EXPECT_FALSE(std::filesystem::exists(folder / temporaryFileName("recovery-00000000000000a3.bmp")));
+    for (const char* kept :
+         {"recovery-00000000000000d1.bmp", "recovery-00000000000000d2.bmp", "recovery-00000000000000d3.bmp"})
+        EXPECT_TRUE(std::filesystem::symlink_status(folder / kept).type() != std::filesystem::file_type::not_found)
+            << kept;
+    EXPECT_TRUE(std::filesystem::exists(running.path()));
+    EXPECT_TRUE(std::filesystem::exists(elsewhere));
+}
+
+TEST_F(RecoveryTest, ALeftOverIsHeldWhileItIsOfferedAndClearedWithItsLockAndTemporaryFile)
+{
+    const auto file = deadRun("00000000000000b1", filled(256, 256, Green));
+    RecoveryFile run(folder);
+    std::vector<RecoveryFile::LeftOver> found = run.leftOvers();
+    ASSERT_EQ(found.size(), 1u);
+    // A second program starting now does not offer it too.
+    RecoveryFile other(folder);
+    EXPECT_THAT(leftOverNames(other), ::testing::IsEmpty());
+
+    found.front().discard();
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_FALSE(std::filesystem::exists(folder / "recovery-00000000000000b1.lock"));
+    EXPECT_FALSE(std::filesystem::exists(folder / temporaryFileName(file.filename().string())));
+}
+
+TEST_F(RecoveryTest, AFailedWriteIsToldOncePerRunInWordsAboutRecovery)
+{
+    // A file where the folder should be: no copy can be made there, whoever
+    // runs the program.
+    writeFile(dir / "blocked", "not a folder");
+    RecoveryFile run(dir / "blocked" / "orvanta");
+    EXPECT_FALSE(run.keep(filled(256, 256, Green), prompts));
+    EXPECT_FALSE(run.keep(filled(256, 256, Green), prompts));
+    ASSERT_EQ(prompts.events.size(), 1u);
+    EXPECT_THAT(prompts.events[0], ::testing::StartsWith("error: Unsaved work cannot be kept for recovery: Cannot "
+                                                         "create file \""));
+    EXPECT_THAT(prompts.events[0], ::testing::EndsWith("Not a directory."));
+}
+
+std::string writtenText(const std::filesystem::path& file)
+{
+    struct stat st {};
+    ::stat(file.c_str(), &st);
+    std::tm local{};
+    localtime_r(&st.st_mtime, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+// What each answer to the question does.
+struct AnswerCase {
+    const char* name;
+    int answer; // 0 Restore, 1 Discard, 2 Later (also Escape and the title-bar close)
+    bool restored;
+    bool fileStays;
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OfferAnswers : public RecoveryTest, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(OfferAnswers, RestoreTakesItDiscardRemovesItLaterKeepsIt)
+{
+    const AnswerCase& c = GetParam();
+    const auto file = deadRun("00000000000000c1", filled(256, 256, Green));
+    RecoveryFile run(folder);
+    SkinEditor editor(prompts, dir / "Templates");
+    prompts.expectQuestion("Orvanta did not close properly. Restore the unsaved skin from " + writtenText(file) +
+                               " (192 KB)? / [Restore] / Discard / Later",
+                           c.answer);
+    EXPECT_EQ(offerLeftOvers(run, editor, prompts), c.restored);
+    EXPECT_EQ(std::filesystem::exists(file), c.fileStays);
+    EXPECT_EQ(editor.document().SkinLoaded, c.restored);
+    if (c.restored) {
+        EXPECT_EQ(editor.skin().Pixels(3, 3), Green);
+        EXPECT_TRUE(editor.modified());
+        // Kept in this run's own file before the left-over went.
+        EXPECT_TRUE(loadBmp(run.path()) == editor.skin());
+    }
+    if (c.fileStays) {
+        // Offered again at the next start, its lock released.
+        RecoveryFile next(folder);
+        EXPECT_THAT(leftOverNames(next), ::testing::ElementsAre(file.filename().string()));
+    } else {
+        EXPECT_FALSE(std::filesystem::exists(folder / "recovery-00000000000000c1.lock"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, OfferAnswers,
+                         ::testing::Values(AnswerCase{"Restore", 0, true, false},
+                                           AnswerCase{"Discard", 1, false, false}, AnswerCase{"Later", 2, false, true}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(RecoveryTest, SeveralLeftOversAreNumberedNewestFirst)
+{
+    const auto older = deadRun("00000000000000e1", filled(256, 256, Green));
+    const auto newer = deadRun("00000000000000e2", filled(256, 256, Green));
+    const std::time_t now = std::time(nullptr);
+    const struct timespec times[2] = {{now - 7200, 0}, {now - 7200, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, older.c_str(), times, 0), 0);
+    RecoveryFile run(folder);
+    SkinEditor editor(prompts, dir / "Templates");
+    prompts.expectQuestion("Orvanta did not close properly. Restore unsaved skin 1 of 2 from " + writtenText(newer) +
+                               " (192 KB)? / [Restore] / Discard / Later",
+                           2);
+    prompts.expectQuestion("Orvanta did not close properly. Restore unsaved skin 2 of 2 from " + writtenText(older) +
+                               " (192 KB)? / [Restore] / Discard / Later",
+                           1);
+    EXPECT_FALSE(offerLeftOvers(run, editor, prompts));
+    EXPECT_TRUE(std::filesystem::exists(newer));
+    EXPECT_FALSE(std::filesystem::exists(older));
+}
+
+// A left-over that does not open as a skin is never restored or asked
+// about: one message, and it is moved aside.
+struct BadCopyCase {
+    const char* name;
+    std::function<std::vector<std::byte>()> file;
+    std::string reason;
+};
+
+void PrintTo(const BadCopyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class BadLeftOvers : public RecoveryTest, public ::testing::WithParamInterface<BadCopyCase> {};
+
+TEST_P(BadLeftOvers, AreSetAsideWithOneMessage)
+{
+    const BadCopyCase& c = GetParam();
+    const auto file = folder / "recovery-00000000000000f1.bmp";
+    const std::vector<std::byte> bytes = c.file();
+    writeFile(file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    writeFile(folder / "recovery-00000000000000f1.lock", "");
+    RecoveryFile run(folder);
+    SkinEditor editor(prompts, dir / "Templates");
+
+    EXPECT_FALSE(offerLeftOvers(run, editor, prompts));
+    const auto moved = folder / "damaged" / file.filename();
+    EXPECT_THAT(prompts.events, ::testing::ElementsAre("error: The recovery file \"" + file.string() +
+                                                       "\" cannot be restored: " + c.reason + " It was moved to \"" +
+                                                       moved.string() + "\"."));
+    EXPECT_FALSE(editor.document().SkinLoaded);
+    EXPECT_EQ(readFile(moved).size(), bytes.size());
+    EXPECT_FALSE(std::filesystem::exists(folder / "recovery-00000000000000f1.lock"));
+    // Not offered at the next start.
+    RecoveryFile next(folder);
+    EXPECT_THAT(leftOverNames(next), ::testing::IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BadLeftOvers,
+                         ::testing::Values(BadCopyCase{"TooSmall", [] { return writeBmp(filled(100, 100, Green)); },
+                                                       "Image is too small. Image must be 256 x 256."},
+                                           // A kilobyte that declares 8192 x 8192: refused from its header.
+                                           // Its runs end early, so a decoder would have said "Stream read
+                                           // error".
+                                           BadCopyCase{"HugeRunLengthPicture",
+                                                       [] {
+                                                           BmpFields fields;
+                                                           fields.width = 8192;
+                                                           fields.height = 8192;
+                                                           fields.bitCount = 8;
+                                                           fields.compression = 1;
+                                                           fields.palette = {RGB(0, 0, 0), RGB(255, 255, 255)};
+                                                           fields.pixels.assign(1000, 1);
+                                                           return buildBmp(fields);
+                                                       },
+                                                       "Image is too big. Image must be 256 x 256."},
+                                           BadCopyCase{"NotABitmap",
+                                                       [] {
+                                                           const std::string text = "not a picture";
+                                                           std::vector<std::byte> bytes(text.size());
+                                                           std::memcpy(bytes.data(), text.data(), text.size());
+                                                           return bytes;
+                                                       },
+                                                       "Bitmap image is not valid."}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+} // namespace
+} // namespace orvanta::test
