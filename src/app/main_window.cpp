@@ -9,6 +9,7 @@
 #include "dialogs/workshop_window.h"
 #include "skin/links.h"
 #include "skin/templates.h"
+#include "ui/dialog_builder.h"
 #include "ui/placement.h"
 #include "ui/qt_bridge.h"
 
@@ -20,6 +21,7 @@
 #include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
@@ -73,8 +75,12 @@ MainWindow::MainWindow(Program& program, const std::filesystem::path& programDir
     m_picture->setGrid(m_gridAction->isChecked());
     setZoom(m_program.config.value(QStringLiteral("view/zoom"), 1).toInt());
     // Sized before its first showing with the frame of no window yet: once
-    // the window manager has framed it, it is sized again to fit the screen.
-    whenFramed(this, "fit", [this] { placeClient(); });
+    // the window manager has framed it, it is sized again to fit the screen
+    // and centred again at that size.
+    whenFramed(this, "fit", [this] {
+        placeClient();
+        centerOnScreen(this);
+    });
     enableSkinCommands(m_editor.document().SkinLoaded);
     showStatusName();
     showHistory();
@@ -622,6 +628,14 @@ void MainWindow::placeClient()
     for (const auto& [label, top] : m_besidePicture)
         label->move(panel + 4, top);
     m_statusBar->setGeometry(0, client.height() - StatusBarHeight, client.width(), StatusBarHeight);
+    // The readout keeps the window's font where any colour fits its panel,
+    // and takes a smaller one only where not (at 1x), so the colour is always
+    // shown whole.
+    m_statusBar->layout()->activate();
+    QStringList colours;
+    for (const QChar digit : QStringLiteral("0123456789ABCDEF"))
+        colours << QStringLiteral("#") + QString(6, digit);
+    fitFont(m_pointerPanel, colours, m_pointerPanel->contentsRect().width());
     setFixedSize(client.width(), client.height() + menu);
     // A window that grew past the screen's edge moves back onto it.
     if (isVisible()) {

@@ -2,17 +2,20 @@
 
 #include "skin/layout.h"
 
+#include <QCursor>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace orvanta {
 namespace {
@@ -141,29 +144,42 @@ QRect SkinView::highlightArea(std::optional<QPoint> pixel) const
     return area;
 }
 
-void SkinView::mouseMoveEvent(QMouseEvent* event)
+void SkinView::pointTo(std::optional<QPoint> pixel)
 {
-    const QPoint pixel = skinPixel(event->position());
     if (m_pointer == pixel)
         return;
     // Only the highlight that moves is painted again, and only when the
     // region under the pointer changes: the picture itself stays as it is.
+    const auto regionsUnder = [](std::optional<QPoint> p) {
+        return p ? regionsAt(p->x(), p->y()) : std::vector<BodyPart>();
+    };
     const std::optional<QPoint> before = m_pointer;
     m_pointer = pixel;
-    if (m_outlines && (!before || regionsAt(before->x(), before->y()) != regionsAt(pixel.x(), pixel.y())))
-        update(highlightArea(before) | highlightArea(m_pointer));
+    if (m_outlines && regionsUnder(before) != regionsUnder(pixel))
+        update(highlightArea(before) | highlightArea(pixel));
     if (onPointer)
         onPointer(pixel);
 }
 
+void SkinView::mouseMoveEvent(QMouseEvent* event)
+{
+    pointTo(skinPixel(event->position()));
+}
+
 void SkinView::leaveEvent(QEvent* event)
 {
-    if (m_outlines)
-        update(highlightArea(m_pointer));
-    m_pointer.reset();
-    if (onPointer)
-        onPointer(std::nullopt);
+    pointTo(std::nullopt);
     QLabel::leaveEvent(event);
+}
+
+void SkinView::moveEvent(QMoveEvent* event)
+{
+    // Scrolling moves the picture under a pointer that stands still.
+    if (m_pointer) {
+        const QPoint at = mapFromGlobal(QCursor::pos());
+        pointTo(rect().contains(at) ? std::optional(skinPixel(at)) : std::nullopt);
+    }
+    QLabel::moveEvent(event);
 }
 
 void SkinView::wheelEvent(QWheelEvent* event)

@@ -48,6 +48,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -55,6 +56,9 @@ protected:
 
 private:
     QPoint skinPixel(QPointF at) const;
+    // The pointer is over the skin pixel, or has left the picture: the
+    // readout and the highlight follow.
+    void pointTo(std::optional<QPoint> pixel);
     // The view rectangle that covers the outlines of the regions holding the
     // skin pixel, with room for the highlight's width.
     QRect highlightArea(std::optional<QPoint> pixel) const;

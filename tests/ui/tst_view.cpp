@@ -8,11 +8,14 @@
 #include "ui/look.h"
 #include "ui/qt_bridge.h"
 
+#include <QCursor>
 #include <QDropEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QToolButton>
 
@@ -35,6 +38,8 @@ private slots:
     void zoomGrowsTheWindowAndIsRemembered();
     void zoomedPixelsAreCrispSquares();
     void pointerMovesShowTheReadoutAndRepaintNoPicture();
+    void atActualSizeTheReadoutShowsWholePartsThatFit();
+    void afterAScrollTheReadoutFollowsThePixelUnderThePointer();
     void guidesAreRememberedAndTheGridNeedsFourTimes();
     void pictureMenuOffersTheRegionUnderThePointer();
     void dropsOpenOrImport_data();
@@ -195,6 +200,48 @@ void TestView::pointerMovesShowTheReadoutAndRepaintNoPicture()
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(picture(), &leave);
     QCOMPARE(readout->text(), QString());
+}
+
+void TestView::atActualSizeTheReadoutShowsWholePartsThatFit()
+{
+    QVERIFY(m_fx->start());
+    act("NewSkin1")->trigger();
+    auto* readout = m_fx->form().findChild<QLabel*>("StatusPanel2");
+    const QFontMetrics metrics(readout->font());
+    TBitmap skin = test::filled(256, 256, RGB(0, 0, 0));
+    skin.SetPixels(100, 10, RGB(0xDD, 0xDD, 0xDD)); // the widest colour in most fonts
+    m_fx->form().editor().setSkin(skin, "Test picture");
+    for (QPoint pixel : {QPoint(100, 10), QPoint(130, 150), QPoint(30, 84)}) {
+        move(pixel);
+        QStringList forms;
+        for (const std::string& form : pointerReadouts(m_fx->form().editor().skin(), pixel.x(), pixel.y()))
+            forms << QString::fromStdString(form);
+        // A whole form, never a cut one, and always with the colour; the
+        // full readout in the tooltip.
+        const QString shown = readout->text();
+        QVERIFY2(forms.contains(shown) && shown.contains(QLatin1Char('#')), qPrintable(shown));
+        QVERIFY2(metrics.horizontalAdvance(shown) <= readout->contentsRect().width(), qPrintable(shown));
+        QCOMPARE(readout->toolTip(), shown == forms.front() ? QString() : forms.front());
+    }
+}
+
+void TestView::afterAScrollTheReadoutFollowsThePixelUnderThePointer()
+{
+    QVERIFY(m_fx->start());
+    act("NewSkin1")->trigger();
+    for (int i = 0; i < 7; ++i)
+        act("ZoomIn1")->trigger();
+    auto* scroller = m_fx->form().findChild<QScrollArea*>();
+    QVERIFY(scroller->verticalScrollBar()->maximum() > 0);
+    const QPoint at(40, 40);
+    QCursor::setPos(picture()->mapToGlobal(at));
+    move(at);
+    auto* readout = m_fx->form().findChild<QLabel*>("StatusPanel2");
+    const auto fullText = [readout] { return readout->toolTip().isEmpty() ? readout->text() : readout->toolTip(); };
+    QCOMPARE(fullText(), QStringLiteral("Foot Solb  5, 5  #000000"));
+    // The wheel scrolls the picture 8 skin pixels up under the still pointer.
+    scroller->verticalScrollBar()->setValue(64);
+    QCOMPARE(fullText(), QStringLiteral("Foot Solb  5, 13  #000000"));
 }
 
 void TestView::guidesAreRememberedAndTheGridNeedsFourTimes()
