@@ -661,20 +661,22 @@ void MainWindow::activated()
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     // Closing the window is Exit. Quitting closes it once more, which asks
-    // nothing then: the user has answered by that time.
-    const bool answered = m_program.prompts.endRequested() || m_endAgreedAt == m_editor.revision();
-    if (!answered && !mayDiscard()) {
+    // nothing when the user has agreed to end with the skin as it is.
+    if (m_endAgreedAt != m_editor.revision() && !mayDiscard()) {
         event->ignore();
         return;
     }
+    m_endAgreedAt = m_editor.revision();
     m_program.prompts.requestEnd();
     event->accept();
 }
 
 void MainWindow::exit()
 {
-    if (mayDiscard())
-        m_program.prompts.requestEnd();
+    if (!mayDiscard())
+        return;
+    m_endAgreedAt = m_editor.revision();
+    m_program.prompts.requestEnd();
 }
 
 void MainWindow::showWorkshop()

@@ -92,7 +92,9 @@ private:
     QTimer m_recoveryTimer;
     std::uint64_t m_shownRevision = 0;
     std::uint64_t m_shownDocument = 0;
-    // The skin as it was when the user let the desktop session end.
+    // The skin as it was when the user agreed to end (Exit, the title-bar
+    // close, the end of the desktop session), having saved or discarded it.
+    // Any other end, such as a failed template check, still asks.
     std::optional<std::uint64_t> m_endAgreedAt;
 
     std::vector<QAction*> m_skinCommands;

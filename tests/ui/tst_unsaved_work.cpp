@@ -52,6 +52,7 @@ private slots:
     void titleAndStatusMarkUnsavedWork();
     void closingAsksFirst_data();
     void closingAsksFirst();
+    void anEndTheUserDidNotAskForStillAsks();
     void discardThenNoReplacementKeepsTheWork_data();
     void discardThenNoReplacementKeepsTheWork();
     void undoBackToTheStartGivesTheStartUpWindow();
@@ -186,6 +187,20 @@ void TestUnsavedWork::closingAsksFirst()
     // nothing (the fake would report an unscripted question).
     if (ends)
         QVERIFY(m_fx->form().close());
+}
+
+void TestUnsavedWork::anEndTheUserDidNotAskForStillAsks()
+{
+    QVERIFY(m_fx->start());
+    act("NewSkin1")->trigger();
+    act("Negative1")->trigger();
+    // The templates went missing: the program ends, and quitting closes the
+    // window, which must not drop the work unasked.
+    std::filesystem::remove_all(m_fx->templatesDir());
+    m_fx->form().activated();
+    QVERIFY(m_fx->events().contains("end"));
+    m_fx->prompts.expectQuestion(SaveQuestion, 1);
+    QVERIFY(m_fx->form().close());
 }
 
 void TestUnsavedWork::discardThenNoReplacementKeepsTheWork_data()
