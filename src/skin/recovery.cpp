@@ -190,7 +190,7 @@ RecoveryFile::LeftOver::~LeftOver()
         ::close(m_lock);
 }
 
-void RecoveryFile::LeftOver::clearRun()
+void RecoveryFile::LeftOver::discard()
 {
     removeQuietly(m_file);
     removeQuietly(temporaryOf(m_file));
@@ -202,11 +202,6 @@ void RecoveryFile::LeftOver::clearRun()
     m_lock = -1;
 }
 
-void RecoveryFile::LeftOver::discard()
-{
-    clearRun();
-}
-
 std::optional<std::filesystem::path> RecoveryFile::LeftOver::setAside()
 {
     const std::filesystem::path damaged = m_file.parent_path() / "damaged";
@@ -216,7 +211,7 @@ std::optional<std::filesystem::path> RecoveryFile::LeftOver::setAside()
     std::filesystem::rename(m_file, moved, ec);
     if (ec)
         return std::nullopt;
-    clearRun();
+    discard(); // the run's lock and temporary file
     return moved;
 }
 

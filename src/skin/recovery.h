@@ -71,8 +71,6 @@ public:
         std::optional<std::filesystem::path> setAside();
 
     private:
-        void clearRun();
-
         std::filesystem::path m_file;
         int m_lock = -1;
         std::time_t m_written = 0;

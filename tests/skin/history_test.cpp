@@ -212,6 +212,9 @@ TEST_F(HistoryTest, UndoingBackToTheStartLeavesNothingToSaveOrChange)
     editor.setSkin(filled(256, 256, Red), "Workshop");
     EXPECT_FALSE(editor.importRegion(BodyPart::Hand));
     editor.exportRegion(BodyPart::Hand);
+    const auto hand = saveBmp(filled(38, 33, Red), dir / "hand.bmp");
+    EXPECT_EQ(errorOf([&] { editor.dropFiles({hand.string()}, 60, 60); }),
+              "Make or open a skin before importing a picture into it.");
     EXPECT_EQ(editor.skin().Width(), 0);
     EXPECT_FALSE(editor.history().canUndo());
     // Redo brings the skin back.
