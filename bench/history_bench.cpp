@@ -10,6 +10,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -48,8 +49,13 @@ void record(benchmark::State& state, BodyPart part)
     // Growing into fresh memory costs a page fault or so a step on top.
     SkinHistory history(std::size_t{1} << 20);
     const std::string name = "Import " + std::string(r.caption);
-    for (auto _ : state)
-        history.record(name, SkinPatch::area(skin, r.left, r.top, r.width, r.height), {});
+    // As the editor records a step: it first makes sure the step changed
+    // something.
+    for (auto _ : state) {
+        SkinPatch patch = SkinPatch::area(skin, r.left, r.top, r.width, r.height);
+        benchmark::DoNotOptimize(patch.matches(skin));
+        history.record(name, std::move(patch), {});
+    }
     benchmark::DoNotOptimize(history.bytes());
 }
 

@@ -46,7 +46,16 @@ bool SkinPatch::matches(const TBitmap& skin) const
 {
     if (m_whole)
         return m_pixels == skin;
-    return area(skin, m_left, m_top, m_pixels.Width(), m_pixels.Height()).m_pixels == m_pixels;
+    // The kept rows beside the skin's own, compared where they lie: a
+    // region step is recorded at the cost of about two copies of its rows.
+    if (skin.PixelFormat() != m_pixels.PixelFormat() || skin.palette() != m_pixels.palette() ||
+        skin.Width() < m_left + m_pixels.Width() || skin.Height() < m_top + m_pixels.Height())
+        return false;
+    const std::size_t offset = static_cast<std::size_t>(m_left) * skin.bytesPerPixel();
+    for (int y = 0; y < m_pixels.Height(); ++y)
+        if (std::memcmp(skin.scanLine(m_top + y) + offset, m_pixels.scanLine(y), m_pixels.stride()) != 0)
+            return false;
+    return true;
 }
 
 std::size_t SkinPatch::bytes() const
