@@ -1,19 +1,25 @@
 #include "cli/batch.h"
 
+#include "cli/output_names.h"
 #include "cli/progress.h"
 #include "imaging/error.h"
 #include "skin/prompts.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
 
 #include <poll.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orvanta::cli {
@@ -31,9 +37,28 @@ constexpr auto GroupWait = std::chrono::seconds(1);
 // How often waiting threads look at the stop flag and the bar moves on.
 constexpr auto Tick = std::chrono::milliseconds(100);
 
+// Files read ahead of the results. Every staged save holds its temporary
+// file open until its group is committed, and finished files wait both in
+// the window and in the group being gathered (at most one and a half
+// windows), so the window also keeps within the open files allowed.
+std::size_t windowFor(const Job& job, unsigned jobs)
+{
+    std::size_t window = 4 * jobs + (job.writesFiles() ? 2 * GroupSaves : 0);
+    const std::size_t saves = job.savesPerFile();
+    rlimit limit{};
+    if (saves > 0 && ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        const std::size_t held = 64 + std::size_t{jobs} * saves; // the program's own and those being written
+        const std::size_t room = limit.rlim_cur > held ? limit.rlim_cur - held : 0;
+        window = std::clamp<std::size_t>(room / (3 * saves), 1, window);
+    }
+    return window;
+}
+
 struct Slot {
     std::string file;
-    std::vector<fs::path> outputs;
+    std::vector<fs::path> named;   // the outputs as the command names them
+    std::vector<fs::path> outputs; // the same by their full names; empty where --skip-existing keeps a file
+    bool skipped = false;          // every output exists, and --skip-existing keeps them
     bool done = false;
     FileResult result;
     std::vector<std::string> failures;
@@ -42,8 +67,8 @@ struct Slot {
 class Batch {
 public:
     Batch(const Job& job, FileNames& names, unsigned jobs, const BatchOutput& output, const std::atomic<int>* stop)
-        : m_job(job), m_names(names), m_jobs(jobs), m_output(output), m_stop(stop),
-          m_window(4 * jobs + (job.writesFiles() ? 2 * GroupSaves : 0)), m_progress(output.progress)
+        : m_job(job), m_names(names), m_jobs(jobs), m_output(output), m_stop(stop), m_window(windowFor(job, jobs)),
+          m_progress(output.progress)
     {
     }
     int run();
@@ -61,10 +86,16 @@ private:
     // takes. Under the lock.
     bool roomToProduce() const { return m_slots.size() <= m_window / 2; }
     void produce();
+    // Works out the slot's outputs, refusing one an earlier file writes.
+    void planOutputs(Slot& slot);
     void work();
     // Commits the group's saves and writes its results; false if any of its
     // files failed.
     bool finish(std::vector<Slot>& group);
+    // One line on the messages' stream, "orvanta-cli: <file>: <text>".
+    void message(std::string_view file, std::string_view text);
+    // What -v says of a file done.
+    std::string doneText(const Slot& slot) const;
 
     const Job& m_job;
     FileNames& m_names;
@@ -89,8 +120,10 @@ private:
     std::size_t m_readySaves = 0;   // the saves they stage
     bool m_listEnded = false;
 
-    // Only the producer's: each output so far, with the file that writes it.
+    // Only the producer's: each output so far, with the file that writes it,
+    // and the files that exist among them, by their identity on the disk.
     std::unordered_map<std::string, std::string> m_outputs;
+    std::map<std::pair<dev_t, ino_t>, const std::string*> m_existing;
 };
 
 void Batch::countReady()
@@ -110,13 +143,8 @@ void Batch::produce()
         Slot slot;
         slot.file = std::move(*name);
         try {
-            slot.outputs = m_job.outputsOf(slot.file);
-            for (fs::path& output : slot.outputs) {
-                output = m_here / output;
-                const auto [earlier, fresh] = m_outputs.emplace(output.lexically_normal().string(), slot.file);
-                if (!fresh)
-                    throw Error("\"" + earlier->first + "\" is written for \"" + earlier->second + "\" already");
-            }
+            slot.named = m_job.outputsOf(slot.file);
+            planOutputs(slot);
         } catch (const std::exception& e) {
             slot.failures.push_back(errorBoxText(e.what()));
             slot.done = true;
@@ -140,6 +168,32 @@ void Batch::produce()
     m_done.notify_one();
 }
 
+void Batch::planOutputs(Slot& slot)
+{
+    bool anyLeft = false;
+    for (const fs::path& named : slot.named) {
+        fs::path output = m_here / named;
+        const auto [earlier, fresh] = m_outputs.emplace(output.lexically_normal().string(), slot.file);
+        if (!fresh)
+            throw Error("\"" + earlier->first + "\" is written for \"" + earlier->second + "\" already");
+        // Two names or links of one file would have it written twice, at
+        // once, from two pictures.
+        struct stat st {};
+        if (::stat(output.c_str(), &st) == 0) {
+            const auto [same, first] = m_existing.emplace(std::pair(st.st_dev, st.st_ino), &earlier->first);
+            if (!first)
+                throw Error("\"" + earlier->first + "\" is the same file as \"" + *same->second +
+                            "\", which is written for \"" + m_outputs.at(*same->second) + "\" already");
+            if (m_job.request().skipExisting)
+                output.clear();
+        }
+        anyLeft = anyLeft || !output.empty();
+        slot.outputs.push_back(std::move(output));
+    }
+    if (!slot.outputs.empty() && !anyLeft)
+        slot.skipped = slot.done = true;
+}
+
 void Batch::work()
 {
     while (true) {
@@ -148,7 +202,12 @@ void Batch::work()
         std::vector<fs::path> outputs;
         {
             std::unique_lock lock(m_mutex);
-            m_work.wait(lock, [&] { return m_claimed < m_first + m_slots.size() || m_listEnded || stopped(); });
+            m_work.wait(lock, [&] {
+                // Files finished as they were read (refused, or skipped) may
+                // have left the window before a worker came to them.
+                m_claimed = std::max(m_claimed, m_first);
+                return m_claimed < m_first + m_slots.size() || m_listEnded || stopped();
+            });
             if (stopped() || m_claimed == m_first + m_slots.size())
                 return;
             index = m_claimed++;
@@ -177,6 +236,26 @@ void Batch::work()
     }
 }
 
+void Batch::message(std::string_view file, std::string_view text)
+{
+    m_progress.clear();
+    std::fflush(m_output.results);
+    std::fprintf(m_output.messages, "orvanta-cli: %s: %s\n", shownName(file).c_str(), shownName(text).c_str());
+}
+
+std::string Batch::doneText(const Slot& slot) const
+{
+    if (slot.skipped)
+        return "skipped: what it gives exists";
+    if (m_job.request().dryRun)
+        return "checked";
+    std::string written;
+    for (std::size_t i = 0; i < slot.outputs.size(); ++i)
+        if (!slot.outputs[i].empty())
+            written += (written.empty() ? "wrote " : ", ") + slot.named[i].string();
+    return written.empty() ? "done" : written;
+}
+
 bool Batch::finish(std::vector<Slot>& group)
 {
     std::vector<StagedSave> saves;
@@ -199,11 +278,11 @@ bool Batch::finish(std::vector<Slot>& group)
             std::fwrite(slot.result.text.data(), 1, slot.result.text.size(), m_output.results);
         }
         for (const std::string& failure : slot.failures) {
-            m_progress.clear();
-            std::fflush(m_output.results);
-            std::fprintf(m_output.messages, "orvanta-cli: %s: %s\n", slot.file.c_str(), failure.c_str());
+            message(slot.file, failure);
             allDone = false;
         }
+        if (slot.failures.empty() && m_output.verbose)
+            message(slot.file, doneText(slot));
     }
     // A full disk or a closed file behind standard output loses results
     // that were promised, so the run cannot count as done.
@@ -224,9 +303,9 @@ int Batch::run()
     std::size_t groupSaves = 0;
     Clock::time_point groupStart;
     std::size_t finished = 0;
+    std::optional<std::size_t> total = m_names.total();
     while (!stopped()) {
         bool listDone = false;
-        std::optional<std::size_t> total;
         {
             std::unique_lock lock(m_mutex);
             // Also woken by the clock, to move the bar and to commit a
@@ -270,9 +349,16 @@ int Batch::run()
         worker.join();
     if (const int signal = m_stop->load()) {
         m_progress.clear();
-        // What was not committed goes with its temporary files.
+        // What was not committed goes with its temporary files; what was
+        // written at once (in place) has changed all the same.
+        const auto changed = [](const Slot& slot) {
+            return std::any_of(slot.result.saves.begin(), slot.result.saves.end(),
+                               [](const StagedSave& save) { return save.written(); });
+        };
+        const std::size_t changedToo = static_cast<std::size_t>(std::count_if(group.begin(), group.end(), changed) +
+                                                                std::count_if(m_slots.begin(), m_slots.end(), changed));
         std::fprintf(m_output.messages, "orvanta-cli: stopped by signal %d after %zu files; the rest were not done\n",
-                     signal, finished);
+                     signal, finished + changedToo);
         return 128 + signal;
     }
     m_progress.finish(finished);
@@ -282,6 +368,8 @@ int Batch::run()
     }
     if (!m_names.error().empty()) {
         std::fprintf(m_output.messages, "orvanta-cli: -: %s\n", m_names.error().c_str());
+        if (m_names.badList())
+            return UsageError;
         allDone = false;
     }
     return allDone ? AllDone : SomeFailed;
@@ -289,19 +377,21 @@ int Batch::run()
 
 } // namespace
 
-FileNames::FileNames(std::vector<std::string> arguments, int input, const std::atomic<int>* stop)
-    : m_arguments(std::move(arguments)), m_input(input), m_stop(stop)
+FileNames::FileNames(std::vector<std::string> arguments, int input, const std::atomic<int>* stop, bool nullSeparated)
+    : m_arguments(std::move(arguments)), m_input(input), m_stop(stop), m_separator(nullSeparated ? '\0' : '\n')
 {
+    if (std::find(m_arguments.begin(), m_arguments.end(), "-") == m_arguments.end())
+        m_total = m_arguments.size();
 }
 
 std::optional<std::string> FileNames::next()
 {
-    while (m_stop->load() == 0) {
+    while (m_stop->load() == 0 && !m_badList) {
         if (m_reading) {
-            if (std::optional<std::string> line = nextLine()) {
-                if (line->empty())
+            if (std::optional<std::string> name = nextName()) {
+                if (name->empty())
                     continue;
-                return line;
+                return name;
             }
             m_reading = false;
             continue;
@@ -316,21 +406,49 @@ std::optional<std::string> FileNames::next()
     return std::nullopt;
 }
 
-std::optional<std::string> FileNames::nextLine()
+void FileNames::refuseList(std::string why)
 {
+    m_error = "line " + std::to_string(m_line) + " " + std::move(why);
+    m_badList = true;
+}
+
+std::optional<std::string> FileNames::nextName()
+{
+    // No name is longer than a path may be; a line far longer (endless input
+    // without a separator) ends the list rather than fill the memory.
+    constexpr std::size_t LongestName = PATH_MAX - 1;
+    const std::string tooLong = "is longer than the longest path, " + std::to_string(LongestName) + " bytes";
     while (true) {
-        const std::size_t end = m_buffer.find('\n', m_start);
-        if (end != std::string::npos) {
-            std::string line = m_buffer.substr(m_start, end - m_start);
-            m_start = end + 1;
-            return line;
-        }
-        if (m_inputEnded) {
-            if (m_start == m_buffer.size())
+        const std::size_t end = m_buffer.find(m_separator, m_start);
+        if (end != std::string::npos || m_inputEnded) {
+            if (end == std::string::npos && m_start == m_buffer.size())
                 return std::nullopt;
-            std::string last = m_buffer.substr(m_start); // a last line without its newline
-            m_start = m_buffer.size();
-            return last;
+            const std::size_t stop = end == std::string::npos ? m_buffer.size() : end;
+            std::string name = m_buffer.substr(m_start, stop - m_start);
+            m_start = end == std::string::npos ? stop : stop + 1;
+            ++m_line;
+            if (m_separator == '\n') {
+                // A name holding a NUL byte would be cut short where it is
+                // opened: it belongs to a list that needs -0.
+                if (name.find('\0') != std::string::npos) {
+                    refuseList("holds a NUL byte; names ended by NUL bytes need -0");
+                    return std::nullopt;
+                }
+                // Lists from other systems end their lines with CRLF, and
+                // editors leave spaces behind.
+                name.erase(name.find_last_not_of(" \r") + 1);
+            }
+            if (name.size() > LongestName) {
+                refuseList(tooLong);
+                return std::nullopt;
+            }
+            return name;
+        }
+        if (m_buffer.size() - m_start > 2 * PATH_MAX) {
+            ++m_line;
+            const bool nul = m_separator == '\n' && m_buffer.find('\0', m_start) != std::string::npos;
+            refuseList(nul ? "holds a NUL byte; names ended by NUL bytes need -0" : tooLong);
+            return std::nullopt;
         }
         m_buffer.erase(0, m_start);
         m_start = 0;

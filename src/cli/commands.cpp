@@ -63,14 +63,24 @@ std::string jsonString(std::string_view text)
     return out + "\"";
 }
 
-// Stages a picture's file, refusing to replace a file that exists unless
-// the request allows it.
-StagedSave stage(const Request& request, const fs::path& path, const TBitmap& picture)
+// Stages a picture's file (in a dry run: checks it and says so), refusing
+// to replace a file that exists unless the request allows it.
+void stage(const Request& request, const fs::path& path, const TBitmap& picture, FileResult& result)
 {
     std::error_code ec;
     if (!request.inPlace && !request.force && fs::exists(fs::symlink_status(path, ec)))
         throw Error("\"" + path.string() + "\" exists; --force replaces it");
-    return stageSave(path, writeBmp(picture));
+    const InPlace inPlace = request.forceInPlace ? InPlace::Allowed : InPlace::Refused;
+    try {
+        if (request.dryRun) {
+            checkSaveTarget(path, inPlace);
+            result.text += "would write " + path.lexically_normal().string() + "\n";
+        } else {
+            result.saves.push_back(stageSave(path, writeBmp(picture), inPlace));
+        }
+    } catch (const InPlaceRefused& e) {
+        throw Error(std::string(e.what()) + "; use --force-in-place to write in place");
+    }
 }
 
 void makeFolder(const fs::path& folder)
@@ -110,6 +120,13 @@ Job::Job(Request request) : m_request(std::move(request))
 bool Job::writesFiles() const
 {
     return m_request.command == Command::Export || changesSkins(m_request.command);
+}
+
+std::size_t Job::savesPerFile() const
+{
+    if (m_request.dryRun || !writesFiles())
+        return 0;
+    return m_request.command == Command::Export ? m_request.parts.size() : 1;
 }
 
 std::vector<fs::path> Job::outputsOf(const std::string& file) const
@@ -192,27 +209,37 @@ FileResult Job::run(const std::string& file, const std::vector<fs::path>& output
     case Command::Check: break;
     case Command::Info: result.text = describe(file, skin); break;
     case Command::Colors: result.text = listColors(file, skin); break;
-    case Command::Export:
+    case Command::Export: {
         // The output folder exists; the folders a name makes below it are
         // made once for each skin.
+        fs::path made = m_request.folder;
         for (std::size_t i = 0; i < outputs.size(); ++i) {
+            if (outputs[i].empty())
+                continue;
             const fs::path folder = outputs[i].parent_path();
-            if (folder != (i == 0 ? m_request.folder : outputs[i - 1].parent_path()))
+            if (folder != made && !m_request.dryRun)
                 makeFolder(folder);
-            result.saves.push_back(stage(m_request, outputs[i], regionPicture(skin, m_request.parts[i])));
+            made = folder;
+            stage(m_request, outputs[i], regionPicture(skin, m_request.parts[i]), result);
         }
         break;
-    default: result.saves.push_back(stage(m_request, outputs.front(), changed(std::move(skin)))); break;
+    }
+    default: stage(m_request, outputs.front(), changed(std::move(skin)), result); break;
     }
     return result;
 }
 
-void makeBlankSkin(const Request& request)
+std::string makeBlankSkin(const Request& request)
 {
     std::error_code ec;
     if (!request.force && std::filesystem::exists(std::filesystem::symlink_status(request.newFile, ec)))
         throw Error("\"" + request.newFile.string() + "\" exists; --force replaces it");
+    if (request.dryRun) {
+        checkSaveTarget(request.newFile);
+        return "would write " + request.newFile.string() + "\n";
+    }
     BlankSkin(request.color, request.format).SaveToFile(request.newFile);
+    return {};
 }
 
 } // namespace orvanta::cli

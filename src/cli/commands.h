@@ -34,6 +34,8 @@ public:
     // Whether the command writes files (and so its results wait for their
     // group's commit).
     bool writesFiles() const;
+    // How many saves a skin stages at most (none in a dry run).
+    std::size_t savesPerFile() const;
 
     // The files the skin's results go to, in the order they are written.
     // Depends on the name alone, so the batch works them out in input order
@@ -42,7 +44,9 @@ public:
     std::vector<std::filesystem::path> outputsOf(const std::string& file) const;
 
     // Runs the command on one skin, writing to the outputs outputsOf gave
-    // (or the same made absolute).
+    // (or the same made absolute); an empty output is one to leave as it is
+    // (--skip-existing). In a dry run nothing is staged, and the text says
+    // what would be written.
     // A failure throws Error with the editor's message; nothing is staged
     // then.
     FileResult run(const std::string& file, const std::vector<std::filesystem::path>& outputs) const;
@@ -63,7 +67,8 @@ private:
     bool m_namesFiles = false;
 };
 
-// Writes the new skin that the request describes.
-void makeBlankSkin(const Request& request);
+// Writes the new skin that the request describes; in a dry run it only
+// checks, and gives what it would have written.
+std::string makeBlankSkin(const Request& request);
 
 } // namespace orvanta::cli

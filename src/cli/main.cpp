@@ -2,9 +2,11 @@
 #include "cli/batch.h"
 #include "cli/commands.h"
 #include "cli/options.h"
+#include "cli/output_names.h"
 #include "skin/prompts.h"
 #include "skin/templates.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include <system_error>
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -47,11 +50,15 @@ int main(int argc, char** argv)
 
     if (request.command == Command::New) {
         try {
-            makeBlankSkin(request);
+            const std::string said = makeBlankSkin(request);
+            std::fputs(said.c_str(), stdout);
+            if (request.verbose)
+                std::fprintf(stderr, "orvanta-cli: %s: %s\n", shownName(request.newFile.string()).c_str(),
+                             request.dryRun ? "checked" : "written");
             return AllDone;
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "orvanta-cli: %s: %s\n", request.newFile.c_str(),
-                         orvanta::errorBoxText(e.what()).c_str());
+            std::fprintf(stderr, "orvanta-cli: %s: %s\n", shownName(request.newFile.string()).c_str(),
+                         shownName(orvanta::errorBoxText(e.what())).c_str());
             return SomeFailed;
         }
     }
@@ -75,13 +82,21 @@ int main(int argc, char** argv)
     // time, they cost no page faults after the first files.
     ::mallopt(M_MMAP_THRESHOLD, 64 << 20);
     ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    // Each save waiting for its group's commit holds its temporary file
+    // open: the batch keeps within the limit, which is raised as far as it
+    // may be, so that it need not wait often.
+    if (rlimit files{}; ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = std::min<rlim_t>(files.rlim_max, 1 << 16);
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     std::signal(SIGHUP, onSignal);
     static char buffer[1 << 20];
     std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
     const bool bar = !job->request().quiet && ::isatty(STDERR_FILENO);
-    FileNames names(job->request().files, STDIN_FILENO, &g_signal);
+    FileNames names(job->request().files, STDIN_FILENO, &g_signal, job->request().nullSeparated);
     return runBatch(*job, names, job->request().jobs,
-                    {stdout, stderr, bar ? stderr : nullptr, bar && ::isatty(STDOUT_FILENO)}, &g_signal);
+                    {stdout, stderr, bar ? stderr : nullptr, bar && ::isatty(STDOUT_FILENO), job->request().verbose},
+                    &g_signal);
 }

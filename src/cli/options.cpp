@@ -50,14 +50,18 @@ const std::map<std::string, Notation> Notations{{"hex", Notation::Hex},       {"
 
 const std::map<int, PixelFormat> Formats{{8, PixelFormat::Bit8}, {24, PixelFormat::Bit24}, {32, PixelFormat::Bit32}};
 
-const std::string FilesHelp = "The skins; - reads their names from standard input, one a line";
+const std::string FilesHelp =
+    "The skins; - reads their names from standard input, one a line (or, with -0, each ended by a NUL byte)";
 
 const std::string_view WritesHelp =
     "\n\nThe results go to DIR/<file name> with -o DIR, or replace each skin with --in-place; a file is replaced "
-    "only when its new picture is complete, and one that exists only with --force or --in-place.";
+    "only when its new picture is complete, and one that exists only with --force or --in-place. A file with "
+    "other hard links cannot be replaced without losing them: it is refused unless --force-in-place lets it be "
+    "written in place, which a crash can leave half written.";
 
 const std::string_view CommonHelp =
-    "\n\nEvery command also takes -j N (files worked on at once) and -q (no progress bar); see orvanta-cli --help.";
+    "\n\nEvery command also takes -j N (files worked on at once), -q (no progress bar), -v (a line for each file "
+    "done), -n (a dry run) and -0 (names on standard input ended by NUL bytes); see orvanta-cli --help.";
 
 const std::string ProgramHelp =
     "Runs the skin editor's commands on any number of 256 x 256 BMP skins: checks them, "
@@ -69,11 +73,15 @@ const std::string ProgramFooter =
     "one line on standard error, naming it, and the others go on.\n\n"
     "A command that changes skins writes files of the same names into the folder given with -o, or with "
     "--in-place replaces each skin. Either way a file is replaced only when its new picture is complete, and a "
-    "file that exists is replaced only with --force or --in-place.\n\n"
+    "file that exists is replaced only with --force or --in-place, and with --skip-existing left as it is, so a "
+    "rerun after an interruption does the rest. Only regular files are written: a device, a pipe or a link to "
+    "one is refused. A file named twice, by two names or links, is done once.\n\n"
+    "Names read from standard input lose trailing spaces and carriage returns (CRLF lists), unless -0 is "
+    "given; without -0 a name holding a NUL byte, or longer than a path may be, is a usage error.\n\n"
     "Region names are the editor's captions in any case, with or without spaces or hyphens: face, foot-upper, "
     "\"Left Fore Arm\".\n\n"
     "Exit status: 0 when every file was done, 1 when some failed or the results could not be written, 2 for a "
-    "command line that cannot be run.";
+    "command line or a list of names that cannot be used, 128 + N when signal N stopped the run.";
 
 } // namespace
 
@@ -85,14 +93,23 @@ std::variant<Request, int> parseArguments(int argc, const char* const* argv,
     request.templates = defaultTemplates;
 
     CLI::App app(ProgramHelp, "orvanta-cli");
+    // Every message of the program names it, usage errors too; the commands
+    // take this from the program when they are made.
+    app.failure_message(
+        [](const CLI::App* a, const CLI::Error& e) { return "orvanta-cli: " + CLI::FailureMessage::simple(a, e); });
     app.get_formatter()->column_width(34);
     app.set_help_all_flag("--help-all", "Print the help of every command and exit");
-    app.set_version_flag("--version", "orvanta-cli " ORVANTA_RELEASE);
+    app.set_version_flag("-V,--version", "orvanta-cli " ORVANTA_RELEASE);
     app.require_subcommand(1, 1);
     app.add_option("-j,--jobs", request.jobs, "Files worked on at once (default: the number of cores)")
         ->type_name("N")
         ->check(CLI::Range(1u, 1024u));
     app.add_flag("-q,--quiet", request.quiet, "No progress bar (it is shown only when standard error is a terminal)");
+    app.add_flag("-v,--verbose", request.verbose, "A line on standard error for each file done");
+    app.add_flag("-n,--dry-run", request.dryRun,
+                 "Check each skin and say on standard output what would be written, writing nothing");
+    app.add_flag("-0,--null", request.nullSeparated,
+                 "Names read from standard input are each ended by a NUL byte (find -print0, xargs -0)");
 
     std::map<CLI::App*, Command> commands;
     const auto command = [&](const char* name, Command which, const char* summary, const std::string& details) {
@@ -103,10 +120,17 @@ std::variant<Request, int> parseArguments(int argc, const char* const* argv,
         return c;
     };
     const auto files = [&](CLI::App* c) { c->add_option("FILE", request.files, FilesHelp)->required(); };
+    // The options of every command that writes files besides its output.
+    const auto writing = [&](CLI::App* c) {
+        c->add_flag("-f,--force", request.force, "Replace files that exist");
+        c->add_flag("--skip-existing", request.skipExisting, "Leave files that exist as they are, writing the rest");
+        c->add_flag("--force-in-place", request.forceInPlace,
+                    "Write files with other hard links in place (not atomic) rather than refuse them");
+    };
     const auto outputs = [&](CLI::App* c) {
         c->add_option("-o,--output", request.folder, "The folder to write into")->type_name("DIR");
         c->add_flag("--in-place", request.inPlace, "Replace each skin");
-        c->add_flag("-f,--force", request.force, "Replace files that exist");
+        writing(c);
     };
     std::string region;
     const auto regionOption = [&](CLI::App* c, bool withAll, const char* help) {
@@ -138,7 +162,7 @@ std::variant<Request, int> parseArguments(int argc, const char* const* argv,
                      "its name as --region takes it; / makes folders")
         ->type_name("PATTERN")
         ->capture_default_str();
-    exportCommand->add_flag("-f,--force", request.force, "Replace files that exist");
+    writing(exportCommand);
     files(exportCommand);
 
     CLI::App* import = command("import", Command::Import, "Draw a picture into one region of each skin",
@@ -222,6 +246,10 @@ std::variant<Request, int> parseArguments(int argc, const char* const* argv,
         request.command = commands.at(chosen);
         if (changesSkins(request.command) && request.inPlace == !request.folder.empty())
             throw CLI::ValidationError(chosen->get_name() + ": give either -o DIR or --in-place");
+        if (request.skipExisting && (request.force || request.inPlace))
+            throw CLI::ValidationError(chosen->get_name() +
+                                       ": --skip-existing leaves files as they are, so it cannot go with " +
+                                       (request.force ? "--force" : "--in-place"));
         if (!region.empty()) {
             if (region == AllParts)
                 request.parts.assign(AllBodyParts.begin(), AllBodyParts.end());

@@ -40,17 +40,24 @@ enum class Notation : std::uint8_t { Hex, Borland, Html, Rgb, Number, Distinct }
 struct Request {
     Command command = Command::Check;
     // The skins, in order; "-" stands for the names on standard input, one a
-    // line.
+    // line, or with nullSeparated each ended by a NUL byte.
     std::vector<std::string> files;
+    bool nullSeparated = false;
     unsigned jobs = 1;
     bool quiet = false;
+    bool verbose = false; // a line on standard error for each file done
+    bool dryRun = false;  // says what would be written, and writes nothing
 
     // Where the results go: files of the same names in a folder (-o), or
     // each skin itself (--in-place). A file that exists is replaced only
-    // with --force or --in-place.
+    // with --force or --in-place, and left as it is with skipExisting. A
+    // file that can only be written in place, not replaced atomically (one
+    // with other hard links), is refused unless forceInPlace.
     std::filesystem::path folder;
     bool inPlace = false;
     bool force = false;
+    bool skipExisting = false;
+    bool forceInPlace = false;
 
     std::vector<BodyPart> parts;                     // --region; "all" gives every part in BodyPart order
     std::string namePattern = "{skin}/{region}.bmp"; // export --name

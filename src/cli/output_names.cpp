@@ -2,6 +2,9 @@
 
 #include "imaging/error.h"
 
+#include <algorithm>
+#include <cstdio>
+
 namespace orvanta::cli {
 namespace {
 
@@ -57,6 +60,35 @@ void checkInside(const std::string& path, const std::string& what)
 }
 
 } // namespace
+
+std::string shownName(std::string_view text)
+{
+    const auto control = [](unsigned char c) { return c < 0x20 || c == 0x7F; };
+    if (std::none_of(text.begin(), text.end(), control))
+        return std::string(text);
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+        case '\a': out += "\\a"; break;
+        case '\b': out += "\\b"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\v': out += "\\v"; break;
+        case '\f': out += "\\f"; break;
+        case '\r': out += "\\r"; break;
+        case '\\': out += "\\\\"; break;
+        default:
+            if (control(static_cast<unsigned char>(c))) {
+                char octal[8];
+                std::snprintf(octal, sizeof octal, "\\%03o", static_cast<unsigned char>(c));
+                out += octal;
+            } else {
+                out += c;
+            }
+        }
+    }
+    return out;
+}
 
 std::string skinName(const std::filesystem::path& file)
 {

@@ -17,6 +17,11 @@ std::string skinName(const std::filesystem::path& file);
 // The export's file names under the output folder: a pattern of text and the
 // fields {skin}, {region} (the caption, "Left Fore Arm") and {part} (the
 // key, "left-fore-arm"), in which "/" makes folders.
+// A name or message as a terminal shows it safely: as it is, unless it holds
+// control characters (a newline, an escape), which would break the line or
+// work on the terminal; then with C escapes ("\n", "\033", "\\").
+std::string shownName(std::string_view text);
+
 class NamePattern {
 public:
     // Refuses, with Error, a field it does not know, an unclosed "{", a name

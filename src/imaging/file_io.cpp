@@ -6,9 +6,14 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <random>
 #include <utility>
+#include <variant>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +41,11 @@ std::string cannotCreate(const std::filesystem::path& path, int code)
 [[noreturn]] void failCreate(const std::filesystem::path& path, int code)
 {
     throw Error(cannotCreate(path, code));
+}
+
+[[noreturn]] void failNotRegular(const std::filesystem::path& path)
+{
+    throw Error("Cannot create file \"" + fullPath(path) + "\". Not a regular file");
 }
 
 // An open file descriptor, closed when it goes out of scope.
@@ -148,81 +158,148 @@ bool keepAttributes(int fd, const struct stat& existing)
 // sync.
 enum class Sync { File, Group };
 
-// Makes a name under the temporary name (make gives a descriptor, or 0, and
-// -1 with errno on failure). A file a save cut short left there is removed
-// when it is in the way, rather than looked for first: that would cost
-// every save a change of the folder.
-template <class Make> int atTemporaryName(int dir, const std::string& temp, Make make)
+// Why a file is written in place rather than replaced.
+enum class InPlaceReason { HardLinks, Owner, Folder };
+
+[[noreturn]] void refuseInPlace(const std::filesystem::path& path, InPlaceReason reason)
 {
-    const int made = make();
-    if (made >= 0 || errno != EEXIST)
-        return made;
-    ::unlinkat(dir, temp.c_str(), 0);
-    return make();
+    static constexpr const char* Reasons[] = {
+        "It has other hard links", "A new file cannot be given its owner or group", "Its folder cannot be written"};
+    throw InPlaceRefused("Cannot create file \"" + fullPath(path) + "\". " + Reasons[static_cast<int>(reason)]);
 }
 
-// The atomic route's first half: a complete new file under the temporary
-// name beside the target. None, with nothing changed, where the file must
-// be written in place.
-std::optional<MadeName> writeTemporary(const std::filesystem::path& path, const Folder& folder, const std::string& temp,
-                                       const struct stat* existing, std::span<const std::byte> data, Sync sync)
+std::uint64_t randomId()
+{
+    std::uint64_t id = 0;
+    if (::getrandom(&id, sizeof id, 0) == static_cast<ssize_t>(sizeof id))
+        return id;
+    std::random_device random;
+    return std::uint64_t{random()} << 32 ^ random();
+}
+
+// A temporary file this save made beside its target, open, and locked by
+// this save for as long as it is open, which is how another save tells it
+// from a left-over. Unnamed where the file system allows.
+struct Temporary {
+    Descriptor file;
+    std::string name; // empty while it has none
+};
+
+// Locks a named temporary file just made. False when another program (one
+// clearing left-overs) got to it first, or it is gone: another name is then
+// tried.
+bool lockNamed(int dir, const Temporary& made)
+{
+    struct stat own {
+    }, named{};
+    return ::flock(made.file.get(), LOCK_EX | LOCK_NB) == 0 && ::fstat(made.file.get(), &own) == 0 &&
+           ::fstatat(dir, made.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && own.st_ino == named.st_ino &&
+           own.st_dev == named.st_dev;
+}
+
+// Makes the temporary file, or gives the errno that stopped it.
+int makeTemporary(int dir, const std::string& target, Temporary& made)
+{
+    made.file = Descriptor(::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    if (made.file) {
+        // Nobody else can reach an unnamed file: the lock is taken before it
+        // gets a name, so it is never seen unlocked while its save lives.
+        ::flock(made.file.get(), LOCK_EX);
+        return 0;
+    }
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        made.name = temporaryFileName(target, randomId());
+        made.file =
+            Descriptor(::openat(dir, made.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (!made.file) {
+            if (errno == EEXIST)
+                continue; // another save's: never touched
+            const int error = errno;
+            made.name.clear();
+            return error;
+        }
+        if (lockNamed(dir, made))
+            return 0;
+        ::unlinkat(dir, made.name.c_str(), 0);
+    }
+    made.name.clear();
+    made.file = Descriptor();
+    return EEXIST;
+}
+
+// Gives an unnamed temporary file a name of its own in dir; false with
+// errno set on failure.
+bool nameTemporary(int dir, const std::string& target, Temporary& made)
+{
+    if (!made.name.empty())
+        return true;
+    const std::string self = "/proc/self/fd/" + std::to_string(made.file.get());
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const std::string name = temporaryFileName(target, randomId());
+        if (::linkat(AT_FDCWD, self.c_str(), dir, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            made.name = name;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+// Only a regular file, or nothing, may be replaced: the check is made again
+// just before the rename, since the target may have changed since the save
+// began.
+void checkReplaceable(const std::filesystem::path& path, int dir, const std::string& name)
+{
+    struct stat st {};
+    if (::fstatat(dir, name.c_str(), &st, 0) != 0) {
+        if (errno == ENOENT)
+            return;
+        failCreate(path, errno);
+    }
+    if (S_ISDIR(st.st_mode))
+        failCreate(path, EISDIR);
+    if (!S_ISREG(st.st_mode))
+        failNotRegular(path);
+}
+
+// The temporary file takes the target's name in dir (naming it first if it
+// has no name yet). Its name is removed again if that fails.
+void renameTemporary(const std::filesystem::path& path, int dir, Temporary& made, const std::string& name)
+{
+    if (!nameTemporary(dir, name, made))
+        failCreate(path, errno);
+    MadeName named(dir, made.name);
+    checkReplaceable(path, dir, name);
+    if (::renameat(dir, made.name.c_str(), dir, name.c_str()) != 0)
+        failCreate(path, errno);
+    named.keep();
+    made.name.clear();
+}
+
+// The atomic route's first half: a complete new file in a temporary file
+// beside the target. Nothing, with nothing changed and the reason, where
+// the file must be written in place.
+std::variant<Temporary, InPlaceReason> writeTemporary(const std::filesystem::path& path, const Folder& folder,
+                                                      const std::string& name, const struct stat* existing,
+                                                      std::span<const std::byte> data, Sync sync)
 {
     const int dir = folder.fd.get();
-    // A save on its own starts with an unnamed file, where the file system
-    // offers one, and names it only once it is complete, so a save killed
-    // before then leaves nothing behind. A staged file is named as soon as
-    // it is written, so an unnamed one would only cost the naming.
-    Descriptor file(sync == Sync::File ? ::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666) : -1);
-    const bool unnamed = static_cast<bool>(file);
-    std::optional<MadeName> named;
-    if (!unnamed) {
-        file = Descriptor(atTemporaryName(dir, temp, [&] {
-            return ::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        }));
-        if (!file) {
-            if (errno == EACCES && existing)
-                return std::nullopt; // a folder the saver cannot write, holding the file
-            failCreate(path, errno);
-        }
-        named.emplace(dir, temp);
+    Temporary made;
+    if (const int error = makeTemporary(dir, name, made)) {
+        if (error == EACCES && existing)
+            return InPlaceReason::Folder; // a folder the saver cannot write, holding the file
+        failCreate(path, error);
     }
-    if (existing && !keepAttributes(file.get(), *existing))
-        return std::nullopt;
-    if (!writeAll(file.get(), data) || (sync == Sync::File && ::fsync(file.get()) != 0))
+    // A failure below removes a named temporary file; an unnamed one goes
+    // with its descriptor.
+    MadeName named(dir, made.name);
+    if (existing && !keepAttributes(made.file.get(), *existing))
+        return InPlaceReason::Owner;
+    if (!writeAll(made.file.get(), data) || (sync == Sync::File && ::fsync(made.file.get()) != 0))
         failCreate(path, errno);
-    if (unnamed) {
-        const std::string self = "/proc/self/fd/" + std::to_string(file.get());
-        if (atTemporaryName(
-                dir, temp, [&] { return ::linkat(AT_FDCWD, self.c_str(), dir, temp.c_str(), AT_SYMLINK_FOLLOW); }) != 0)
-            failCreate(path, errno);
-        named.emplace(dir, temp);
-    }
-    if (!file.close())
-        failCreate(path, errno);
-    return named;
-}
-
-// The second half: the temporary file, called temp in the folder dir,
-// takes the target's name there.
-void renameTemporary(const std::filesystem::path& path, int dir, MadeName& temp, const std::string& tempName,
-                     const std::string& name)
-{
-    if (::renameat(dir, tempName.c_str(), dir, name.c_str()) != 0)
-        failCreate(path, errno);
-    temp.keep();
-}
-
-// The whole atomic route for one file. Returns false, with nothing changed,
-// where the file must be written in place.
-bool replaceThroughTemporary(const std::filesystem::path& path, const Folder& folder, const std::string& name,
-                             const std::string& temp, const struct stat* existing, std::span<const std::byte> data)
-{
-    std::optional<MadeName> made = writeTemporary(path, folder, temp, existing, data, Sync::File);
-    if (!made)
-        return false;
-    renameTemporary(path, folder.fd.get(), *made, temp, name);
-    syncFolder(path, folder);
-    return true;
+    named.keep();
+    return made;
 }
 
 // Overwrites the file's own bytes. This is not atomic: a failure or a crash
@@ -232,15 +309,23 @@ void writeInPlace(const std::filesystem::path& path, const Folder& folder, const
                   std::span<const std::byte> data)
 {
     const int dir = folder.fd.get();
-    Descriptor file(::openat(dir, name.c_str(), O_WRONLY | O_CLOEXEC));
+    // Never waiting on a pipe, and writing nothing but a regular file: what
+    // is at the name may have changed since it was looked at.
+    constexpr int Flags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC;
+    Descriptor file(::openat(dir, name.c_str(), Flags));
     std::optional<MadeName> created; // a file this save made goes if the save fails
     if (!file && errno == ENOENT) {
-        file = Descriptor(::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        file = Descriptor(::openat(dir, name.c_str(), Flags | O_CREAT | O_EXCL, 0666));
         if (file)
             created.emplace(dir, name);
     }
     if (!file)
         failCreate(path, errno);
+    struct stat st {};
+    if (::fstat(file.get(), &st) != 0)
+        failCreate(path, errno);
+    if (!S_ISREG(st.st_mode))
+        failNotRegular(path);
     if (!writeAll(file.get(), data) || ::ftruncate(file.get(), static_cast<off_t>(data.size())) != 0 ||
         ::fsync(file.get()) != 0 || !file.close())
         failCreate(path, errno);
@@ -248,6 +333,25 @@ void writeInPlace(const std::filesystem::path& path, const Folder& folder, const
         created->keep();
         syncFolder(path, folder);
     }
+}
+
+// The whole route of a save on its own.
+void saveAlone(const std::filesystem::path& path, const Folder& folder, const std::string& name,
+               const struct stat* existing, std::optional<InPlaceReason> inPlace, InPlace allowed,
+               std::span<const std::byte> data)
+{
+    if (!inPlace) {
+        auto made = writeTemporary(path, folder, name, existing, data, Sync::File);
+        if (Temporary* temporary = std::get_if<Temporary>(&made)) {
+            renameTemporary(path, folder.fd.get(), *temporary, name);
+            syncFolder(path, folder);
+            return;
+        }
+        inPlace = std::get<InPlaceReason>(made);
+    }
+    if (allowed == InPlace::Refused)
+        refuseInPlace(path, *inPlace);
+    writeInPlace(path, folder, name, data);
 }
 
 // Saving through a symbolic link writes the file it points to.
@@ -269,11 +373,13 @@ struct Target {
     Folder folder;
     struct stat st {};
     bool exists = false;
-    std::string temp; // empty for names too short for one
 
-    const struct stat* regular() const { return exists && S_ISREG(st.st_mode) ? &st : nullptr; }
+    const struct stat* existing() const { return exists ? &st : nullptr; }
     // A new file in the target's place would split it from its other names.
-    bool writtenInPlace() const { return temp.empty() || (regular() && st.st_nlink > 1); }
+    std::optional<InPlaceReason> inPlace() const
+    {
+        return exists && st.st_nlink > 1 ? std::optional(InPlaceReason::HardLinks) : std::nullopt;
+    }
 };
 
 Target openTarget(const std::filesystem::path& path)
@@ -292,12 +398,13 @@ Target openTarget(const std::filesystem::path& path)
         failCreate(path, errno);
     if (target.exists && S_ISDIR(target.st.st_mode))
         failCreate(path, EISDIR);
+    // A device, a pipe or a socket is never turned into a file, nor written.
+    if (target.exists && !S_ISREG(target.st.st_mode))
+        failNotRegular(path);
     // A file without any write permission bit is one its owner keeps from
     // change; the superuser, whom permissions do not stop, is refused too.
-    if (target.regular() && (target.st.st_mode & 0222) == 0)
+    if (target.exists && (target.st.st_mode & 0222) == 0)
         failCreate(path, EACCES);
-
-    target.temp = temporaryFileName(target.name);
     return target;
 }
 
@@ -347,48 +454,94 @@ std::size_t InputFile::read(std::uint64_t offset, std::span<std::byte> out) cons
     return got;
 }
 
-std::string temporaryFileName(const std::string& name)
+namespace {
+
+constexpr std::string_view TemporarySuffix = ".tmp";
+constexpr std::size_t IdDigits = 16;
+constexpr std::size_t MaxNameBytes = 255;
+
+} // namespace
+
+std::string temporaryFileName(const std::string& name, std::uint64_t id)
 {
-    if (name.size() < 3)
-        return {};
-    // "." + the start of the name + "~" + up to 8 hex digits of a hash of the
-    // whole name (64-bit FNV-1a), so that names sharing a start still differ.
-    std::uint64_t hash = 14695981039346656037u;
-    for (const char c : name) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 1099511628211u;
-    }
-    const std::size_t digits = std::min<std::size_t>(8, name.size() - 2);
-    std::size_t kept = name.size() - 2 - digits;
-    while (kept > 0 && (static_cast<unsigned char>(name[kept]) & 0xC0) == 0x80)
+    // "." + the start of the name + "~" + the id + ".tmp": the name tells the
+    // user whose file it is, the id keeps every save's apart.
+    std::size_t kept = std::min(name.size(), MaxNameBytes - 2 - IdDigits - TemporarySuffix.size());
+    while (kept > 0 && kept < name.size() && (static_cast<unsigned char>(name[kept]) & 0xC0) == 0x80)
         --kept; // whole UTF-8 characters only
     std::string temp(1, '.');
     temp.append(name, 0, kept).push_back('~');
-    for (std::size_t i = 0; i < digits; ++i)
-        temp += "0123456789abcdef"[(hash >> (60 - 4 * i)) & 15];
-    // A name that is its own temporary name must not be removed as one.
-    return temp == name ? std::string() : temp;
+    for (std::size_t i = 0; i < IdDigits; ++i)
+        temp += "0123456789abcdef"[(id >> (60 - 4 * i)) & 15];
+    return temp.append(TemporarySuffix);
 }
 
-void writeFileSafely(const std::filesystem::path& path, std::span<const std::byte> data)
+bool isTemporaryFileName(std::string_view name)
+{
+    const std::size_t tail = 1 + IdDigits + TemporarySuffix.size();
+    if (name.size() < 1 + tail || name.front() != '.' || !name.ends_with(TemporarySuffix))
+        return false;
+    const std::string_view id = name.substr(name.size() - tail);
+    return id.front() == '~' && std::all_of(id.begin() + 1, id.begin() + 1 + IdDigits,
+                                            [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+void removeLeftOverTemporaryFiles(const std::filesystem::path& folder)
+{
+    const Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir)
+        return;
+    // The listing gets a descriptor of its own, so dir stays usable.
+    DIR* listing = ::fdopendir(::dup(dir.get()));
+    if (!listing)
+        return;
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(listing))
+        if (isTemporaryFileName(entry->d_name))
+            names.emplace_back(entry->d_name);
+    ::closedir(listing);
+
+    for (const std::string& name : names) {
+        // Opened for writing where reading is not allowed: a lock needs an
+        // open file, of either kind.
+        constexpr int Flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        Descriptor file(::openat(dir.get(), name.c_str(), O_RDONLY | Flags));
+        if (!file && errno == EACCES)
+            file = Descriptor(::openat(dir.get(), name.c_str(), O_WRONLY | Flags));
+        struct stat own {
+        }, named{};
+        // The lock proves that no save holds it; the name must still be the
+        // file that was locked when it is removed.
+        if (file && ::fstat(file.get(), &own) == 0 && S_ISREG(own.st_mode) &&
+            ::flock(file.get(), LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(dir.get(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == own.st_ino &&
+            named.st_dev == own.st_dev)
+            ::unlinkat(dir.get(), name.c_str(), 0);
+    }
+}
+
+void writeFileSafely(const std::filesystem::path& path, std::span<const std::byte> data, InPlace inPlace)
 {
     const Target target = openTarget(path);
-    if (target.writtenInPlace() ||
-        !replaceThroughTemporary(path, target.folder, target.name, target.temp, target.regular(), data))
-        writeInPlace(path, target.folder, target.name, data);
+    removeLeftOverTemporaryFiles(target.folderPath);
+    saveAlone(path, target.folder, target.name, target.existing(), target.inPlace(), inPlace, data);
+}
+
+void checkSaveTarget(const std::filesystem::path& path, InPlace inPlace)
+{
+    const Target target = openTarget(path);
+    if (const std::optional<InPlaceReason> reason = target.inPlace(); reason && inPlace == InPlace::Refused)
+        refuseInPlace(path, *reason);
 }
 
 struct StagedSave::Pending {
-    Pending(std::filesystem::path absoluteFolder, std::string targetName, std::string temporaryName, dev_t fileSystem)
-        : folder(std::move(absoluteFolder)), name(std::move(targetName)), tempName(std::move(temporaryName)),
-          temp(AT_FDCWD, (folder / tempName).string()), device(fileSystem)
-    {
-    }
     std::filesystem::path folder; // absolute
     std::string name;
-    std::string tempName;
-    MadeName temp; // by its absolute name, to be removed unless the save is committed
-    dev_t device;  // of the file system that holds the folder
+    dev_t device; // of the file system that holds the folder
+    Temporary temporary;
+    // A temporary file named already (where the file system has no unnamed
+    // ones) goes, by its absolute name, unless the save is committed.
+    MadeName named;
 };
 
 StagedSave::StagedSave(std::filesystem::path path) : m_path(std::move(path)) {}
@@ -396,32 +549,32 @@ StagedSave::StagedSave(StagedSave&&) noexcept = default;
 StagedSave& StagedSave::operator=(StagedSave&&) noexcept = default;
 StagedSave::~StagedSave() = default;
 
-StagedSave stageSave(const std::filesystem::path& path, std::span<const std::byte> data)
+StagedSave stageSave(const std::filesystem::path& path, std::span<const std::byte> data, InPlace inPlace)
 {
     StagedSave save(path);
     const Target target = openTarget(path);
-    if (!target.writtenInPlace()) {
-        // A folder that cannot be opened for a sync of its own is left out
-        // of the group's syncs and saved alone.
-        if (!target.folder.canSync) {
-            if (replaceThroughTemporary(path, target.folder, target.name, target.temp, target.regular(), data))
-                return save;
-        } else if (std::optional<MadeName> made =
-                       writeTemporary(path, target.folder, target.temp, target.regular(), data, Sync::Group)) {
-            struct stat folder {};
-            if (::fstat(target.folder.fd.get(), &folder) != 0)
-                failCreate(path, errno);
-            std::error_code ec;
-            auto absolute = std::filesystem::absolute(target.folderPath, ec);
-            if (ec)
-                failCreate(path, ec.value());
-            save.m_pending =
-                std::make_unique<StagedSave::Pending>(std::move(absolute), target.name, target.temp, folder.st_dev);
-            made->keep(); // the pending save owns the temporary file now
-            return save;
-        }
+    // A folder that cannot be opened for a sync of its own is left out of
+    // the group's syncs and saved alone.
+    if (target.inPlace() || !target.folder.canSync) {
+        saveAlone(path, target.folder, target.name, target.existing(), target.inPlace(), inPlace, data);
+        return save;
     }
-    writeInPlace(path, target.folder, target.name, data);
+    auto made = writeTemporary(path, target.folder, target.name, target.existing(), data, Sync::Group);
+    Temporary* temporary = std::get_if<Temporary>(&made);
+    if (!temporary) {
+        saveAlone(path, target.folder, target.name, target.existing(), std::get<InPlaceReason>(made), inPlace, data);
+        return save;
+    }
+    struct stat folder {};
+    if (::fstat(target.folder.fd.get(), &folder) != 0)
+        failCreate(path, errno);
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(target.folderPath, ec);
+    if (ec)
+        failCreate(path, ec.value());
+    std::string named = temporary->name.empty() ? std::string() : (absolute / temporary->name).string();
+    save.m_pending.reset(new StagedSave::Pending{std::move(absolute), target.name, folder.st_dev, std::move(*temporary),
+                                                 MadeName(AT_FDCWD, std::move(named))});
     return save;
 }
 
@@ -474,10 +627,11 @@ std::vector<std::string> commitSaves(std::span<StagedSave> saves)
                     failCreate(saves[i].path(), errno);
                 folderPath = pending->folder;
             }
-            renameTemporary(saves[i].path(), folder.get(), pending->temp, pending->tempName, pending->name);
+            renameTemporary(saves[i].path(), folder.get(), pending->temporary, pending->name);
+            pending->named.keep();
         } catch (const Error& e) {
             errors[i] = e.what();
-            saves[i].m_pending.reset(); // removes the temporary file
+            saves[i].m_pending.reset(); // drops the temporary file
         }
     }
     // Then the new names.

@@ -5,12 +5,15 @@
 //   writing  Cannot create file "<full path>". <reason>
 #pragma once
 
+#include "imaging/error.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvanta {
@@ -38,23 +41,52 @@ private:
     std::uint64_t m_size = 0;
 };
 
+// Where a save cannot put a new file in the target's place without changing
+// what the user has (the file has other hard links, a new file cannot be
+// given its owner or group, or its folder may not be written), the only way
+// left is to overwrite its bytes in place, which is not atomic: a crash or a
+// kill part way leaves it half new. A caller that cannot accept that refuses
+// it, and the save then throws InPlaceRefused and changes nothing.
+enum class InPlace { Allowed, Refused };
+
+class InPlaceRefused : public Error {
+public:
+    using Error::Error;
+};
+
 // Makes data the contents of the file at path. A path that is a symbolic
-// link writes the file the link points to, and the link stays.
+// link writes the file the link points to, and the link stays. Only regular
+// files are written: any other existing target (a device, a pipe, a socket,
+// or a link to one) is refused, "Not a regular file", and left alone, and a
+// folder is refused with "Is a directory". A save never waits on a pipe.
 //
 // A file whose permissions have no write bit is refused ("Permission
 // denied"), whoever runs the program. Otherwise the data goes to a temporary
 // file in the same folder that replaces the target only when complete, with
 // the target's mode, owner and group, so a save that fails or is cut short
 // leaves the old file as it was. Where replacing would change what the user
-// has, or cannot work, the file is written in place instead, which is not
-// atomic: when it has other hard links, when its owner or group cannot be
-// given to a new file, when its folder cannot be written but the file can,
-// and for names of one or two bytes (too short for a temporary name).
+// has (see InPlace) the file is written in place instead, unless the caller
+// refuses that.
+//
+// The temporary file has no name while it is written where the file system
+// offers that (O_TMPFILE), and a name of its own, unique to this save, for
+// the moment between its naming and the rename. This save holds a lock on it
+// all the while, so another save can tell a live temporary file from one a
+// killed program left (removeLeftOverTemporaryFiles); no save removes a
+// temporary file of another that is alive.
 //
 // The file is flushed to the disk before it replaces the target, and the
 // folder after, so the new contents survive a crash once this returns. A
-// failed save leaves no temporary file behind.
-void writeFileSafely(const std::filesystem::path& path, std::span<const std::byte> data);
+// failed save leaves no temporary file behind. Left-overs of killed saves in
+// the folder go first.
+void writeFileSafely(const std::filesystem::path& path, std::span<const std::byte> data,
+                     InPlace inPlace = InPlace::Allowed);
+
+// The checks writeFileSafely makes before it writes anything, with the same
+// refusals, for a caller that wants to know whether a save would be refused
+// without saving (a dry run). What only writing finds out (a full disk, an
+// owner a new file cannot be given) it cannot tell.
+void checkSaveTarget(const std::filesystem::path& path, InPlace inPlace = InPlace::Allowed);
 
 // Saves of many files that reach the disk together: the same checks,
 // refusals, messages and routes as writeFileSafely, and the same promise that
@@ -62,25 +94,26 @@ void writeFileSafely(const std::filesystem::path& path, std::span<const std::byt
 // whatever happens, for two syncs of each file system per group instead of
 // one sync per file.
 //
-// stageSave writes the data to the temporary file beside the target without
-// a sync and leaves the target alone. Where writeFileSafely would write the
-// file in place, or its folder cannot be opened for a sync, stageSave saves
-// it at once as writeFileSafely does, and the commit has nothing more to do
-// for it. It may run on several threads at once. A failure throws Error.
+// stageSave writes the data to an unnamed temporary file beside the target
+// without a sync, keeps it open (one file descriptor each until the commit)
+// and leaves the target alone. Where writeFileSafely would write the file in
+// place, or its folder cannot be opened for a sync, stageSave saves it at
+// once as writeFileSafely does, and the commit has nothing more to do for
+// it. It may run on several threads at once. A failure throws Error. It does
+// not look for left-overs: removeLeftOverTemporaryFiles does, once a folder.
 //
 // commitSaves then syncs each file system that holds a staged file
-// (syncfs), renames every temporary file over its target, and syncs those
-// file systems again. It gives, for each save in order, an empty text where
-// the save is done and on the disk, or the message of its failure: a failed
-// first sync fails every save on that file system and leaves their targets
-// as they were; a failed second sync fails them with their new contents in
-// place, which may not have reached the disk.
+// (syncfs), names each temporary file and renames it over its target, and
+// syncs those file systems again. It gives, for each save in order, an empty
+// text where the save is done and on the disk, or the message of its
+// failure: a failed first sync fails every save on that file system and
+// leaves their targets as they were; a failed second sync fails them with
+// their new contents in place, which may not have reached the disk.
 //
-// The saves of one group must have different targets: they share the
-// temporary name. A staged save that is never committed removes its
-// temporary file; a program killed before the commit leaves the targets as
-// they were and hidden temporary files that the next save of the same target
-// removes.
+// A staged save that is never committed drops its temporary file; a program
+// killed before the commit leaves the targets as they were and, on a file
+// system without unnamed files (or killed between a naming and its rename),
+// temporary files that removeLeftOverTemporaryFiles recognises.
 class StagedSave {
 public:
     StagedSave(StagedSave&&) noexcept;
@@ -89,10 +122,13 @@ public:
 
     // The target, as the caller named it.
     const std::filesystem::path& path() const { return m_path; }
+    // Whether the target was written already, at stageSave (in place, or
+    // alone): it has changed whether or not the group is committed.
+    bool written() const { return !m_pending; }
 
 private:
     explicit StagedSave(std::filesystem::path path);
-    friend StagedSave stageSave(const std::filesystem::path& path, std::span<const std::byte> data);
+    friend StagedSave stageSave(const std::filesystem::path& path, std::span<const std::byte> data, InPlace inPlace);
     friend std::vector<std::string> commitSaves(std::span<StagedSave> saves);
 
     struct Pending;
@@ -100,14 +136,22 @@ private:
     std::unique_ptr<Pending> m_pending; // none once the save is done
 };
 
-StagedSave stageSave(const std::filesystem::path& path, std::span<const std::byte> data);
+StagedSave stageSave(const std::filesystem::path& path, std::span<const std::byte> data,
+                     InPlace inPlace = InPlace::Allowed);
 std::vector<std::string> commitSaves(std::span<StagedSave> saves);
 
-// The temporary name a save of a file called name uses beside it: hidden,
-// never longer than name (so a name of 255 bytes, the most a folder entry
-// holds, still saves), and the same for every save of that name, so that a
-// save that was killed half-way leaves a file that the next save recognises
-// and removes. Empty for names of one or two bytes.
-std::string temporaryFileName(const std::string& name);
+// The name a save of a file called name gives its temporary file, id being
+// the save's own random number: hidden, "." + the start of the name + "~" +
+// the id in 16 hex digits + ".tmp", cut to whole characters so it never
+// exceeds 255 bytes, the most a folder entry holds.
+std::string temporaryFileName(const std::string& name, std::uint64_t id);
+// Whether a folder entry is named like a temporary file of a save.
+bool isTemporaryFileName(std::string_view name);
+
+// Removes the temporary files in the folder that killed saves left: those
+// named like one (isTemporaryFileName), regular, and not locked by a save
+// that is alive. Anything it cannot open, lock or remove stays; it never
+// fails.
+void removeLeftOverTemporaryFiles(const std::filesystem::path& folder);
 
 } // namespace orvanta

@@ -33,13 +33,6 @@ std::filesystem::path copyOf(std::filesystem::path lock)
     return lock.replace_extension(".bmp");
 }
 
-// Where a write of the copy that was cut short left its data.
-std::filesystem::path temporaryOf(const std::filesystem::path& file)
-{
-    const std::string name = temporaryFileName(file.filename().string());
-    return name.empty() ? std::filesystem::path() : file.parent_path() / name;
-}
-
 void removeQuietly(const std::filesystem::path& path)
 {
     std::error_code ec;
@@ -193,7 +186,8 @@ RecoveryFile::LeftOver::~LeftOver()
 void RecoveryFile::LeftOver::discard()
 {
     removeQuietly(m_file);
-    removeQuietly(temporaryOf(m_file));
+    // With it whatever a write that was cut short left in the folder.
+    removeLeftOverTemporaryFiles(m_file.parent_path());
     // The lock goes last, while still held, so no program takes the run's
     // name for a left-over in between.
     removeQuietly(lockOf(m_file));

@@ -30,7 +30,11 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -236,6 +240,7 @@ struct RouteCase {
     bool asOrdinaryUser; // rather than as the tests' own user
     bool needsRoot;      // to give files to another user
     Route route;
+    const char* refusal = nullptr; // of an in-place route, when the caller refuses it
 };
 
 void PrintTo(const RouteCase& c, std::ostream* os)
@@ -257,25 +262,25 @@ const RouteCase RouteCases[] = {
     {"AnotherUsersFile", [](const Scene& s) { giveTo(s.target, Nobody, NoGroup, 0604); }, false, true, Route::Replaced},
     // A new file would split the target from its other name.
     {"HardLinkedFile", [](const Scene& s) { fs::create_hard_link(s.target, s.otherName); }, false, false,
-     Route::InPlace},
+     Route::InPlace, "It has other hard links"},
     {"FolderTheUserCannotWrite",
      [](const Scene& s) {
          giveTo(s.target, ordinaryUser(), ordinaryGroup(), 0644);
          fs::permissions(s.folder, fs::perms(0555));
      },
-     true, false, Route::InPlace},
+     true, false, Route::InPlace, "Its folder cannot be written"},
     {"OwnerTheUserCannotGive",
      [](const Scene& s) {
          giveTo(s.target, 0, 0, 0666);
          fs::permissions(s.folder, fs::perms(0777));
      },
-     true, true, Route::InPlace},
+     true, true, Route::InPlace, "A new file cannot be given its owner or group"},
     {"GroupTheUserCannotGive",
      [](const Scene& s) {
          giveTo(s.target, Nobody, 0, 0664);
          fs::permissions(s.folder, fs::perms(0777));
      },
-     true, true, Route::InPlace},
+     true, true, Route::InPlace, "A new file cannot be given its owner or group"},
     // Neither route is open to a user who may not write the file.
     {"AnotherUsersFileTheUserCannotWrite",
      [](const Scene& s) {
@@ -326,9 +331,169 @@ TEST_P(SaveRoute, KeepsWhatTheUserHas)
 
 INSTANTIATE_TEST_SUITE_P(Cases, SaveRoute, ::testing::ValuesIn(RouteCases), [](const auto& p) { return p.param.name; });
 
+// A caller that cannot accept a write in place (not atomic) gets the reason
+// instead, with the file as it was, alone or in a group.
+class RefusedInPlace : public TempDir, public ::testing::WithParamInterface<RouteCase> {};
+
+TEST_P(RefusedInPlace, LeavesTheFileAndSaysWhy)
+{
+    const RouteCase& c = GetParam();
+    if (c.needsRoot && !runningAsRoot())
+        GTEST_SKIP() << "giving files to another user needs root";
+    const Scene scene{m_dir / "skins", m_dir / "skins" / "skin.bmp", m_dir / "skins" / "other.bmp"};
+    fs::create_directory(scene.folder);
+    makePicture(4, 4, PixelFormat::Bit24, 1).SaveToFile(scene.target);
+    c.prepare(scene);
+    const std::string oldBytes = readAll(scene.target);
+    const std::vector<std::string> names = entries(scene.folder);
+    const std::string error = "Cannot create file \"" + scene.target.string() + "\". " + c.refusal;
+    const std::vector<std::byte> data = writeBmp(makePicture(5, 3, PixelFormat::Bit8, 2));
+
+    const auto refused = [&](auto save) -> std::string {
+        try {
+            save();
+        } catch (const InPlaceRefused& e) {
+            return e.what() == error ? "" : "refused: " + std::string(e.what());
+        } catch (const std::exception& e) {
+            return "failed otherwise: " + std::string(e.what());
+        }
+        return "saved";
+    };
+    const auto both = [&] {
+        const std::string alone = refused([&] { writeFileSafely(scene.target, data, InPlace::Refused); });
+        if (!alone.empty())
+            return "alone: " + alone;
+        const std::string staged = refused([&] { stageSave(scene.target, data, InPlace::Refused); });
+        return staged.empty() ? staged : "staged: " + staged;
+    };
+    EXPECT_EQ(c.asOrdinaryUser ? asOrdinaryUser(both) : both(), "");
+    fs::permissions(scene.target, fs::perms::owner_read, fs::perm_options::add);
+    EXPECT_EQ(readAll(scene.target), oldBytes);
+    EXPECT_EQ(entries(scene.folder), names);
+}
+
+std::vector<RouteCase> inPlaceCases()
+{
+    std::vector<RouteCase> cases;
+    std::copy_if(std::begin(RouteCases), std::end(RouteCases), std::back_inserter(cases),
+                 [](const RouteCase& c) { return c.refusal != nullptr; });
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedInPlace, ::testing::ValuesIn(inPlaceCases()),
+                         [](const auto& p) { return p.param.name; });
+
+// Only regular files are written: a device, a pipe, a socket or a link to
+// one is refused and stays what it was, and no save waits on a pipe.
+struct NodeCase {
+    const char* name;
+    const char* file; // the target, in the test's folder
+    bool needsRoot;   // to make a device node
+    void (*make)(const fs::path& target);
+};
+
+void PrintTo(const NodeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+void makePipe(const fs::path& path)
+{
+    ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0) << path;
+}
+
+// A character device with the numbers of the null device, inside the test's
+// folder: the real one is never aimed at.
+void makeDevice(const fs::path& path)
+{
+    ASSERT_EQ(::mknod(path.c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0) << path;
+}
+
+void makeSocket(const fs::path& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path;
+    ::close(fd);
+}
+
+template <void (*Make)(const fs::path&)> void linkTo(const fs::path& path)
+{
+    Make(path.parent_path() / "node");
+    fs::create_symlink("node", path);
+}
+
+const NodeCase NodeCases[] = {
+    {"Pipe", "pipe.bmp", false, makePipe},
+    {"PipeOfAOneByteName", "p", false, makePipe},
+    {"PipeOfATwoByteName", "pp", false, makePipe},
+    {"LinkToAPipe", "link.bmp", false, linkTo<makePipe>},
+    {"Socket", "socket.bmp", false, makeSocket},
+    {"CharacterDevice", "device.bmp", true, makeDevice},
+    {"LinkToACharacterDevice", "link.bmp", true, linkTo<makeDevice>},
+};
+
+class NotRegularTarget : public WatchedDir, public ::testing::WithParamInterface<NodeCase> {};
+
+TEST_P(NotRegularTarget, IsRefusedAndLeftAlone)
+{
+    const NodeCase& c = GetParam();
+    if (c.needsRoot && !runningAsRoot())
+        GTEST_SKIP() << "making a device node needs root";
+    const fs::path target = m_dir / c.file;
+    c.make(target);
+    const auto typeOf = [](const fs::path& path) {
+        struct stat st {};
+        return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+    };
+    const auto before = std::pair(typeOf(target), typeOf(m_dir / "node"));
+    const std::string error = "Cannot create file \"" + target.string() + "\". Not a regular file";
+    const std::vector<std::byte> data = writeBmp(makePicture(3, 3, PixelFormat::Bit24, 1));
+
+    // In a child that is killed if it hangs, so that a save waiting on a
+    // pipe fails the test rather than stopping it.
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        int wrong = 0;
+        for (const bool unnamedFiles : {true, false}) {
+            g_watch.noUnnamedFiles = !unnamedFiles;
+            for (const auto save : {+[](const fs::path&p, std::span<const std::byte> d) { writeFileSafely(p, d); },
+                                    +[](const fs::path&p, std::span<const std::byte> d) { stageSave(p, d); }}) {
+                try {
+                    save(target, data);
+                    ++wrong;
+                } catch (const Error& e) {
+                    if (e.what() != error) {
+                        std::fprintf(stderr, "refused with: %s\n", e.what());
+                        ++wrong;
+                    }
+                }
+            }
+        }
+        ::_exit(wrong);
+    }
+    int status = -1;
+    for (int i = 0; i < 100 && ::waitpid(child, &status, WNOHANG) == 0; ++i)
+        ::usleep(50'000);
+    if (!WIFEXITED(status) && !WIFSIGNALED(status)) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        ADD_FAILURE() << "a save was still waiting after 5 s";
+    } else {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "see the child's messages";
+    }
+    EXPECT_EQ(std::pair(typeOf(target), typeOf(m_dir / "node")), before);
+    EXPECT_EQ(entries().size(), fs::exists(fs::symlink_status(m_dir / "node")) ? 2u : 1u) << "a file was left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NotRegularTarget, ::testing::ValuesIn(NodeCases),
+                         [](const auto& p) { return p.param.name; });
+
 // Any name the file system takes saves, new or replacing a file, and leaves
-// nothing else beside it: a temporary name is never longer than the
-// target's, and names of one or two bytes are written in place.
+// nothing else beside it: a temporary name never exceeds 255 bytes.
 class SaveName : public TempDir, public ::testing::WithParamInterface<std::tuple<std::size_t, bool>> {};
 
 TEST_P(SaveName, OfAnyLengthSaves)
@@ -388,17 +553,23 @@ TEST_P(CutShortSave, LeavesTheFileAndNoTemporaryTheNextSaveKeeps)
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the save was not cut short";
 
     EXPECT_EQ(readAll(target), oldBytes);
-    // An unnamed file leaves nothing; a named one is hidden, and known by
-    // its name to the next save of the same file.
-    std::vector<std::string> left{name};
-    if (!c.unnamedFiles)
-        left.push_back(temporaryFileName(name));
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(entries(), left);
+    // An unnamed file leaves nothing; a named one is hidden, named after the
+    // target, and known as a left-over to the next save in the folder.
+    std::vector<std::string> left = entries();
+    left.erase(std::remove(left.begin(), left.end(), name), left.end());
+    if (c.unnamedFiles) {
+        EXPECT_EQ(left, std::vector<std::string>{});
+    } else {
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_TRUE(isTemporaryFileName(left[0])) << left[0];
+        EXPECT_EQ(left[0].substr(0, std::min<std::size_t>(name.size(), 12) + 1), "." + name.substr(0, 12));
+    }
 
-    EXPECT_EQ(saveExpecting(picture, target, ""), "");
-    EXPECT_EQ(readAll(target), bytesOf(picture));
-    EXPECT_EQ(entries(), std::vector<std::string>{name});
+    const fs::path other = m_dir / "other.bmp";
+    EXPECT_EQ(saveExpecting(picture, other, ""), "");
+    std::vector<std::string> expected{name, "other.bmp"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(entries(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CutShortSave,
@@ -407,39 +578,98 @@ INSTANTIATE_TEST_SUITE_P(Cases, CutShortSave,
                                            CutShortCase{"NamedTemporaryOfA255ByteName", false, 255}),
                          [](const auto& p) { return p.param.name; });
 
-// A temporary file in the way, left by a save cut short, goes with the next
-// save of the same name, whichever way that save makes its own.
-TEST_F(WatchedDir, StaleTemporaryInTheWayIsReplaced)
+// A left-over goes with the next save in its folder; a temporary file that
+// a save which is alive holds stays, and so does anything else.
+TEST_F(WatchedDir, OnlyLeftOversOfSavesThatAreGoneAreRemoved)
+{
+    const std::string leftOver = temporaryFileName("skin.bmp", 0x0123456789abcdef);
+    const std::string held = temporaryFileName("skin.bmp", 0xfedcba9876543210);
+    writeAll(m_dir / leftOver, "left by a save cut short");
+    writeAll(m_dir / held, "being written by another program");
+    fs::create_directory(m_dir / temporaryFileName("folder", 1));
+    ASSERT_EQ(::mkfifo((m_dir / temporaryFileName("pipe", 2)).c_str(), 0600), 0);
+    fs::create_symlink(m_dir / leftOver, m_dir / temporaryFileName("link", 3));
+    writeAll(m_dir / ".skin.bmp~0123456789abcdef", "no temporary file: no suffix");
+
+    // Another program's save holds its file locked while it lives.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    std::fflush(nullptr);
+    const pid_t other = ::fork();
+    if (other == 0) {
+        const int fd = ::open((m_dir / held).c_str(), O_RDWR);
+        ::flock(fd, LOCK_EX);
+        ::write(ready[1], "x", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char x;
+    ASSERT_EQ(::read(ready[0], &x, 1), 1);
+
+    std::vector<std::string> expected = entries();
+    expected.erase(std::find(expected.begin(), expected.end(), leftOver));
+    for (const bool unnamedFiles : {true, false}) {
+        g_watch.noUnnamedFiles = !unnamedFiles;
+        const std::string name = unnamedFiles ? "skin.bmp" : "named.bmp";
+        EXPECT_EQ(saveExpecting(makePicture(3, 3, PixelFormat::Bit24, 1), m_dir / name, ""), "");
+        expected.insert(std::upper_bound(expected.begin(), expected.end(), name), name);
+        EXPECT_EQ(entries(), expected);
+    }
+    EXPECT_EQ(readAll(m_dir / held), "being written by another program");
+
+    // Once that program is gone, its file is a left-over too.
+    ::kill(other, SIGKILL);
+    ::waitpid(other, nullptr, 0);
+    removeLeftOverTemporaryFiles(m_dir);
+    expected.erase(std::find(expected.begin(), expected.end(), held));
+    EXPECT_EQ(entries(), expected);
+}
+
+// Every save has a temporary name of its own, however alike the targets'
+// names: saves of many short names staged together in one folder each
+// reach their own target.
+TEST_F(WatchedDir, SavesOfManyShortNamesNeverShareATemporaryFile)
 {
     for (const bool unnamedFiles : {true, false}) {
         SCOPED_TRACE(unnamedFiles ? "unnamed files" : "named files only");
-        const fs::path target = m_dir / "skin.bmp";
-        writeAll(m_dir / temporaryFileName("skin.bmp"), "left by a save cut short");
         g_watch.noUnnamedFiles = !unnamedFiles;
-        const TBitmap picture = makePicture(3, 3, PixelFormat::Bit24, unnamedFiles ? 1 : 2);
-        EXPECT_EQ(saveExpecting(picture, target, ""), "");
-        EXPECT_EQ(readAll(target), bytesOf(picture));
-        EXPECT_EQ(entries(), std::vector<std::string>{"skin.bmp"});
+        const fs::path folder = m_dir / (unnamedFiles ? "unnamed" : "named");
+        fs::create_directory(folder);
+        std::vector<fs::path> targets{folder / "a1.bmp", folder / "5y.bmp"};
+        for (int i = 0; i < 600; ++i)
+            targets.push_back(folder / std::string{char('a' + i % 26), char('a' + i / 26 % 26)});
+        std::vector<StagedSave> saves;
+        for (std::size_t i = 0; i < targets.size(); ++i)
+            saves.push_back(
+                stageSave(targets[i], writeBmp(makePicture(2, 2, PixelFormat::Bit24, static_cast<std::uint32_t>(i)))));
+        EXPECT_EQ(commitSaves(saves), std::vector<std::string>(targets.size()));
+        for (std::size_t i = 0; i < targets.size(); ++i)
+            ASSERT_EQ(readAll(targets[i]),
+                      bytesOf(makePicture(2, 2, PixelFormat::Bit24, static_cast<std::uint32_t>(i))))
+                << targets[i];
+        EXPECT_EQ(entries(folder).size(), targets.size()) << "a temporary file was left";
     }
 }
 
-TEST(TemporaryFileName, IsHiddenNoLongerThanTheNameAndTellsNamesApart)
+TEST(TemporaryFileName, IsHiddenFitsAFolderEntryAndIsKnownForOne)
 {
-    for (const std::string name : {"abc", "skin.bmp", "skin.bak", "My Skin 2.bmp", "Ünïcödé skin.bmp"}) {
-        const std::string temp = temporaryFileName(name);
+    for (const std::string name : {std::string("a"), std::string("skin.bmp"), std::string("Ünïcödé skin.bmp"),
+                                   std::string(255, 's'), std::string(232, 's') + "ü.bmp"}) {
+        const std::string temp = temporaryFileName(name, 0x00ff00ff00ff00ff);
         EXPECT_EQ(temp.front(), '.') << name;
-        EXPECT_LE(temp.size(), name.size()) << name;
-        EXPECT_NE(temp, name);
-        // What it keeps of the name is whole characters.
-        const std::string kept = temp.substr(1, temp.find('~') - 1);
+        EXPECT_LE(temp.size(), 255u) << name;
+        EXPECT_TRUE(temp.ends_with("~00ff00ff00ff00ff.tmp")) << temp;
+        // What it keeps of the name is its start, in whole characters.
+        const std::string kept = temp.substr(1, temp.size() - 22);
         EXPECT_TRUE(name.starts_with(kept)) << name;
-        EXPECT_NE(static_cast<unsigned char>(name[kept.size()]) & 0xC0, 0x80) << name;
-        EXPECT_EQ(temporaryFileName(name), temp) << "not the same for every save";
+        EXPECT_TRUE(kept.size() == name.size() || (static_cast<unsigned char>(name[kept.size()]) & 0xC0) != 0x80)
+            << name;
+        EXPECT_TRUE(isTemporaryFileName(temp)) << temp;
+        EXPECT_NE(temporaryFileName(name, 1), temp);
     }
-    EXPECT_NE(temporaryFileName("skin.bmp"), temporaryFileName("skin.bak"));
-    EXPECT_NE(temporaryFileName(std::string(250, 's') + ".bmp"), temporaryFileName(std::string(250, 's') + ".bak"));
-    EXPECT_EQ(temporaryFileName("ab"), "");
-    EXPECT_EQ(temporaryFileName("a"), "");
+    for (const char* other : {"skin.bmp", ".skin.bmp", ".skin~0123456789abcdef", "~0123456789abcdef.tmp",
+                              ".skin~0123456789ABCDEF.tmp", ".skin~0123456789abcde.tmp", ".s~0123456789abcdeg.tmp"})
+        EXPECT_FALSE(isTemporaryFileName(other)) << other;
 }
 
 // The syncs that make a save durable, in order: the file's data before the
@@ -464,7 +694,7 @@ const SyncCase SyncCases[] = {
     {"NewFile", true, "skin.bmp", false, false, {"sync file", "rename", "sync folder"}},
     {"NewFileWithoutUnnamedFiles", false, "skin.bmp", false, false, {"sync file", "rename", "sync folder"}},
     {"HardLinkedFileInPlace", true, "skin.bmp", true, true, {"sync file"}},
-    {"NewShortNameInPlace", true, "ab", false, false, {"sync file", "sync folder"}},
+    {"NewShortName", true, "ab", false, false, {"sync file", "rename", "sync folder"}},
 };
 
 class SaveSync : public WatchedDir, public ::testing::WithParamInterface<SyncCase> {
@@ -644,6 +874,7 @@ TEST_F(GroupSave, RefusesAndWritesInPlaceAsASingleSaveDoes)
     std::vector<StagedSave> saves;
     saves.push_back(stageSave(linked, writeBmp(newPicture(1))));
     EXPECT_EQ(readAll(linked), bytesOf(newPicture(1)));
+    EXPECT_TRUE(saves.back().written());
     EXPECT_EQ(commitSaves(saves), std::vector<std::string>{""});
     g_watch.events = nullptr;
     EXPECT_EQ(events, std::vector<std::string>{"sync file"});
@@ -660,21 +891,26 @@ TEST_F(GroupSave, LeavesTheTargetsWhenNotCommitted)
     EXPECT_EQ(contents(targets), before);
     EXPECT_EQ(entries(), (std::vector<std::string>{"one.bmp", "two.bmp"}));
 
-    // Killed before the commit: the targets as they were, and the hidden
-    // temporary files go with the next save of the same names.
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const std::vector<StagedSave> staged = stageAll(targets);
-        ::kill(::getpid(), SIGKILL);
+    // Killed before the commit: the targets as they were, and nothing else
+    // where the file system has unnamed files; elsewhere hidden temporary
+    // files, which are known as left-overs.
+    for (const bool unnamedFiles : {true, false}) {
+        SCOPED_TRACE(unnamedFiles ? "unnamed files" : "named files only");
+        g_watch.noUnnamedFiles = !unnamedFiles;
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const std::vector<StagedSave> staged = stageAll(targets);
+            ::kill(::getpid(), SIGKILL);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        EXPECT_EQ(contents(targets), before);
+        EXPECT_EQ(entries().size(), unnamedFiles ? 2u : 5u);
+        removeLeftOverTemporaryFiles(m_dir);
+        EXPECT_EQ(entries(), (std::vector<std::string>{"one.bmp", "two.bmp"}));
     }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-    EXPECT_EQ(contents(targets), before);
-    std::vector<StagedSave> saves = stageAll(targets);
-    EXPECT_EQ(commitSaves(saves), std::vector<std::string>(3));
-    EXPECT_EQ(entries(), (std::vector<std::string>{"new.bmp", "one.bmp", "two.bmp"}));
 }
 
 } // namespace

@@ -34,7 +34,7 @@ protected:
         const auto file = folder / ("recovery-" + id + ".bmp");
         copy.SaveToFile(file);
         writeFile(folder / ("recovery-" + id + ".lock"), "");
-        writeFile(folder / temporaryFileName(file.filename().string()), "half a skin");
+        writeFile(folder / temporaryFileName(file.filename().string(), 0xa3), "half a skin");
         return file;
     }
 
@@ -81,7 +81,7 @@ TEST_F(RecoveryTest, OffersOnlyRegularCopiesOfDeadRunsAndClearsDeadRunsWithoutOn
     skin.SaveToFile(folder / "recovery-00000000000000a2.bmp");
     // A dead run that never wrote a copy: its lock and temporary file go.
     writeFile(folder / "recovery-00000000000000a3.lock", "");
-    writeFile(folder / temporaryFileName("recovery-00000000000000a3.bmp"), "cut short");
+    writeFile(folder / temporaryFileName("recovery-00000000000000a3.bmp", 0xa3), "cut short");
     // Names of recovery files that are no regular files.
     std::filesystem::create_directory(folder / "recovery-00000000000000d1.bmp");
     ASSERT_EQ(::mkfifo((folder / "recovery-00000000000000d2.bmp").c_str(), 0600), 0);
@@ -96,7 +96,7 @@ TEST_F(RecoveryTest, OffersOnlyRegularCopiesOfDeadRunsAndClearsDeadRunsWithoutOn
     std::sort(offered.begin(), offered.end());
     EXPECT_THAT(offered, ::testing::ElementsAre("recovery-00000000000000a1.bmp", "recovery-00000000000000a2.bmp"));
     EXPECT_FALSE(std::filesystem::exists(folder / "recovery-00000000000000a3.lock"));
-    EXPECT_FALSE(std::filesystem::exists(folder / temporaryFileName("recovery-00000000000000a3.bmp")));
+    EXPECT_FALSE(std::filesystem::exists(folder / temporaryFileName("recovery-00000000000000a3.bmp", 0xa3)));
     for (const char* kept :
          {"recovery-00000000000000d1.bmp", "recovery-00000000000000d2.bmp", "recovery-00000000000000d3.bmp"})
         EXPECT_TRUE(std::filesystem::symlink_status(folder / kept).type() != std::filesystem::file_type::not_found)
@@ -118,7 +118,7 @@ TEST_F(RecoveryTest, ALeftOverIsHeldWhileItIsOfferedAndClearedWithItsLockAndTemp
     found.front().discard();
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_FALSE(std::filesystem::exists(folder / "recovery-00000000000000b1.lock"));
-    EXPECT_FALSE(std::filesystem::exists(folder / temporaryFileName(file.filename().string())));
+    EXPECT_FALSE(std::filesystem::exists(folder / temporaryFileName(file.filename().string(), 0xa3)));
 }
 
 TEST_F(RecoveryTest, AFailedWriteIsToldOncePerRunInWordsAboutRecovery)
