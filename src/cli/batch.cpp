@@ -16,6 +16,7 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <poll.h>
 #include <sys/resource.h>
@@ -124,6 +125,8 @@ private:
     // and the files that exist among them, by their identity on the disk.
     std::unordered_map<std::string, std::string> m_outputs;
     std::map<std::pair<dev_t, ino_t>, const std::string*> m_existing;
+    // The folders written into so far, rid of what killed runs left there.
+    std::unordered_set<std::string> m_swept;
 };
 
 void Batch::countReady()
@@ -176,6 +179,8 @@ void Batch::planOutputs(Slot& slot)
         const auto [earlier, fresh] = m_outputs.emplace(output.lexically_normal().string(), slot.file);
         if (!fresh)
             throw Error("\"" + earlier->first + "\" is written for \"" + earlier->second + "\" already");
+        if (!m_job.request().dryRun && m_swept.insert(output.parent_path().string()).second)
+            removeLeftOverTemporaryFiles(output.parent_path());
         // Two names or links of one file would have it written twice, at
         // once, from two pictures.
         struct stat st {};

@@ -122,6 +122,11 @@ void TBitmap::SetHeight(int height)
 
 void TBitmap::SetPixelFormat(orvanta::PixelFormat format)
 {
+    if (format != PixelFormat::Bit32 && hasAlpha()) {
+        for (std::size_t i = 3; i < m_bits.size(); i += 4)
+            m_bits[i] = 0;
+        m_alphaHeader.clear();
+    }
     if (sameStorage(format, m_format)) {
         m_format = format;
         return;
@@ -133,6 +138,18 @@ void TBitmap::SetPixelFormat(orvanta::PixelFormat format)
         converted.writeRow(y, 0, m_width, row.data());
     }
     *this = std::move(converted);
+}
+
+void TBitmap::setAlpha(std::vector<std::uint8_t> header)
+{
+    if (m_format == PixelFormat::Bit32)
+        m_alphaHeader = std::move(header);
+}
+
+void TBitmap::takeAlphaOf(const TBitmap& source)
+{
+    if (m_format == source.m_format)
+        setAlpha(source.m_alphaHeader);
 }
 
 void TBitmap::setPalette(std::span<const TColor> entries)
@@ -218,14 +235,18 @@ void TBitmap::writeRow(int y, int x, int n, const TColor* in)
             p[2] = GetRValue(in[i]);
         }
         break;
-    default:
+    default: {
+        // A colour is written, not the alpha beside it.
+        const bool alpha = hasAlpha();
         for (int i = 0; i < n; ++i, p += 4) {
             p[0] = GetBValue(in[i]);
             p[1] = GetGValue(in[i]);
             p[2] = GetRValue(in[i]);
-            p[3] = 0;
+            if (!alpha)
+                p[3] = 0;
         }
         break;
+    }
     }
 }
 

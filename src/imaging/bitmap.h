@@ -41,7 +41,7 @@ template <class T> struct UninitAllocator : std::allocator<T> {
 //   Bit1, Bit4, Bit8        one palette index per byte;
 //   Bit15, Bit16            one little-endian 16-bit word, 5-5-5 or 5-6-5, blue lowest;
 //   Bit24                   three bytes blue, green, red;
-//   Bit32, Device, Custom   four bytes blue, green, red, 0.
+//   Bit32, Device, Custom   four bytes blue, green, red, 0 (or alpha, below).
 // A palette format always holds a full palette of 2, 16 or 256 entries; a
 // loaded file's shorter palette is padded with black, so an index the file's
 // palette does not cover reads as black.
@@ -114,6 +114,23 @@ public:
     // readBmp (bmp.h) lets it keep past the pixels.
     std::size_t pixelStoreBytes() const { return m_bits.capacity(); }
 
+    // Whether the fourth byte of each Bit32 pixel is its alpha (0 clear to
+    // 255 opaque), as a file with an alpha mask gives it; elsewhere that
+    // byte is 0. Every change of colour keeps each pixel's alpha, pixels
+    // copied from another picture with alpha bring theirs, and a Bit32 save
+    // writes it back with the info header the file came with (alphaHeader).
+    // A conversion to another format drops it.
+    bool hasAlpha() const { return !m_alphaHeader.empty(); }
+    // The file's BMP info header, with the masks that follow a 40-byte one:
+    // empty without alpha.
+    const std::vector<std::uint8_t>& alphaHeader() const { return m_alphaHeader; }
+    // Makes a Bit32 picture keep alpha, as the info header says; the pixels'
+    // fourth bytes become their alpha as they are.
+    void setAlpha(std::vector<std::uint8_t> header);
+    // Gives a picture of the same format the alpha of another, where that
+    // has it: for a routine making a new picture from a source.
+    void takeAlphaOf(const TBitmap& source);
+
     // Empty for the direct formats; 2^bits entries for the palette formats.
     const std::vector<TColor>& palette() const { return m_palette; }
     // Takes up to 2^bits entries and pads the rest with black; the indices
@@ -136,6 +153,7 @@ private:
     orvanta::PixelFormat m_format = orvanta::PixelFormat::Device;
     std::vector<TColor> m_palette;
     Bits m_bits;
+    std::vector<std::uint8_t> m_alphaHeader;
 };
 
 // The default palette a new bitmap of a palette format gets; empty for the

@@ -28,7 +28,8 @@ inline constexpr std::uint64_t MaxBmpFileBytes = std::uint64_t{512} * 1024 * 102
 // 32 bits per pixel; uncompressed, bit-field (16 and 32 bits), RLE8 and RLE4
 // data; bottom-up and top-down rows. The result takes the format of the
 // file's depth (16-bit 5-5-5 data becomes Bit15, any other 16-bit layout
-// Bit16) with the file's palette and indices.
+// Bit16) with the file's palette and indices. 32-bit bit fields with an
+// alpha mask keep their alpha (TBitmap::hasAlpha); other alpha is dropped.
 //
 // Trusts no field: throws Error("Bitmap image is not valid") for a header it
 // cannot use and Error("Stream read error") for data that ends early, and
@@ -46,7 +47,7 @@ inline constexpr std::size_t MaxKeptBufferExcess = 64 * 1024;
 // The same for a file read into a buffer the reader may keep: where the rows
 // hold the bytes the bitmap stores (8 and 24 bits, 16-bit 5-5-5 and 5-6-5,
 // and 32 bits with red, green and blue in the low three bytes, whose fourth
-// byte is cleared), they are moved into place and the buffer becomes the
+// byte is cleared unless it is alpha), they are moved into place and the buffer becomes the
 // bitmap's, so a load needs one buffer of the file's size rather than two.
 // A buffer much larger than the pixels (the header, the palette and row
 // padding aside: a file with a long gap before its rows or bytes after them)
@@ -86,7 +87,9 @@ BmpInfo readBmpInfo(const std::filesystem::path& path);
 // Encodes a bitmap as a BMP file with a 40-byte header, bottom-up rows and
 // the bitmap's own depth: the palette formats with their palette, Bit15 as
 // 16-bit 5-5-5, Bit16 as 16-bit 5-6-5 bit fields, Bit32 as 32 bits; Device
-// and Custom as 24 bits.
+// and Custom as 24 bits. A Bit32 picture with alpha is written with the
+// info header it was read with (its size, resolution and colour space)
+// and the masks of blue, green, red and alpha in byte order.
 std::vector<std::byte> writeBmp(const TBitmap& bitmap);
 
 } // namespace orvanta

@@ -76,6 +76,7 @@ struct Header {
     std::uint32_t compression = Rgb;
     std::uint32_t colorsUsed = 0;
     std::uint32_t masks[3] = {0, 0, 0};
+    std::uint32_t alphaMask = 0; // of 32-bit bit fields whose header has one
     std::size_t paletteOffset = 0;
     int paletteEntrySize = 4;
     std::uint32_t dataOffset = 0;
@@ -161,6 +162,10 @@ Header readHeader(const Bytes& file)
         }
         for (int i = 0; i < 3; ++i)
             h.masks[i] = file.u32(maskOffset + 4 * static_cast<std::size_t>(i));
+        // The alpha mask follows the colour masks in the 56-byte and larger
+        // headers, and after a 40-byte one with the alpha bit fields.
+        if (h.bitCount == 32 && (h.headerSize >= 56 || h.compression == AlphaBitFields))
+            h.alphaMask = file.u32(maskOffset + 12);
         if (h.bitCount == 16 && ((h.masks[0] | h.masks[1] | h.masks[2]) >> 16) != 0)
             notValid(); // a mask wider than the pixel
         break;
@@ -173,7 +178,7 @@ Header readHeader(const Bytes& file)
         h.masks[0] = 0xFF0000, h.masks[1] = 0xFF00, h.masks[2] = 0xFF;
     }
 
-    for (const std::uint32_t mask : h.masks) {
+    for (const std::uint32_t mask : {h.masks[0], h.masks[1], h.masks[2], h.alphaMask}) {
         const std::uint64_t run = mask >> (mask == 0 ? 0 : std::countr_zero(mask));
         if ((run & (run + 1)) != 0)
             notValid(); // the bits of a channel mask must be contiguous
@@ -214,11 +219,27 @@ bool storedAsIs(const Header& h)
            (h.bitCount == 16 && h.masks[1] == 0x07E0 && h.masks[0] == 0xF800 && h.masks[2] == 0x001F);
 }
 
-// 32-bit pixels with red, green and blue in the low three bytes: the bitmap's
-// own layout once the fourth byte is cleared.
+bool hasAlpha(const Header& h)
+{
+    return h.alphaMask != 0;
+}
+
+// 32-bit pixels with red, green and blue in the low three bytes, and alpha
+// (if any) in the fourth: the bitmap's own layout, once the fourth byte is
+// cleared where it is not alpha.
 bool standard32(const Header& h)
 {
-    return h.bitCount == 32 && h.masks[0] == 0xFF0000 && h.masks[1] == 0xFF00 && h.masks[2] == 0xFF;
+    return h.bitCount == 32 && h.masks[0] == 0xFF0000 && h.masks[1] == 0xFF00 && h.masks[2] == 0xFF &&
+           (h.alphaMask == 0 || h.alphaMask == 0xFF000000);
+}
+
+// What a picture with alpha keeps of its file to write it back: the info
+// header, and the masks after a 40-byte one.
+std::vector<std::uint8_t> alphaHeaderOf(const Bytes& file, const Header& h)
+{
+    if (!hasAlpha(h))
+        return {};
+    return std::vector<std::uint8_t>(file.at(14), file.at(h.paletteOffset));
 }
 
 std::uint64_t fileRowBytes(const Header& h)
@@ -257,7 +278,7 @@ void decodeRows(const Bytes& file, const Header& h, TBitmap& out)
     const std::uint64_t pixelBytes = (static_cast<std::uint64_t>(width) * h.bitCount + 7) / 8;
     const std::uint64_t rowBytes = fileRowBytes(h);
 
-    const Channel red(h.masks[0]), green(h.masks[1]), blue(h.masks[2]);
+    const Channel red(h.masks[0]), green(h.masks[1]), blue(h.masks[2]), alpha(h.alphaMask);
     const bool rawCopy = storedAsIs(h);
     std::vector<TColor> colors;
 
@@ -274,8 +295,9 @@ void decodeRows(const Bytes& file, const Header& h, TBitmap& out)
             for (std::size_t x = 0; x < width; ++x)
                 dst[x] = (src[x >> 1] >> ((x & 1) ? 0 : 4)) & 15;
         } else if (standard32(h)) {
+            const std::uint8_t keep = hasAlpha(h) ? 0xFF : 0;
             for (std::size_t x = 0; x < width; ++x, src += 4, dst += 4) {
-                dst[0] = src[0], dst[1] = src[1], dst[2] = src[2], dst[3] = 0;
+                dst[0] = src[0], dst[1] = src[1], dst[2] = src[2], dst[3] = src[3] & keep;
             }
         } else {
             colors.resize(width);
@@ -287,6 +309,12 @@ void decodeRows(const Bytes& file, const Header& h, TBitmap& out)
                 colors[x] = RGB(red(v), green(v), blue(v));
             }
             out.writeRow(y, 0, static_cast<int>(width), colors.data());
+            if (hasAlpha(h)) {
+                src -= step * width;
+                for (std::size_t x = 0; x < width; ++x, src += 4)
+                    dst[4 * x + 3] = alpha(static_cast<std::uint32_t>(src[0] | src[1] << 8 | src[2] << 16) |
+                                           static_cast<std::uint32_t>(src[3]) << 24);
+            }
         }
     }
 }
@@ -383,6 +411,7 @@ TBitmap readBmp(std::span<const std::byte> data)
     TBitmap out = TBitmap::withUndefinedPixels(width, height, formatFor(h));
     out.setPalette(palette);
     decodeRows(file, h, out);
+    out.setAlpha(alphaHeaderOf(file, h));
     return out;
 }
 
@@ -390,8 +419,10 @@ TBitmap readBmp(TBitmap::Bits&& data)
 {
     const std::span<const std::byte> bytes(reinterpret_cast<const std::byte*>(data.data()), data.size());
     const auto [h, palette] = parse(Bytes(bytes));
-    const bool wide = standard32(h);
-    if (!storedAsIs(h) && !wide)
+    // 32-bit rows whose fourth byte is cleared as they move; alpha stays.
+    const bool wide = standard32(h) && !hasAlpha(h);
+    std::vector<std::uint8_t> alphaHeader = alphaHeaderOf(Bytes(bytes), h);
+    if (!storedAsIs(h) && !standard32(h))
         return readBmp(bytes);
 
     // Rows move to the front of the buffer without their padding, in file
@@ -447,6 +478,7 @@ TBitmap readBmp(TBitmap::Bits&& data)
         data.shrink_to_fit();
     TBitmap out = TBitmap::adopt(static_cast<int>(width), static_cast<int>(height), formatFor(h), std::move(data));
     out.setPalette(palette);
+    out.setAlpha(std::move(alphaHeader));
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace orvanta {
 
@@ -33,6 +34,40 @@ void put32(std::byte* p, std::uint32_t v)
     put16(p + 2, v >> 16);
 }
 
+// The info header of a picture with alpha: the one its file came with, the
+// size, depth and masks made those of the pixels as they are now. A profile
+// the file embedded or linked is not written with it, so the header says
+// sRGB instead.
+std::vector<std::uint8_t> alphaInfoHeader(const TBitmap& bitmap)
+{
+    constexpr std::size_t Masks = 40, ColorSpace = 56, Profile = 112, V5 = 124;
+    std::vector<std::uint8_t> info = bitmap.alphaHeader();
+    if (info.size() < Masks + 16) {
+        info.assign(Masks + 16, 0); // a 56-byte header holds the alpha mask
+        put32(reinterpret_cast<std::byte*>(info.data()), 56);
+    }
+    auto* p = reinterpret_cast<std::byte*>(info.data());
+    const std::uint32_t infoSize =
+        static_cast<std::uint32_t>(info[0] | info[1] << 8 | info[2] << 16) | static_cast<std::uint32_t>(info[3]) << 24;
+    put32(p + 16, infoSize == 40 ? 6 : 3); // the alpha bit fields after a 40-byte header, else bit fields
+    put32(p + 32, 0);
+    put32(p + 36, 0);
+    for (const auto& [offset, mask] :
+         {std::pair{0, 0x00FF0000u}, {4, 0x0000FF00u}, {8, 0x000000FFu}, {12, 0xFF000000u}})
+        put32(p + Masks + offset, mask);
+    if (info.size() >= V5) {
+        const std::uint32_t type =
+            static_cast<std::uint32_t>(info[ColorSpace] | info[ColorSpace + 1] << 8 | info[ColorSpace + 2] << 16) |
+            static_cast<std::uint32_t>(info[ColorSpace + 3]) << 24;
+        if (type == 0x4D424544 || type == 0x4C494E4B) { // "MBED", "LINK"
+            put32(p + ColorSpace, 0x73524742);          // "sRGB"
+            put32(p + Profile, 0);
+            put32(p + Profile + 4, 0);
+        }
+    }
+    return info;
+}
+
 } // namespace
 
 std::vector<std::byte> writeBmp(const TBitmap& bitmap)
@@ -43,8 +78,11 @@ std::vector<std::byte> writeBmp(const TBitmap& bitmap)
     const int height = bitmap.Height();
     const std::vector<TColor>& palette = bitmap.palette();
     const bool bitFields = format == PixelFormat::Bit16;
+    const std::vector<std::uint8_t> alphaInfo =
+        format == PixelFormat::Bit32 && bitmap.hasAlpha() ? alphaInfoHeader(bitmap) : std::vector<std::uint8_t>();
 
-    const std::size_t offBits = 14 + 40 + (bitFields ? 12 : 0) + palette.size() * 4;
+    const std::size_t infoBytes = alphaInfo.empty() ? 40 + (bitFields ? 12 : 0) : alphaInfo.size();
+    const std::size_t offBits = 14 + infoBytes + palette.size() * 4;
     const std::size_t rowBytes = (width * bitCount + 31) / 32 * 4;
     const std::size_t imageBytes = rowBytes * static_cast<std::size_t>(height);
     if (offBits + imageBytes > std::numeric_limits<std::uint32_t>::max())
@@ -69,6 +107,14 @@ std::vector<std::byte> writeBmp(const TBitmap& bitmap)
         put32(p + 54, 0xF800);
         put32(p + 58, 0x07E0);
         put32(p + 62, 0x001F);
+    }
+    if (!alphaInfo.empty()) {
+        // The header's size, compression and resolution as the file had
+        // them, and all it holds past the first 40 bytes.
+        std::memcpy(p + 14, alphaInfo.data(), 4);
+        std::memcpy(p + 14 + 16, alphaInfo.data() + 16, 4);
+        std::memcpy(p + 14 + 24, alphaInfo.data() + 24, 8);
+        std::memcpy(p + 14 + 40, alphaInfo.data() + 40, alphaInfo.size() - 40);
     }
     for (std::size_t i = 0; i < palette.size(); ++i) {
         std::byte* entry = p + 54 + i * 4;

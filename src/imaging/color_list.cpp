@@ -135,10 +135,10 @@ ORVANTA_VECTOR_CLONES void replace24(std::uint8_t* p, std::size_t pixels, TColor
 ORVANTA_VECTOR_CLONES void replace32(std::uint8_t* p, std::size_t pixels, std::uint32_t from, std::uint32_t to)
 {
     // Storing every word, changed or not, keeps the loop branch-free and
-    // vectorised.
+    // vectorised. The fourth byte (0, or the pixel's alpha) stays.
     for (std::size_t i = 0; i < 4 * pixels; i += 4) {
         const std::uint32_t w = loadWord(p + i);
-        storeWord(p + i, w == from ? to : w);
+        storeWord(p + i, (w & 0x00FFFFFFu) == from ? (w & 0xFF000000u) | to : w);
     }
 }
 

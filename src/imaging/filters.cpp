@@ -16,6 +16,8 @@ constexpr std::uint32_t luma(std::uint32_t r, std::uint32_t g, std::uint32_t b)
     return (5016388u * r + 9848226u * g + 1912603u * b + 8388608u) >> 24;
 }
 
+// The 32-bit kernels keep the fourth byte, which is 0 or the pixel's alpha.
+
 // Four pixels at a time as three little-endian words (B0 G0 R0 B1, G1 R1 B2
 // G2, R2 B3 G3 R3): word lanes vectorise far better than three-byte strides.
 ORVANTA_VECTOR_CLONES void gray24(const std::uint8_t* s, std::uint8_t* d, std::size_t pixels)
@@ -39,7 +41,7 @@ ORVANTA_VECTOR_CLONES void gray32(const std::uint8_t* s, std::uint8_t* d, std::s
 {
     for (std::size_t i = 0; i < 4 * pixels; i += 4) {
         const std::uint32_t w = loadWord(s + i);
-        storeWord(d + i, luma(w >> 16 & 0xFF, w >> 8 & 0xFF, w & 0xFF) * 0x010101u);
+        storeWord(d + i, luma(w >> 16 & 0xFF, w >> 8 & 0xFF, w & 0xFF) * 0x010101u | (w & 0xFF000000u));
     }
 }
 
@@ -79,6 +81,7 @@ template <class F> TBitmap filter(const TBitmap& src, void (*kernel24)(const std
     }
     TBitmap out = TBitmap::withUndefinedPixels(src.Width(), src.Height(), src.PixelFormat());
     (bpp == 3 ? kernel24 : kernel32)(src.bits().data(), out.bits().data(), src.bits().size() / bpp);
+    out.takeAlphaOf(src);
     return out;
 }
 
@@ -123,13 +126,14 @@ TBitmap OffsetColors(const TBitmap& src, int red, int green, int blue, PixelForm
     }
 
     // One row of offsets in storage order: blue, green, red (and 0 for the
-    // fourth byte of the 32-bit layouts).
+    // fourth byte of the 32-bit layouts, which keeps it).
     std::vector<std::int16_t> offsets(from->stride());
     for (std::size_t i = 0; i < offsets.size(); i += bpp)
         offsets[i] = b, offsets[i + 1] = g, offsets[i + 2] = r;
     TBitmap out = TBitmap::withUndefinedPixels(from->Width(), from->Height(), format);
     for (int y = 0; y < from->Height(); ++y)
         offsetBytes(from->scanLine(y), out.scanLine(y), offsets.data(), offsets.size());
+    out.takeAlphaOf(*from);
     return out;
 }
 

@@ -10,11 +10,12 @@ namespace orvanta {
 
 namespace {
 
-// Whether the raw bytes of one bitmap mean the same colours in the other.
+// Whether the raw bytes of one bitmap mean the same colours in the other:
+// alpha goes with them only between pictures that both have it.
 bool rawCompatible(const TBitmap& a, const TBitmap& b)
 {
     return a.bytesPerPixel() == b.bytesPerPixel() && (a.bytesPerPixel() != 2 || a.PixelFormat() == b.PixelFormat()) &&
-           a.palette() == b.palette();
+           a.palette() == b.palette() && a.hasAlpha() == b.hasAlpha();
 }
 
 // Copies the part of row sy of src from column sx, n pixels, to row dy of dst
@@ -159,14 +160,19 @@ TBitmap CropBitmap(const TBitmap& src, int left, int top, int width, int height,
     // skin's pixels.
     if (isPaletteFormat(format) && format == src.PixelFormat())
         out.setPalette(src.palette());
+    out.takeAlphaOf(src);
     if (width == 0 || height == 0)
         return out;
     // Every row starts white, or the nearest colour the palette holds, in the
-    // format's own bytes; columns [x0, x1) then get their source pixels.
+    // format's own bytes (opaque, with alpha); columns [x0, x1) then get
+    // their source pixels.
     TBitmap white(width, 1, format);
     white.setPalette(out.palette());
     const std::vector<TColor> whites(static_cast<std::size_t>(width), RGB(255, 255, 255));
     white.writeRow(0, 0, width, whites.data());
+    if (out.hasAlpha())
+        for (std::size_t i = 3; i < white.bits().size(); i += 4)
+            white.bits()[i] = 255;
 
     const auto x0 = static_cast<int>(std::clamp<std::int64_t>(-std::int64_t{left}, 0, width));
     const auto x1 = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{src.Width()} - left, x0, width));

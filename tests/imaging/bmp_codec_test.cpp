@@ -1,5 +1,8 @@
 #include "bmp_fixtures.h"
 #include "imaging/bmp.h"
+#include "imaging/color_list.h"
+#include "imaging/filters.h"
+#include "imaging/pixel_ops.h"
 #include "temp_dir.h"
 #include "test_pictures.h"
 
@@ -8,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include <sys/stat.h>
@@ -224,6 +228,112 @@ TEST(BmpWriter, WritesTheStandardHeaderFields)
     EXPECT_EQ(u32(22), 2u); // positive: bottom-up
     EXPECT_EQ(u32(28) & 0xFFFF, 24u);
 }
+
+// A 32-bit picture whose fourth byte is alpha keeps it through every change
+// of its colours and through a save, with the header it came with.
+struct AlphaCase {
+    const char* name;
+    BmpFields file;                  // 2 x 1
+    std::vector<std::uint8_t> alpha; // expected, left to right; none: no alpha
+};
+
+void PrintTo(const AlphaCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const std::vector<std::uint32_t> ByteMasks{0xFF0000, 0xFF00, 0xFF, 0xFF000000};
+const std::vector<std::uint8_t> TwoAlphaPixels{0x10, 0x20, 0x30, 0x80, 0xFF, 0xFF, 0xFF, 0x00};
+
+const AlphaCase AlphaCases[] = {
+    {"V5Header", {.headerSize = 124, .bitCount = 32, .compression = 3, .masks = ByteMasks}, {0x80, 0x00}},
+    {"V4Header", {.headerSize = 108, .bitCount = 32, .compression = 3, .masks = ByteMasks}, {0x80, 0x00}},
+    {"V3Header", {.headerSize = 56, .bitCount = 32, .compression = 3, .masks = ByteMasks}, {0x80, 0x00}},
+    {"AlphaBitFieldsAfterA40ByteHeader",
+     {.headerSize = 40, .bitCount = 32, .compression = 6, .masks = ByteMasks},
+     {0x80, 0x00}},
+    // Ten bits a colour and two of alpha, widened: 2 reads as 0xAA, 1 as 0x55.
+    {"TenBitChannelsAndTwoBitAlpha",
+     {.headerSize = 124,
+      .bitCount = 32,
+      .compression = 3,
+      .masks = {0x3FF00000, 0x000FFC00, 0x000003FF, 0xC0000000},
+      .pixels = {0x00, 0x00, 0xF0, 0xBF, 0xFF, 0x03, 0x00, 0x40}},
+     {0xAA, 0x55}},
+    // Without bit fields the fourth byte is no alpha, whatever the header.
+    {"V5HeaderWithoutBitFields", {.headerSize = 124, .bitCount = 32, .masks = ByteMasks}, {}},
+};
+
+std::vector<std::uint8_t> alphaOf(const TBitmap& b)
+{
+    std::vector<std::uint8_t> alpha;
+    for (std::size_t i = 3; i < b.bits().size(); i += 4)
+        alpha.push_back(b.bits()[i]);
+    return alpha;
+}
+
+class AlphaPicture : public ::testing::TestWithParam<AlphaCase> {};
+
+TEST_P(AlphaPicture, KeepsItsAlphaThroughChangesAndASave)
+{
+    const AlphaCase& c = GetParam();
+    BmpFields fields = c.file;
+    fields.width = 2;
+    fields.height = 1;
+    if (fields.pixels.empty())
+        fields.pixels = TwoAlphaPixels;
+    const std::vector<std::byte> file = buildBmp(fields);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(file.data());
+    const TBitmap loaded = readBmp(file);
+    ASSERT_EQ(readBmp(TBitmap::Bits(bytes, bytes + file.size())), loaded);
+    ASSERT_EQ(loaded.PixelFormat(), PixelFormat::Bit32);
+    EXPECT_EQ(loaded.hasAlpha(), !c.alpha.empty());
+    EXPECT_EQ(alphaOf(loaded), c.alpha.empty() ? std::vector<std::uint8_t>(2, 0) : c.alpha);
+
+    const TColor first = loaded.Pixels(0, 0);
+    const std::pair<const char*, std::function<TBitmap(TBitmap)>> changes[] = {
+        {"nothing", [](TBitmap b) { return b; }},
+        {"Gray Scale", [](TBitmap b) { return GrayScale(b); }},
+        {"Negative", [](TBitmap b) { return Negative(b); }},
+        {"Replace Color of a colour by itself", [=](TBitmap b) { return ReplaceColor(b, first, first); }},
+        {"Replace Color", [=](TBitmap b) { return ReplaceColor(b, first, RGB(1, 2, 3)); }},
+        {"Offset Colors", [](TBitmap b) { return OffsetColors(b, 10, -10, 0, PixelFormat::Bit32); }},
+        {"a picture without alpha drawn over it",
+         [](TBitmap b) {
+             DrawBitmapAt(filled(1, 1, RGB(9, 8, 7)), b, 1, 0);
+             return b;
+         }},
+        {"a crop", [](TBitmap b) { return CropBitmap(b, 0, 0, 2, 1, PixelFormat::Bit32); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        const TBitmap changed = change(loaded);
+        EXPECT_EQ(alphaOf(changed), alphaOf(loaded));
+        const std::vector<std::byte> written = writeBmp(changed);
+        const TBitmap back = readBmp(written);
+        EXPECT_EQ(back.hasAlpha(), loaded.hasAlpha());
+        EXPECT_EQ(alphaOf(back), alphaOf(loaded));
+        EXPECT_EQ(colorsOf(back), colorsOf(changed));
+        const auto u32 = [&](std::size_t at) {
+            return std::to_integer<std::uint32_t>(written[at]) | std::to_integer<std::uint32_t>(written[at + 1]) << 8 |
+                   std::to_integer<std::uint32_t>(written[at + 2]) << 16 |
+                   std::to_integer<std::uint32_t>(written[at + 3]) << 24;
+        };
+        EXPECT_EQ(u32(14), loaded.hasAlpha() ? fields.headerSize : 40u) << "the header's size";
+        if (loaded.hasAlpha()) {
+            EXPECT_EQ(u32(14 + 52), 0xFF000000u) << "the alpha mask";
+        }
+    }
+    // Made another format, it has no alpha left to keep.
+    TBitmap converted = loaded;
+    converted.SetPixelFormat(PixelFormat::Bit24);
+    converted.SetPixelFormat(PixelFormat::Bit32);
+    EXPECT_FALSE(converted.hasAlpha());
+    EXPECT_EQ(alphaOf(converted), std::vector<std::uint8_t>(2, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AlphaPicture, ::testing::ValuesIn(AlphaCases),
+                         [](const auto& p) { return p.param.name; });
 
 using BitmapFile = TempDir;
 

@@ -653,8 +653,8 @@ TEST_F(WatchedDir, SavesOfManyShortNamesNeverShareATemporaryFile)
 
 TEST(TemporaryFileName, IsHiddenFitsAFolderEntryAndIsKnownForOne)
 {
-    for (const std::string name : {std::string("a"), std::string("skin.bmp"), std::string("Ünïcödé skin.bmp"),
-                                   std::string(255, 's'), std::string(232, 's') + "ü.bmp"}) {
+    for (const std::string& name : {std::string("a"), std::string("skin.bmp"), std::string("Ünïcödé skin.bmp"),
+                                    std::string(255, 's'), std::string(232, 's') + "ü.bmp"}) {
         const std::string temp = temporaryFileName(name, 0x00ff00ff00ff00ff);
         EXPECT_EQ(temp.front(), '.') << name;
         EXPECT_LE(temp.size(), 255u) << name;
