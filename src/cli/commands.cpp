@@ -172,7 +172,8 @@ TBitmap Job::changed(TBitmap skin) const
 std::string Job::describe(const std::string& file, const TBitmap& skin) const
 {
     const std::string format(pixelFormatName(skin.PixelFormat()));
-    const std::size_t palette = skin.palette().size();
+    // The file's own palette: the picture's is padded to the depth's size.
+    const auto palette = static_cast<std::size_t>(readBmpInfo(file).paletteEntries);
     const std::size_t colors = CountColors(skin).size();
     if (m_request.json)
         return "{\"file\":" + jsonString(file) + ",\"width\":" + std::to_string(skin.Width()) +

@@ -119,7 +119,17 @@ std::variant<Request, int> parseArguments(int argc, const char* const* argv,
         commands[c] = which;
         return c;
     };
-    const auto files = [&](CLI::App* c) { c->add_option("FILE", request.files, FilesHelp)->required(); };
+    // "--" ends the options wherever it stands, also after names: the
+    // names after it are taken here, as they are, and the rest is parsed.
+    std::vector<std::string> afterOptions;
+    if (const auto end = std::find(argv + 1, argv + argc, std::string_view("--")); end != argv + argc) {
+        afterOptions.assign(end + 1, argv + argc);
+        argc = static_cast<int>(end - argv);
+    }
+    std::vector<CLI::Option*> fileOptions;
+    const auto files = [&](CLI::App* c) {
+        fileOptions.push_back(c->add_option("FILE", request.files, FilesHelp)->required());
+    };
     // The options of every command that writes files besides its output.
     const auto writing = [&](CLI::App* c) {
         c->add_flag("-f,--force", request.force, "Replace files that exist");
@@ -241,8 +251,16 @@ std::variant<Request, int> parseArguments(int argc, const char* const* argv,
     app.footer(ProgramFooter);
 
     try {
+        if (!afterOptions.empty())
+            for (CLI::Option* option : fileOptions)
+                option->required(false);
         app.parse(argc, argv);
         CLI::App* chosen = app.get_subcommands().front();
+        if (!afterOptions.empty()) {
+            if (chosen->get_option_no_throw("FILE") == nullptr)
+                throw CLI::ExtrasError({afterOptions.front()});
+            request.files.insert(request.files.end(), afterOptions.begin(), afterOptions.end());
+        }
         request.command = commands.at(chosen);
         if (changesSkins(request.command) && request.inPlace == !request.folder.empty())
             throw CLI::ValidationError(chosen->get_name() + ": give either -o DIR or --in-place");

@@ -66,6 +66,9 @@ struct BmpInfo {
     // missing), the whole file for run-length data, whose end only decoding
     // finds.
     std::uint64_t bytesNeeded = 0;
+    // The entries of the file's own palette (the picture's palette is padded
+    // to 2, 16 or 256 entries with black); 0 without one.
+    int paletteEntries = 0;
 
     bool operator==(const BmpInfo&) const = default;
 };

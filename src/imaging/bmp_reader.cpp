@@ -255,15 +255,21 @@ std::uint64_t rowsEnd(const Header& h)
     return h.dataOffset + fileRowBytes(h) * static_cast<std::uint64_t>(h.height - 1) + pixelBytes;
 }
 
-std::vector<TColor> readPalette(const Bytes& file, const Header& h)
+// The entries of the file's palette: as many as it says, at most what the
+// depth indexes, and no more than lie before the pixels (or the file's end).
+std::uint32_t paletteEntries(const Header& h, std::uint64_t fileSize)
 {
     if (h.bitCount > 8)
-        return {};
+        return 0;
     const std::uint32_t full = 1u << h.bitCount;
-    std::uint32_t count = h.colorsUsed == 0 ? full : std::min(h.colorsUsed, full);
-    // The palette ends where the pixels begin, or the file ends.
-    const std::size_t end = std::min<std::size_t>(h.dataOffset, file.size());
-    count = std::min<std::uint32_t>(count, static_cast<std::uint32_t>((end - h.paletteOffset) / h.paletteEntrySize));
+    const std::uint32_t count = h.colorsUsed == 0 ? full : std::min(h.colorsUsed, full);
+    const std::uint64_t end = std::min<std::uint64_t>(h.dataOffset, fileSize);
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(count, (end - h.paletteOffset) / h.paletteEntrySize));
+}
+
+std::vector<TColor> readPalette(const Bytes& file, const Header& h)
+{
+    const std::uint32_t count = paletteEntries(h, file.size());
     std::vector<TColor> palette(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::size_t at = h.paletteOffset + static_cast<std::size_t>(i) * h.paletteEntrySize;
@@ -485,7 +491,8 @@ TBitmap readBmp(TBitmap::Bits&& data)
 BmpInfo readBmpInfo(std::span<const std::byte> head, std::uint64_t fileSize)
 {
     const Header h = checkedHeader(Bytes(head), fileSize);
-    return {static_cast<int>(h.width), static_cast<int>(h.height), h.bitCount, isRle(h) ? fileSize : rowsEnd(h)};
+    return {static_cast<int>(h.width), static_cast<int>(h.height), h.bitCount, isRle(h) ? fileSize : rowsEnd(h),
+            static_cast<int>(paletteEntries(h, fileSize))};
 }
 
 BmpInfo readBmpInfo(const std::filesystem::path& path)

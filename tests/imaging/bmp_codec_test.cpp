@@ -455,8 +455,8 @@ TEST_F(BitmapFile, HeaderQueryReadsTheHeaderAlone)
         writeAll(path, std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         return path;
     };
-    EXPECT_EQ(readBmpInfo(write("large.bmp", large)), (BmpInfo{8192, 8192, 8, large.size()}));
-    EXPECT_EQ(readBmpInfo(write("cut.bmp", std::span(large).first(10000))), (BmpInfo{8192, 8192, 8, 10000}));
+    EXPECT_EQ(readBmpInfo(write("large.bmp", large)), (BmpInfo{8192, 8192, 8, large.size(), 256}));
+    EXPECT_EQ(readBmpInfo(write("cut.bmp", std::span(large).first(10000))), (BmpInfo{8192, 8192, 8, 10000, 256}));
     EXPECT_EQ(errorOf([&] { readBmpInfo(write("notes.txt", std::as_bytes(std::span("not a picture")))); }),
               bmp_messages::NotValid);
     EXPECT_EQ(errorOf([&] { readBmpInfo(m_dir / "missing.bmp"); }),
