@@ -61,7 +61,7 @@ const std::string_view WritesHelp =
 
 const std::string_view CommonHelp =
     "\n\nEvery command also takes -j N (files worked on at once), -q (no progress bar), -v (a line for each file "
-    "done), -n (a dry run) and -0 (names on standard input ended by NUL bytes); see orvanta-cli --help.";
+    "done) and -n (a dry run); see orvanta-cli --help.";
 
 const std::string ProgramHelp =
     "Runs the skin editor's commands on any number of 256 x 256 BMP skins: checks them, "
@@ -108,8 +108,6 @@ std::variant<Request, int> parseArguments(int argc, const char* const* argv,
     app.add_flag("-v,--verbose", request.verbose, "A line on standard error for each file done");
     app.add_flag("-n,--dry-run", request.dryRun,
                  "Check each skin and say on standard output what would be written, writing nothing");
-    app.add_flag("-0,--null", request.nullSeparated,
-                 "Names read from standard input are each ended by a NUL byte (find -print0, xargs -0)");
 
     std::map<CLI::App*, Command> commands;
     const auto command = [&](const char* name, Command which, const char* summary, const std::string& details) {
@@ -127,8 +125,12 @@ std::variant<Request, int> parseArguments(int argc, const char* const* argv,
         argc = static_cast<int>(end - argv);
     }
     std::vector<CLI::Option*> fileOptions;
+    // -0 belongs to the commands that read names: a digit after a dash
+    // would otherwise be taken for a name.
     const auto files = [&](CLI::App* c) {
         fileOptions.push_back(c->add_option("FILE", request.files, FilesHelp)->required());
+        c->add_flag("-0,--null", request.nullSeparated,
+                    "Names read from standard input are each ended by a NUL byte (find -print0, xargs -0)");
     };
     // The options of every command that writes files besides its output.
     const auto writing = [&](CLI::App* c) {

@@ -248,29 +248,39 @@ bool nameTemporary(int dir, const std::string& target, Temporary& made)
 
 // Only a regular file, or nothing, may be replaced: the check is made again
 // just before the rename, since the target may have changed since the save
-// began.
-void checkReplaceable(const std::filesystem::path& path, int dir, const std::string& name)
+// began. Gives whether there is a file to replace.
+bool checkReplaceable(const std::filesystem::path& path, int dir, const std::string& name)
 {
     struct stat st {};
     if (::fstatat(dir, name.c_str(), &st, 0) != 0) {
         if (errno == ENOENT)
-            return;
+            return false;
         failCreate(path, errno);
     }
     if (S_ISDIR(st.st_mode))
         failCreate(path, EISDIR);
     if (!S_ISREG(st.st_mode))
         failNotRegular(path);
+    return true;
 }
 
-// The temporary file takes the target's name in dir (naming it first if it
-// has no name yet). Its name is removed again if that fails.
+// The temporary file takes the target's name in dir. An unnamed one that
+// replaces nothing is linked under that name at once, so it never has
+// another; otherwise it is named first and renamed over the target, and its
+// name is removed again if that fails.
 void renameTemporary(const std::filesystem::path& path, int dir, Temporary& made, const std::string& name)
 {
+    if (!checkReplaceable(path, dir, name) && made.name.empty()) {
+        const std::string self = "/proc/self/fd/" + std::to_string(made.file.get());
+        if (::linkat(AT_FDCWD, self.c_str(), dir, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return;
+        if (errno != EEXIST)
+            failCreate(path, errno);
+        checkReplaceable(path, dir, name); // a file that came meanwhile
+    }
     if (!nameTemporary(dir, name, made))
         failCreate(path, errno);
     MadeName named(dir, made.name);
-    checkReplaceable(path, dir, name);
     if (::renameat(dir, made.name.c_str(), dir, name.c_str()) != 0)
         failCreate(path, errno);
     named.keep();

@@ -1,16 +1,12 @@
 // orvanta-cli as a user runs it: the built executable on small skins in a
 // fresh folder, its files and output checked against the core's own
 // routines.
-#include "imaging/bmp.h"
+#include "cli_fixture.h"
 #include "imaging/color_list.h"
 #include "imaging/filters.h"
-#include "run_program.h"
 #include "skin/region_io.h"
-#include "skin/skin_document.h"
 #include "skin/templates.h"
 #include "skin/workshop.h"
-#include "temp_dir.h"
-#include "test_pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -26,66 +22,6 @@
 
 namespace orvanta::test {
 namespace {
-
-namespace fs = std::filesystem;
-
-const std::string Program = ORVANTA_CLI;
-const fs::path ShippedTemplates = ORVANTA_TEMPLATES_SOURCE;
-
-// A colour each fixture skin holds in its Hand region, one every fixture
-// format stores exactly.
-constexpr TColor Rust = RGB(153, 51, 0);
-
-std::string bytesOf(const TBitmap& picture)
-{
-    const std::vector<std::byte> file = writeBmp(picture);
-    return {reinterpret_cast<const char*>(file.data()), file.size()};
-}
-
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> out;
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = text.find('\n', start);
-        out.push_back(text.substr(start, end - start));
-        start = end == std::string::npos ? text.size() : end + 1;
-    }
-    return out;
-}
-
-class Cli : public TempDir {
-protected:
-    void SetUp() override
-    {
-        TempDir::SetUp();
-        m_dir = fs::canonical(m_dir); // the messages name files by their full path
-    }
-    // Runs the program in the test's folder.
-    Ran cli(std::vector<std::string> args, const std::string& input = {}) const
-    {
-        args.insert(args.begin(), Program);
-        return runProgram(args, input, m_dir.string());
-    }
-    // A skin of varied colours, with the Hand region in Rust.
-    fs::path skin(const std::string& name, PixelFormat format, std::uint32_t seed) const
-    {
-        TBitmap picture = makePicture(SkinSize, SkinSize, format, seed);
-        const BodyPartRegion& hand = regionOf(BodyPart::Hand);
-        for (int y = hand.top; y < hand.top + hand.height; ++y)
-            for (int x = hand.left; x < hand.left + hand.width; ++x)
-                picture.SetPixels(x, y, Rust);
-        picture.SaveToFile(m_dir / name);
-        return m_dir / name;
-    }
-    // Three skins in the formats skins come in.
-    std::vector<std::string> threeSkins() const
-    {
-        skin("a.bmp", PixelFormat::Bit24, 1);
-        skin("b.bmp", PixelFormat::Bit8, 2);
-        skin("c.bmp", PixelFormat::Bit32, 3);
-        return {"a.bmp", "b.bmp", "c.bmp"};
-    }
-};
 
 // Every command that changes skins writes, for each skin, exactly the file
 // the editor's own routine makes of it.
@@ -140,7 +76,8 @@ class ChangingCommand : public Cli, public ::testing::WithParamInterface<ChangeC
 TEST_P(ChangingCommand, WritesWhatTheEditorsRoutineMakes)
 {
     const ChangeCase& c = GetParam();
-    const std::vector<std::string> skins = threeSkins();
+    std::vector<std::string> skins = threeSkins();
+    skins.push_back(alphaSkin("d.bmp"));
     fs::copy_file(ShippedTemplates / "Hand" / "Cindermark.bmp", m_dir / "hand.bmp");
     std::vector<std::string> args = c.args;
     args.insert(args.end(), {"-o", "out", "-j2"});
@@ -153,6 +90,12 @@ TEST_P(ChangingCommand, WritesWhatTheEditorsRoutineMakes)
     EXPECT_EQ(entries(m_dir / "out"), skins);
     for (const std::string& name : skins)
         EXPECT_EQ(readAll(m_dir / "out" / name), bytesOf(c.core(loadSkin(m_dir / name)))) << name;
+    // A skin with alpha keeps it where it keeps its format.
+    const TBitmap alpha = loadSkin(m_dir / "out" / "d.bmp");
+    if (alpha.PixelFormat() == PixelFormat::Bit32) {
+        EXPECT_EQ(alpha.alphaHeader(), loadSkin(m_dir / "d.bmp").alphaHeader());
+        EXPECT_EQ(alphaBytes(alpha), alphaBytes(loadSkin(m_dir / "d.bmp")));
+    }
 
     // In place, the same pictures replace the skins.
     std::vector<std::string> inPlace = c.args;
@@ -515,6 +458,10 @@ TEST_F(Cli, RefusesACommandLineThatCannotRun)
         {{"new", "-o", "x.bmp", "--format", "16"}, "16 not in"},
         {{"info", "-j0", "a.bmp"}, "jobs"},
         {{"gray", "-o", "a.bmp", "b.bmp"}, "Cannot create folder \"a.bmp\". Not a directory."},
+        {{"gray", "-o", "out", "--force", "--skip-existing", "a.bmp"}, "cannot go with --force"},
+        {{"gray", "--in-place", "--skip-existing", "a.bmp"}, "cannot go with --in-place"},
+        {{"new", "-o", "x.bmp", "--", "a.bmp"}, "not expected: a.bmp"},
+        {{"check", "a.bmp", "--bogus"}, "--bogus"},
     };
     const std::vector<std::string> before = entries();
     for (const auto& c : cases) {
@@ -523,6 +470,7 @@ TEST_F(Cli, RefusesACommandLineThatCannotRun)
         for (const std::string& a : c.args)
             line += a + " ";
         EXPECT_EQ(ran.status, 2) << line;
+        EXPECT_TRUE(ran.err.starts_with("orvanta-cli: ")) << line << "\n" << ran.err;
         EXPECT_NE(ran.err.find(c.says), std::string::npos) << line << "\n" << ran.err;
         EXPECT_EQ(ran.out, "") << line;
     }
@@ -542,6 +490,7 @@ TEST_F(Cli, HelpsWithTheProgramAndEachCommand)
     }
     EXPECT_NE(cli({"export", "--help"}).out.find("left-fore-arm"), std::string::npos);
     EXPECT_EQ(cli({"--version"}).out, "orvanta-cli " ORVANTA_RELEASE "\n");
+    EXPECT_EQ(cli({"-V"}).out, "orvanta-cli " ORVANTA_RELEASE "\n");
 }
 
 // The bar is drawn on a terminal only, and --quiet keeps it away.

@@ -1,3 +1,4 @@
+#include "cli/batch.h"
 #include "cli/progress.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,14 @@ TEST(ProgressLine, SaysFilesDoneRateAndTimeLeft)
     EXPECT_EQ(Progress::line(7, std::nullopt, 2.0, 80), "7 files  4 files/s");
     EXPECT_EQ(Progress::line(0, 10, 0.0, 30), "0/10 files  0 files/s");
     EXPECT_EQ(Progress::line(1, 100000, 1.0, 30), "1/100000 files  1 files/s  27:46:39 left");
+}
+
+// The bar has its total from the start when the names are the arguments.
+TEST(FileNames, KnowTheirTotalWhenTheyAreTheArguments)
+{
+    const std::atomic<int> running{0};
+    EXPECT_EQ(FileNames({"a.bmp", "b.bmp", "c.bmp"}, -1, &running, false).total(), 3u);
+    EXPECT_EQ(FileNames({"a.bmp", "-"}, -1, &running, false).total(), std::nullopt);
 }
 
 } // namespace

@@ -11,6 +11,7 @@ struct Ran {
     int status = -1; // the exit status, or 128 + the signal that ended it
     std::string out;
     std::string err;
+    long maxRssKb = 0; // the most memory it held at once
 };
 
 // argv[0] is the program's path. The program starts in folder, when one is

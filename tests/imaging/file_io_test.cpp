@@ -4,7 +4,7 @@
 // test can watch the route a save takes and break it where no real disk
 // would on demand: fsync (record it, fail it, or kill the process there: a
 // save cut short after its data was written), syncfs (record it, fail it),
-// renameat and rename (record them), and openat (refuse unnamed temporary
+// renameat, rename and linkat (record them), and openat (refuse unnamed temporary
 // files, as a file system without them does).
 //
 // Cases that need an ordinary user run, when the tests run as root, in a
@@ -101,6 +101,16 @@ extern "C" int renameat(int fromFolder, const char* from, int toFolder, const ch
     record("rename");
     static auto* const real = next<int(int, const char*, int, const char*)>("renameat");
     return real(fromFolder, from, toFolder, to);
+}
+
+// A link that gives a file its target's name (not a temporary one) is the
+// step that makes it the target, as a rename is.
+extern "C" int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) noexcept
+{
+    if (!orvanta::isTemporaryFileName(std::filesystem::path(to).filename().string()))
+        record("link");
+    static auto* const real = next<int(int, const char*, int, const char*, int)>("linkat");
+    return real(fromFolder, from, toFolder, to, flags);
 }
 
 extern "C" int rename(const char* from, const char* to) noexcept
@@ -673,7 +683,8 @@ TEST(TemporaryFileName, IsHiddenFitsAFolderEntryAndIsKnownForOne)
 }
 
 // The syncs that make a save durable, in order: the file's data before the
-// rename that makes it the target, the folder after it.
+// rename (or, for a new file, the link) that makes it the target, the folder
+// after it.
 struct SyncCase {
     const char* name;
     bool unnamedFiles;
@@ -691,10 +702,10 @@ void PrintTo(const SyncCase& c, std::ostream* os)
 const SyncCase SyncCases[] = {
     {"ReplacingAFile", true, "skin.bmp", true, false, {"sync file", "rename", "sync folder"}},
     {"ReplacingAFileWithoutUnnamedFiles", false, "skin.bmp", true, false, {"sync file", "rename", "sync folder"}},
-    {"NewFile", true, "skin.bmp", false, false, {"sync file", "rename", "sync folder"}},
+    {"NewFile", true, "skin.bmp", false, false, {"sync file", "link", "sync folder"}},
     {"NewFileWithoutUnnamedFiles", false, "skin.bmp", false, false, {"sync file", "rename", "sync folder"}},
     {"HardLinkedFileInPlace", true, "skin.bmp", true, true, {"sync file"}},
-    {"NewShortName", true, "ab", false, false, {"sync file", "rename", "sync folder"}},
+    {"NewShortName", true, "ab", false, false, {"sync file", "link", "sync folder"}},
 };
 
 class SaveSync : public WatchedDir, public ::testing::WithParamInterface<SyncCase> {
@@ -811,7 +822,7 @@ TEST_F(GroupSave, SyncsTheFileSystemBeforeTheRenamesAndAfterThemOnly)
     const std::vector<std::string> errors = commitSaves(saves);
     g_watch.events = nullptr;
     EXPECT_EQ(errors, std::vector<std::string>(3));
-    EXPECT_EQ(events, (std::vector<std::string>{"sync file system", "rename", "rename", "rename", "sync file system"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"sync file system", "rename", "rename", "link", "sync file system"}));
     for (std::size_t i = 0; i < targets.size(); ++i)
         EXPECT_EQ(readAll(targets[i]), bytesOf(newPicture(i))) << targets[i];
     EXPECT_EQ(entries(), (std::vector<std::string>{"new.bmp", "one.bmp", "two.bmp"})) << "a temporary file was left";

@@ -1,0 +1,417 @@
+// orvanta-cli with the names and habits of Unix users: many files of short
+// names, two runs at once, links, pipes and devices among the targets, names
+// separated by NUL bytes, and runs cut short. Every file it writes must be
+// the complete result of its own skin, and nothing else may change.
+#include "cli_fixture.h"
+#include "imaging/color_list.h"
+#include "imaging/filters.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace orvanta::test {
+namespace {
+
+// 8-bit skins that differ from each other in their first two pixels, so a
+// file holding another skin's result is seen at once. (Negative changes the
+// palette of an 8-bit skin, and keeps the pixels.)
+class ManyFiles : public Cli {
+protected:
+    std::vector<std::string> manySkins(std::size_t count)
+    {
+        skin("base.bmp", PixelFormat::Bit8, 7);
+        std::string bytes = readAll(m_dir / "base.bmp");
+        fs::remove(m_dir / "base.bmp");
+        const std::size_t pixels = 14 + 40 + 256 * 4;
+        std::vector<std::string> names;
+        // Short names alike in all but a letter or two: "bho" ... "cbh".
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t n = 1000 + i;
+            std::string name{char('a' + n / 676 % 26), char('a' + n / 26 % 26), char('a' + n % 26)};
+            bytes[pixels] = static_cast<char>(i);
+            bytes[pixels + 1] = static_cast<char>(i >> 8);
+            writeAll(m_dir / (name + ".bmp"), bytes);
+            names.push_back(name + ".bmp");
+        }
+        return names;
+    }
+    std::string list(const std::vector<std::string>& names)
+    {
+        std::string text;
+        for (const std::string& name : names)
+            text += name + "\n";
+        return text;
+    }
+    // What the folder holds besides the names given: temporary files left.
+    std::vector<std::string> othersIn(const fs::path& folder, const std::vector<std::string>& names)
+    {
+        std::vector<std::string> others = entries(folder);
+        std::erase_if(others,
+                      [&](const std::string& e) { return std::find(names.begin(), names.end(), e) != names.end(); });
+        return others;
+    }
+};
+
+TEST_F(ManyFiles, OfShortNamesEachGetTheirOwnResult)
+{
+    const std::vector<std::string> names = manySkins(300);
+    std::vector<std::string> expected;
+    for (const std::string& name : names)
+        expected.push_back(bytesOf(Negative(loadSkin(m_dir / name))));
+    for (const char* jobs : {"-j1", "-j2"}) {
+        SCOPED_TRACE(jobs);
+        const std::string out = std::string("out") + jobs;
+        const Ran copied = cli({"negative", jobs, "-o", out, "-"}, list(names));
+        EXPECT_EQ(copied.status, 0) << copied.err;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            ASSERT_EQ(readAll(m_dir / out / names[i]), expected[i]) << names[i] << " holds another result";
+        EXPECT_EQ(othersIn(m_dir / out, names), std::vector<std::string>{});
+    }
+    // In place, in folders of their own.
+    for (const char* jobs : {"-j1", "-j2"}) {
+        SCOPED_TRACE(jobs);
+        const fs::path folder = m_dir / (std::string("in-place") + jobs);
+        fs::create_directory(folder);
+        std::string named;
+        for (const std::string& name : names) {
+            fs::copy_file(m_dir / name, folder / name);
+            named += folder.filename().string() + "/" + name + "\n";
+        }
+        const Ran ran = cli({"negative", jobs, "--in-place", "-"}, named);
+        EXPECT_EQ(ran.status, 0) << ran.err;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            ASSERT_EQ(readAll(folder / names[i]), expected[i]) << names[i] << " holds another result";
+        EXPECT_EQ(othersIn(folder, names), std::vector<std::string>{});
+    }
+}
+
+// Two runs writing one folder at once: each file ends as one run's complete
+// result of its own skin, and neither run leaves anything behind.
+TEST_F(ManyFiles, TwoRunsIntoOneFolderNeverMixTheirFiles)
+{
+    const std::vector<std::string> names = manySkins(200);
+    std::vector<std::pair<std::string, std::string>> results;
+    for (const std::string& name : names) {
+        const TBitmap skin = loadSkin(m_dir / name);
+        results.emplace_back(bytesOf(GrayScale(skin)), bytesOf(Negative(skin)));
+    }
+    Ran gray, negative;
+    std::thread other([&] { gray = cli({"gray", "-j2", "--force", "-o", "out", "-"}, list(names)); });
+    negative = cli({"negative", "-j2", "--force", "-o", "out", "-"}, list(names));
+    other.join();
+    EXPECT_EQ(gray.status, 0) << gray.err;
+    EXPECT_EQ(negative.status, 0) << negative.err;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string bytes = readAll(m_dir / "out" / names[i]);
+        ASSERT_TRUE(bytes == results[i].first || bytes == results[i].second) << names[i] << " holds neither result";
+    }
+    EXPECT_EQ(othersIn(m_dir / "out", names), std::vector<std::string>{});
+}
+
+// Hundreds of names refused while the outputs are worked out (the same
+// output twice) are each reported, and the run ends normally.
+TEST_F(ManyFiles, ManyRefusedNamesAreReportedOneByOne)
+{
+    skin("a.bmp", PixelFormat::Bit24, 1);
+    std::string names;
+    for (int i = 0; i < 700; ++i)
+        names += "a.bmp\n";
+    const Ran ran = cli({"gray", "-j2", "-o", "out", "-"}, names);
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(lines(ran.err).size(), 699u);
+    EXPECT_EQ(readAll(m_dir / "out" / "a.bmp"), bytesOf(GrayScale(loadSkin(m_dir / "a.bmp"))));
+}
+
+// Only regular files are written: a pipe, a device or a link to one is
+// refused, stays what it was, and no run waits on one.
+TEST_F(Cli, WritesNoPipeDeviceOrLinkToOne)
+{
+    skin("a.bmp", PixelFormat::Bit24, 1);
+    fs::create_directory(m_dir / "out");
+    ASSERT_EQ(::mkfifo((m_dir / "out" / "a.bmp").c_str(), 0644), 0);
+    ASSERT_EQ(::mkfifo((m_dir / "p").c_str(), 0644), 0);
+    fs::create_symlink("p", m_dir / "link.bmp");
+    std::vector<std::string> targets{"out/a.bmp", "p", "link.bmp"};
+    if (::geteuid() == 0) {
+        // The null device's numbers, in the test's own folder.
+        ASSERT_EQ(::mknod((m_dir / "device.bmp").c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
+        fs::create_symlink("device.bmp", m_dir / "device-link.bmp");
+        targets.insert(targets.end(), {"device.bmp", "device-link.bmp"});
+    }
+    const auto typeOf = [&](const std::string& name) {
+        struct stat st {};
+        return ::lstat((m_dir / name).c_str(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+    };
+    std::vector<unsigned> before;
+    for (const std::string& target : targets)
+        before.push_back(typeOf(target));
+    const auto refusal = [&](const std::string& name) {
+        return "orvanta-cli: " + name + ": Cannot create file \"" + (m_dir / name).string() +
+               "\". Not a regular file.\n";
+    };
+
+    for (const std::string& target : targets) {
+        const Ran made = runProgram({Program, "new", "-f", "-o", target}, {}, m_dir.string(), 10);
+        EXPECT_EQ(made.status, 1) << target;
+        EXPECT_EQ(made.err, refusal(target)) << target;
+    }
+    const Ran gray = runProgram({Program, "gray", "-f", "-o", "out", "a.bmp"}, {}, m_dir.string(), 10);
+    EXPECT_EQ(gray.status, 1);
+    EXPECT_EQ(gray.err, "orvanta-cli: a.bmp: Cannot create file \"" + (m_dir / "out" / "a.bmp").string() +
+                            "\". Not a regular file.\n");
+    const Ran inPlace = runProgram({Program, "gray", "--in-place", "p"}, {}, m_dir.string(), 10);
+    EXPECT_EQ(inPlace.status, 1);
+    EXPECT_EQ(inPlace.err,
+              "orvanta-cli: p: Cannot open file \"" + (m_dir / "p").string() + "\". Not a regular file.\n");
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        EXPECT_EQ(typeOf(targets[i]), before[i]) << targets[i];
+}
+
+// A file with other hard links is not replaced (that would split it from
+// them) nor written in place unasked (a crash would leave it half new); one
+// file named twice is done once.
+TEST_F(Cli, HardLinkedFilesAreWrittenInPlaceOnlyWhenAsked)
+{
+    skin("a.bmp", PixelFormat::Bit24, 1);
+    skin("b.bmp", PixelFormat::Bit24, 2);
+    fs::create_hard_link(m_dir / "a.bmp", m_dir / "a-link.bmp");
+    fs::create_symlink("b.bmp", m_dir / "b-link.bmp");
+    const std::string a = readAll(m_dir / "a.bmp"), b = readAll(m_dir / "b.bmp");
+    const std::string aPath = (m_dir / "a.bmp").string(), bPath = (m_dir / "b.bmp").string();
+
+    const Ran refused = cli({"negative", "--in-place", "a.bmp", "b.bmp", "b-link.bmp"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "orvanta-cli: a.bmp: Cannot create file \"" + aPath +
+                               "\". It has other hard links; use --force-in-place to write in place.\n"
+                               "orvanta-cli: b-link.bmp: \"" +
+                               (m_dir / "b-link.bmp").string() + "\" is the same file as \"" + bPath +
+                               "\", which is written for \"b.bmp\" already.\n");
+    EXPECT_EQ(readAll(m_dir / "a.bmp"), a);
+    EXPECT_EQ(readAll(m_dir / "b.bmp"), bytesOf(Negative(readBmp(std::as_bytes(std::span(b))))));
+
+    const struct stat before = [&] {
+        struct stat st {};
+        ::stat(aPath.c_str(), &st);
+        return st;
+    }();
+    const Ran forced = cli({"negative", "--in-place", "--force-in-place", "a.bmp", "a-link.bmp"});
+    EXPECT_EQ(forced.status, 1);
+    EXPECT_NE(forced.err.find("a-link.bmp: \"" + (m_dir / "a-link.bmp").string() + "\" is the same file as"),
+              std::string::npos)
+        << forced.err;
+    struct stat after {};
+    ::stat(aPath.c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, 2u);
+    EXPECT_EQ(readAll(m_dir / "a-link.bmp"), bytesOf(Negative(readBmp(std::as_bytes(std::span(a))))));
+}
+
+// Stopped by a signal, the run counts every file it changed, also those
+// written in place whose group was not committed yet.
+TEST_F(Cli, AnInterruptedRunCountsEveryFileItChanged)
+{
+    std::vector<std::string> names;
+    for (char i = '0'; i < '5'; ++i) {
+        names.push_back(std::string{'s', i} + ".bmp");
+        skin(names.back(), PixelFormat::Bit24, static_cast<std::uint32_t>(i));
+        fs::create_hard_link(m_dir / names.back(), m_dir / (std::string{'l', i} + ".bmp"));
+    }
+    std::vector<std::string> negatives;
+    for (const std::string& name : names)
+        negatives.push_back(bytesOf(Negative(loadSkin(m_dir / name))));
+    int input[2], errors[2];
+    ASSERT_EQ(::pipe(input), 0);
+    ASSERT_EQ(::pipe(errors), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(input[0], 0);
+        ::dup2(errors[1], 2);
+        ::close(input[1]);
+        ::close(errors[0]);
+        if (::chdir(m_dir.c_str()) != 0)
+            ::_exit(127);
+        ::execl(Program.c_str(), Program.c_str(), "negative", "--in-place", "--force-in-place", "-",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(input[0]);
+    ::close(errors[1]);
+    for (const std::string& name : names) {
+        const std::string line = name + "\n";
+        ASSERT_EQ(::write(input[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    }
+    // Each file is written in place as soon as it is worked on; the group
+    // waits up to a second for more names before its commit.
+    const auto allChanged = [&] {
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (readAll(m_dir / names[i]) != negatives[i])
+                return false;
+        return true;
+    };
+    for (int i = 0; i < 250 && !allChanged(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(allChanged());
+    ::kill(child, SIGINT);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(input[1]);
+    std::string said;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(errors[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, static_cast<std::size_t>(n));
+    ::close(errors[0]);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGINT) << status;
+    EXPECT_EQ(said, "orvanta-cli: stopped by signal 2 after 5 files; the rest were not done\n");
+}
+
+// Names ended by NUL bytes, as find -print0 writes them, with -0; without
+// it, a list holding a NUL byte or a line longer than any path is refused
+// before anything of it is done.
+TEST_F(Cli, ReadsNamesEndedByNulBytesAndRefusesThemWithout)
+{
+    skin("a.bmp", PixelFormat::Bit24, 1);
+    skin("b c.bmp", PixelFormat::Bit8, 2);
+    const std::string nul(1, '\0');
+
+    const Ran ran = cli({"negative", "-0", "-o", "out", "-"}, "a.bmp" + nul + "b c.bmp" + nul);
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(entries(m_dir / "out"), (std::vector<std::string>{"a.bmp", "b c.bmp"}));
+    EXPECT_EQ(readAll(m_dir / "out" / "b c.bmp"), bytesOf(Negative(loadSkin(m_dir / "b c.bmp"))));
+
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string input;
+        const char* says;
+    } refused[] = {
+        {"NulWithout-0",
+         {"negative", "-o", "nul", "-"},
+         "a.bmp" + nul + "b c.bmp" + nul,
+         "orvanta-cli: -: line 1 holds a NUL byte; names ended by NUL bytes need -0\n"},
+        {"NameLeadingOut",
+         {"export", "--region", "face", "--force", "-o", "nul/deep", "-"},
+         "a.bmp" + nul + "/.." + nul + "x.bmp\n",
+         "orvanta-cli: -: line 1 holds a NUL byte; names ended by NUL bytes need -0\n"},
+        {"EndlessZeros",
+         {"check", "-"},
+         std::string(1 << 20, '\0'),
+         "orvanta-cli: -: line 1 holds a NUL byte; names ended by NUL bytes need -0\n"},
+        {"LongLine",
+         {"check", "-"},
+         "a.bmp\n" + std::string(5000, 'x') + "\n",
+         "orvanta-cli: -: line 2 is longer than the longest path, 4095 bytes\n"},
+        {"LongName-0",
+         {"check", "-0", "-"},
+         std::string(4096, 'x') + nul,
+         "orvanta-cli: -: line 1 is longer than the longest path, 4095 bytes\n"},
+    };
+    for (const auto& c : refused) {
+        const Ran bad = runProgram(
+            [&] {
+                std::vector<std::string> args{Program};
+                args.insert(args.end(), c.args.begin(), c.args.end());
+                return args;
+            }(),
+            c.input, m_dir.string(), 10);
+        EXPECT_EQ(bad.status, 2) << c.name;
+        EXPECT_EQ(bad.err, c.says) << c.name;
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(m_dir / "nul"))
+        EXPECT_TRUE(entry.is_directory()) << entry.path() << ": something of a refused list was written";
+    EXPECT_FALSE(fs::exists(m_dir / "Face.bmp"));
+
+    // Lines lose a carriage return and trailing spaces, unless -0 keeps
+    // them as part of the name.
+    EXPECT_EQ(cli({"check", "-"}, "a.bmp\r\nb c.bmp  \n").status, 0);
+    EXPECT_EQ(cli({"check", "-0", "-"}, "a.bmp\r" + nul).err, "orvanta-cli: a.bmp\\r: Cannot open file \"" +
+                                                                  (m_dir / "a.bmp").string() +
+                                                                  "\\r\". No such file or directory.\n");
+}
+
+// What Unix users expect of a batch tool: -- after names, a line for each
+// file done, a dry run, and a rerun that leaves what is done alone.
+TEST_F(Cli, TakesTheOptionsOfUnixTools)
+{
+    skin("a.bmp", PixelFormat::Bit24, 1);
+    skin("-x.bmp", PixelFormat::Bit24, 2);
+    EXPECT_EQ(cli({"check", "a.bmp", "--", "-x.bmp"}).status, 0);
+
+    const Ran dry = cli({"gray", "-n", "-o", "out", "a.bmp", "--", "-x.bmp"});
+    EXPECT_EQ(dry.status, 0) << dry.err;
+    EXPECT_EQ(dry.out, "would write " + (m_dir / "out" / "a.bmp").string() + "\nwould write " +
+                           (m_dir / "out" / "-x.bmp").string() + "\n");
+    EXPECT_EQ(entries(m_dir / "out"), std::vector<std::string>{}) << "a dry run wrote";
+    EXPECT_EQ(cli({"new", "-n", "-o", "new.bmp"}).out, "would write new.bmp\n");
+    EXPECT_FALSE(fs::exists(m_dir / "new.bmp"));
+
+    const Ran verbose = cli({"gray", "-v", "-o", "out", "a.bmp"});
+    EXPECT_EQ(verbose.err, "orvanta-cli: a.bmp: wrote out/a.bmp\n");
+    struct stat written {};
+    ::stat((m_dir / "out" / "a.bmp").c_str(), &written);
+
+    // A rerun after an interruption: what exists stays as it is.
+    const Ran rerun = cli({"gray", "-v", "--skip-existing", "-o", "out", "a.bmp", "--", "-x.bmp"});
+    EXPECT_EQ(rerun.status, 0) << rerun.err;
+    EXPECT_EQ(rerun.err, "orvanta-cli: a.bmp: skipped: what it gives exists\norvanta-cli: -x.bmp: wrote out/-x.bmp\n");
+    struct stat after {};
+    ::stat((m_dir / "out" / "a.bmp").c_str(), &after);
+    EXPECT_EQ(after.st_ino, written.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_nsec, written.st_mtim.tv_nsec);
+    EXPECT_EQ(readAll(m_dir / "out" / "-x.bmp"), bytesOf(GrayScale(loadSkin(m_dir / "-x.bmp"))));
+
+    // A name a terminal cannot show raw is shown with C escapes.
+    const Ran odd = cli({"check", "new\nline\033.bmp"});
+    EXPECT_EQ(odd.err, "orvanta-cli: new\\nline\\033.bmp: Cannot open file \"" + m_dir.string() +
+                           "/new\\nline\\033.bmp\". No such file or directory.\n");
+}
+
+// info gives the entries of the file's own palette, not the padded one.
+TEST_F(Cli, InfoCountsThePalettesOwnEntries)
+{
+    TBitmap sixteen(SkinSize, SkinSize, PixelFormat::Bit4);
+    sixteen.SaveToFile(m_dir / "four.bmp");
+    std::string bytes = readAll(m_dir / "four.bmp");
+    bytes[46] = 5; // the palette says it holds 5 colours
+    writeAll(m_dir / "five.bmp", bytes);
+    EXPECT_EQ(
+        cli({"info", "five.bmp", "four.bmp"}).out,
+        "five.bmp: 256 x 256, Bit4, a palette of 5, 1 colour\nfour.bmp: 256 x 256, Bit4, a palette of 16, 1 colour\n");
+}
+
+// A small file declaring a huge picture costs nothing when a skin is wanted:
+// 32 of them at once stay far below 100 MB.
+TEST_F(Cli, HugeDeclaredPicturesAreRefusedFromTheirHeaders)
+{
+    // 8000 x 8000 in RLE8: a palette and an end-of-picture code.
+    std::string file = "BM";
+    const auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            file += static_cast<char>(v >> (8 * i));
+    };
+    const auto u16 = [&](std::uint16_t v) { file += static_cast<char>(v), file += static_cast<char>(v >> 8); };
+    u32(14 + 40 + 1024 + 2), u32(0), u32(14 + 40 + 1024);
+    u32(40), u32(8000), u32(8000), u16(1), u16(8), u32(1), u32(2), u32(2835), u32(2835), u32(256), u32(0);
+    file += std::string(1024, '\0') + std::string("\0\1", 2);
+    std::vector<std::string> args{Program, "check", "-j32"};
+    for (int i = 0; i < 32; ++i) {
+        writeAll(m_dir / ("huge" + std::to_string(i) + ".bmp"), file);
+        args.push_back("huge" + std::to_string(i) + ".bmp");
+    }
+    const Ran ran = runProgram(args, {}, m_dir.string());
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(lines(ran.err).size(), 32u);
+    EXPECT_NE(ran.err.find("huge0.bmp: Image is too big. Image must be 256 x 256.\n"), std::string::npos) << ran.err;
+    EXPECT_LT(ran.maxRssKb, 100 * 1024);
+}
+
+} // namespace
+} // namespace orvanta::test
