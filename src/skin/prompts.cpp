@@ -1,5 +1,7 @@
 #include "skin/prompts.h"
 
+#include "imaging/file_io.h"
+
 #include <filesystem>
 
 namespace orvanta {
@@ -22,6 +24,10 @@ bool chooseFileToSave(Prompts& prompts, FileDialog& dialog, const std::string& o
         if (!std::filesystem::exists(chosen, ec) ||
             (!ownFile.empty() && std::filesystem::equivalent(chosen, ownFile, ec)))
             return true;
+        // What the save would refuse (a pipe, a device, a file without any
+        // write permission) is refused now, rather than after a question
+        // whose Yes cannot be kept.
+        checkSaveTarget(chosen);
         const std::string question = chosen.filename().string() + " already exists.\nDo you want to replace it?";
         if (prompts.ask(question, {"Yes", "No"}, 1) == 0)
             return true;

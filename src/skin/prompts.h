@@ -31,7 +31,8 @@ class Prompts;
 // Shows a save dialog until the user chooses a file that does not exist,
 // their own file, or one they agree to replace ("<name> already exists. Do
 // you want to replace it?"; No, which Enter gives, shows the dialog again).
-// False on a cancel.
+// False on a cancel. A file that no save may replace (a pipe, a device, one
+// without any write permission) is refused at once with the save's Error.
 bool chooseFileToSave(Prompts& prompts, FileDialog& dialog, const std::string& ownFile);
 
 // For a dialog that starts empty every time: clears its file name when the

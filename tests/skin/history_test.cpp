@@ -456,6 +456,22 @@ TEST_F(HistoryTest, SavingAsksBeforeReplacingAnotherFileButNotItsOwn)
     EXPECT_TRUE(editor.saveSkin());
 }
 
+// A target no save may write is refused before any question whose Yes could
+// not be kept, and is left as it was.
+TEST_F(HistoryTest, SavingOntoAPipeIsRefusedWithoutAQuestion)
+{
+    editor.newSkin();
+    editor.negative();
+    const auto pipe = dir / "pipe.bmp";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    prompts.expectFile(FileDialog::Save, "Save skin.", "Untitled.bmp", pipe.string());
+    EXPECT_FALSE(runGuarded(prompts, [&] { editor.saveSkin(); }));
+    EXPECT_EQ(prompts.events,
+              std::vector<std::string>{"error: Cannot create file \"" + pipe.string() + "\". Not a regular file."});
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+    EXPECT_TRUE(editor.modified());
+}
+
 TEST_F(HistoryTest, ARestoredSkinIsAModifiedUntitledDocument)
 {
     editor.restore(filled(256, 256, Red));

@@ -268,9 +268,9 @@ protected:
     {
         ASSERT_EQ(readFile(target), Original);
         editor.newSkin();
+        // Refused before the question whether to replace it: its Yes could
+        // not be kept.
         prompts.expectFile(FileDialog::Save, "Save skin.", "Untitled.bmp", target.string());
-        prompts.expectQuestion(target.filename().string() + " already exists.\nDo you want to replace it? / Yes / [No]",
-                               0);
         EXPECT_FALSE(runGuarded(prompts, [&] { editor.saveSkin(); }));
         ASSERT_EQ(prompts.events.size(), 1u);
         EXPECT_THAT(prompts.events[0], ::testing::StartsWith("error: Cannot create file " + quoted(target) + ". "));
