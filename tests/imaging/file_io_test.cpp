@@ -302,17 +302,27 @@ const RouteCase RouteCases[] = {
      Route::Refused},
 };
 
-class SaveRoute : public TempDir, public ::testing::WithParamInterface<RouteCase> {};
+// The case's scene, made ready before each test.
+class RouteTest : public TempDir, public ::testing::WithParamInterface<RouteCase> {
+protected:
+    void SetUp() override
+    {
+        TempDir::SetUp();
+        if (GetParam().needsRoot && !runningAsRoot())
+            GTEST_SKIP() << "giving files to another user needs root";
+        scene = {m_dir / "skins", m_dir / "skins" / "skin.bmp", m_dir / "skins" / "other.bmp"};
+        fs::create_directory(scene.folder);
+        makePicture(4, 4, PixelFormat::Bit24, 1).SaveToFile(scene.target);
+        GetParam().prepare(scene);
+    }
+    Scene scene;
+};
+
+using SaveRoute = RouteTest;
 
 TEST_P(SaveRoute, KeepsWhatTheUserHas)
 {
     const RouteCase& c = GetParam();
-    if (c.needsRoot && !runningAsRoot())
-        GTEST_SKIP() << "giving files to another user needs root";
-    const Scene scene{m_dir / "skins", m_dir / "skins" / "skin.bmp", m_dir / "skins" / "other.bmp"};
-    fs::create_directory(scene.folder);
-    makePicture(4, 4, PixelFormat::Bit24, 1).SaveToFile(scene.target);
-    c.prepare(scene);
     const std::string oldBytes = readAll(scene.target);
     const struct stat before = statOf(scene.target);
     const std::vector<std::string> names = entries(scene.folder);
@@ -343,17 +353,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, SaveRoute, ::testing::ValuesIn(RouteCases), [](c
 
 // A caller that cannot accept a write in place (not atomic) gets the reason
 // instead, with the file as it was, alone or in a group.
-class RefusedInPlace : public TempDir, public ::testing::WithParamInterface<RouteCase> {};
+using RefusedInPlace = RouteTest;
 
 TEST_P(RefusedInPlace, LeavesTheFileAndSaysWhy)
 {
     const RouteCase& c = GetParam();
-    if (c.needsRoot && !runningAsRoot())
-        GTEST_SKIP() << "giving files to another user needs root";
-    const Scene scene{m_dir / "skins", m_dir / "skins" / "skin.bmp", m_dir / "skins" / "other.bmp"};
-    fs::create_directory(scene.folder);
-    makePicture(4, 4, PixelFormat::Bit24, 1).SaveToFile(scene.target);
-    c.prepare(scene);
     const std::string oldBytes = readAll(scene.target);
     const std::vector<std::string> names = entries(scene.folder);
     const std::string error = "Cannot create file \"" + scene.target.string() + "\". " + c.refusal;
