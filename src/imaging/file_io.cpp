@@ -227,16 +227,23 @@ int makeTemporary(int dir, const std::string& target, Temporary& made)
     return EEXIST;
 }
 
+// Gives an unnamed file a name in dir, one that nothing has; false with
+// errno set (EEXIST where something has it).
+bool link(const Temporary& made, int dir, const std::string& name)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(made.file.get());
+    return ::linkat(AT_FDCWD, self.c_str(), dir, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
 // Gives an unnamed temporary file a name of its own in dir; false with
 // errno set on failure.
 bool nameTemporary(int dir, const std::string& target, Temporary& made)
 {
     if (!made.name.empty())
         return true;
-    const std::string self = "/proc/self/fd/" + std::to_string(made.file.get());
     for (int attempt = 0; attempt < 16; ++attempt) {
         const std::string name = temporaryFileName(target, randomId());
-        if (::linkat(AT_FDCWD, self.c_str(), dir, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        if (link(made, dir, name)) {
             made.name = name;
             return true;
         }
@@ -271,8 +278,7 @@ bool checkReplaceable(const std::filesystem::path& path, int dir, const std::str
 void renameTemporary(const std::filesystem::path& path, int dir, Temporary& made, const std::string& name)
 {
     if (!checkReplaceable(path, dir, name) && made.name.empty()) {
-        const std::string self = "/proc/self/fd/" + std::to_string(made.file.get());
-        if (::linkat(AT_FDCWD, self.c_str(), dir, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        if (link(made, dir, name))
             return;
         if (errno != EEXIST)
             failCreate(path, errno);
