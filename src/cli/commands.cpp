@@ -73,7 +73,9 @@ void stage(const Request& request, const fs::path& path, const TBitmap& picture,
     const InPlace inPlace = request.forceInPlace ? InPlace::Allowed : InPlace::Refused;
     try {
         if (request.dryRun) {
-            checkSaveTarget(path, inPlace);
+            // A folder a real run would make holds nothing to refuse.
+            if (fs::exists(path.parent_path(), ec))
+                checkSaveTarget(path, inPlace);
             result.text += "would write " + path.lexically_normal().string() + "\n";
         } else {
             result.saves.push_back(stageSave(path, writeBmp(picture), inPlace));

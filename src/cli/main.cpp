@@ -72,7 +72,15 @@ int main(int argc, char** argv)
     }
     const std::filesystem::path& folder = job->request().folder;
     std::error_code ec;
-    if (!folder.empty() && !std::filesystem::create_directories(folder, ec) && ec) {
+    // A dry run makes no folder, but refuses an -o that could not be one.
+    const auto cannotBeFolder = [&] {
+        if (job->request().dryRun)
+            return std::filesystem::exists(folder, ec) && !std::filesystem::is_directory(folder, ec);
+        return !std::filesystem::create_directories(folder, ec) && ec;
+    };
+    if (!folder.empty() && cannotBeFolder()) {
+        if (!ec)
+            ec = std::make_error_code(std::errc::not_a_directory);
         std::fprintf(stderr, "orvanta-cli: Cannot create folder \"%s\". %s.\n", folder.c_str(), ec.message().c_str());
         return UsageError;
     }

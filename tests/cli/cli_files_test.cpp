@@ -349,7 +349,11 @@ TEST_F(Cli, TakesTheOptionsOfUnixTools)
     EXPECT_EQ(dry.status, 0) << dry.err;
     EXPECT_EQ(dry.out, "would write " + (m_dir / "out" / "a.bmp").string() + "\nwould write " +
                            (m_dir / "out" / "-x.bmp").string() + "\n");
-    EXPECT_EQ(entries(m_dir / "out"), std::vector<std::string>{}) << "a dry run wrote";
+    EXPECT_FALSE(fs::exists(m_dir / "out")) << "a dry run made its output folder";
+    const Ran dryExport = cli({"export", "-n", "--region", "all", "-o", "regions", "a.bmp"});
+    EXPECT_EQ(dryExport.status, 0) << dryExport.err;
+    EXPECT_EQ(lines(dryExport.out).size(), 8u);
+    EXPECT_FALSE(fs::exists(m_dir / "regions"));
     EXPECT_EQ(cli({"new", "-n", "-o", "new.bmp"}).out, "would write new.bmp\n");
     EXPECT_FALSE(fs::exists(m_dir / "new.bmp"));
 

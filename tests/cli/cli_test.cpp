@@ -458,6 +458,7 @@ TEST_F(Cli, RefusesACommandLineThatCannotRun)
         {{"new", "-o", "x.bmp", "--format", "16"}, "16 not in"},
         {{"info", "-j0", "a.bmp"}, "jobs"},
         {{"gray", "-o", "a.bmp", "b.bmp"}, "Cannot create folder \"a.bmp\". Not a directory."},
+        {{"gray", "-n", "-o", "a.bmp", "b.bmp"}, "Cannot create folder \"a.bmp\". Not a directory."},
         {{"gray", "-o", "out", "--force", "--skip-existing", "a.bmp"}, "cannot go with --force"},
         {{"gray", "--in-place", "--skip-existing", "a.bmp"}, "cannot go with --in-place"},
         {{"new", "-o", "x.bmp", "--", "a.bmp"}, "not expected: a.bmp"},
