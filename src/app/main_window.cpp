@@ -42,9 +42,9 @@ constexpr int PanelBorder = 2;   // the picture's bevels
 constexpr int LabelColumn = 106; // right of the panel
 constexpr int MaxRecentSkins = 8;
 
-QIcon icon(int index)
+QIcon icon(const char* name)
 {
-    return QIcon(QStringLiteral(":/icons/%1").arg(index));
+    return QIcon(QStringLiteral(":/icons/") + QString::fromLatin1(name));
 }
 
 QString qs(std::string_view text)
@@ -70,7 +70,9 @@ MainWindow::MainWindow(Program& program, const std::filesystem::path& programDir
     // Only the picture has a context menu.
     setContextMenuPolicy(Qt::NoContextMenu);
     buildClientArea();
+    buildActions();
     buildMenus();
+    buildToolBar();
     m_picture->setOutlines(m_outlinesAction->isChecked());
     m_picture->setGrid(m_gridAction->isChecked());
     setZoom(m_program.config.value(QStringLiteral("view/zoom"), 1).toInt());
@@ -117,12 +119,13 @@ void MainWindow::showStatusName()
     m_statusName->setToolTip(metrics.horizontalAdvance(name) > room ? name : QString());
 }
 
-QAction* MainWindow::action(const QString& name, const QString& text, int iconIndex, std::function<void()> command)
+QAction* MainWindow::action(const QString& name, const QString& text, const char* iconName,
+                            std::function<void()> command)
 {
     auto* result = new QAction(text, this);
     result->setObjectName(name);
-    if (iconIndex >= 0)
-        result->setIcon(icon(iconIndex));
+    if (iconName)
+        result->setIcon(icon(iconName));
     if (command)
         connect(result, &QAction::triggered, this, [this, command = std::move(command)] { run(command); });
     return result;
@@ -205,85 +208,86 @@ void MainWindow::offerRecovery()
     refresh();
 }
 
-void MainWindow::buildMenus()
+void MainWindow::buildActions()
 {
     SkinEditor& e = m_editor;
-    QMenuBar* bar = menuBar();
-    bar->setObjectName(QStringLiteral("MainMenu1"));
-
-    QMenu* file = bar->addMenu(tr("&File"));
-    file->addAction(action("NewSkin1", tr("&New Skin"), 4, [&e] { e.newSkin(); }));
-    file->addAction(action("OpenSkin1", tr("&Open Skin"), 5, [this] { openSkin(); }));
-    QAction* save = action("SaveSkin1", tr("&Save Skin"), 7, [this] { saveSkin(); });
-    file->addAction(save);
-    // After Save Skin, so the menu's first entries keep their places for the
-    // keyboard and for scripts that walk it.
-    m_recentMenu = file->addMenu(tr("Open &Recent"));
-    m_recentMenu->menuAction()->setObjectName(QStringLiteral("OpenRecent1"));
-    connect(m_recentMenu, &QMenu::aboutToShow, this, [this] { showRecentFiles(); });
-    file->addSeparator();
-    file->addAction(action("Exit1", tr("E&xit"), 1, [this] { exit(); }));
-    m_skinCommands.push_back(save);
-
-    // Alt+D: "&Effects" already has Alt+E. The context menu gets its own
-    // pair of entries at its top, without the keys.
-    QMenu* edit = bar->addMenu(tr("E&dit"));
-    QAction* undo = action("Undo1", tr("&Undo"), -1, [&e] { e.undo(); });
-    QAction* redo = action("Redo1", tr("&Redo"), -1, [&e] { e.redo(); });
-    undo->setShortcut(QKeySequence::Undo);
-    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
-    edit->addActions({undo, redo});
-    m_undoActions.push_back(undo);
-    m_redoActions.push_back(redo);
-
-    // The region submenus: menu bar Import 1, Export 2, Templates 3; context
-    // menu Import 4, Export 5, Templates 6.
-    auto addRegionMenus = [&](QMenu* import, QMenu* exportTo, QMenu* templates, int first) {
-        for (BodyPart part : AllBodyParts) {
-            const QString caption = qs(regionOf(part).caption);
-            QAction* in = action(partName(part, first), caption, -1, [&e, part] { e.importRegion(part); });
-            QAction* out = action(partName(part, first + 1), caption, -1, [&e, part] { e.exportRegion(part); });
-            import->addAction(in);
-            exportTo->addAction(out);
-            QMenu* entry = templates->addMenu(caption);
-            entry->menuAction()->setObjectName(partName(part, first + 2));
-            entry->addAction(action(qs(regionOf(part).identName) + qs(TemplateName) + QString::number(first / 3 + 1),
-                                    qs(TemplateName), -1, [&e, part] { e.pasteTemplate(part); }));
-            m_skinCommands.insert(m_skinCommands.end(), {in, out, entry->menuAction()});
-        }
+    using Key = QKeySequence;
+    // Every command, one row each: its action is made once, and the menu bar,
+    // the picture menu and the toolbar show that one action, so its text,
+    // keys, tooltip and enabled state cannot differ between them. The keys:
+    // the standard ones where there is one, none that means something else
+    // by convention (Ctrl+W closes, Ctrl+C copies). The picture menu has
+    // entries of its own where its texts differ, and no keys.
+    const Command commands[] = {
+        {"NewSkin1", tr("&New Skin"), "new_skin", {Key(Key::New)}, [&e] { e.newSkin(); }},
+        {"OpenSkin1", tr("&Open Skin"), "open_skin", {Key(Key::Open)}, [this] { openSkin(); }},
+        {"SaveSkin1", tr("&Save Skin"), "save_skin", {Key(Key::Save)}, [this] { saveSkin(); }, true},
+        {"Exit1", tr("E&xit"), "exit", {Key(Qt::CTRL | Qt::Key_Q)}, [this] { exit(); }},
+        {"Undo1", tr("&Undo"), nullptr, {Key(Key::Undo)}, [&e] { e.undo(); }},
+        {"Redo1",
+         tr("&Redo"),
+         nullptr,
+         {Key(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), Key(Qt::CTRL | Qt::Key_Y)},
+         [&e] { e.redo(); }},
+        {"Workshop1", tr("&Workshop"), "workshop", {Key(Qt::CTRL | Qt::Key_K)}, [this] { showWorkshop(); }, true},
+        {"GrayScale1",
+         tr("&Gray Scale"),
+         nullptr,
+         {Key(Qt::CTRL | Qt::SHIFT | Qt::Key_G)},
+         [&e] { e.grayScale(); },
+         true},
+        {"Negative1", tr("&Negative"), nullptr, {Key(Qt::CTRL | Qt::Key_I)}, [&e] { e.negative(); }, true},
+        {"ChangeColors1",
+         tr("&Change Colors"),
+         nullptr,
+         {Key(Qt::CTRL | Qt::Key_U)},
+         [this] { showChangeColors(); },
+         true},
+        {"ZoomIn1",
+         tr("Zoom &In"),
+         nullptr,
+         {Key(Qt::CTRL | Qt::Key_Plus), Key(Qt::CTRL | Qt::Key_Equal)},
+         [this] { setZoom(m_picture->zoom() + 1); }},
+        {"ZoomOut1",
+         tr("Zoom &Out"),
+         nullptr,
+         {Key(Qt::CTRL | Qt::Key_Minus)},
+         [this] { setZoom(m_picture->zoom() - 1); }},
+        {"ActualSize1", tr("&Actual Size"), nullptr, {Key(Qt::CTRL | Qt::Key_0)}, [this] { setZoom(1); }},
+        {"RegionOutlines1", tr("&Region Outlines"), nullptr, {Key(Qt::CTRL | Qt::Key_R)}, {}},
+        {"PixelGrid1", tr("&Pixel Grid"), nullptr, {Key(Qt::CTRL | Qt::Key_G)}, {}},
+        {"Options1", tr("&Options"), "options", {Key(Qt::CTRL | Qt::Key_Comma)}, [this] { showOptions(); }},
+        {"About1", tr("&About"), "about", {Key(Qt::Key_F1)}, [this] { showAbout(); }},
+        {"Homepage1", tr("Homepage"), "homepage", {}, [this] { openHomepage(); }},
+        {"Upgrade1", tr("Upgrade"), "upgrade", {}, {}},
+        {"Mail1", tr("e-&Mail"), "mail", {}, [this] { writeMail(); }},
+        {"Undo2", tr("&Undo"), nullptr, {}, [&e] { e.undo(); }},
+        {"Redo2", tr("&Redo"), nullptr, {}, [&e] { e.redo(); }},
+        {"Grayscale2", tr("Grayscale"), nullptr, {}, [&e] { e.grayScale(); }, true},
+        {"Negative2", tr("Negative"), nullptr, {}, [&e] { e.negative(); }, true},
+        {"ChangeColors2", tr("Change Colors"), nullptr, {}, [this] { showChangeColors(); }, true},
+        {"Exit2", tr("Exit"), nullptr, {}, [this] { exit(); }},
     };
-
-    QMenu* commands = bar->addMenu(tr("&Commands"));
-    QMenu* import = commands->addMenu(tr("&Import"));
-    QMenu* exportTo = commands->addMenu(tr("&Export"));
-    commands->addSeparator();
-    QMenu* templates = commands->addMenu(tr("&Templates"));
-    addRegionMenus(import, exportTo, templates, 1);
-    commands->addSeparator();
-    QAction* workshop = action("Workshop1", tr("&Workshop"), 9, [this] { showWorkshop(); });
-    commands->addAction(workshop);
-
-    QMenu* effects = bar->addMenu(tr("&Effects"));
-    QAction* gray = action("GrayScale1", tr("&Gray Scale"), -1, [&e] { e.grayScale(); });
-    QAction* negative = action("Negative1", tr("&Negative"), -1, [&e] { e.negative(); });
-    QAction* change = action("ChangeColors1", tr("&Change Colors"), -1, [this] { showChangeColors(); });
-    effects->addActions({gray, negative, change});
-    m_skinCommands.insert(m_skinCommands.end(), {gray, negative, change, workshop});
-
-    // The picture's size and guides, remembered between runs.
-    QMenu* view = bar->addMenu(tr("&View"));
-    QAction* zoomIn = action("ZoomIn1", tr("Zoom &In"), -1, [this] { setZoom(m_picture->zoom() + 1); });
-    zoomIn->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
-    QAction* zoomOut = action("ZoomOut1", tr("Zoom &Out"), -1, [this] { setZoom(m_picture->zoom() - 1); });
-    zoomOut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
-    QAction* actual = action("ActualSize1", tr("&Actual Size"), -1, [this] { setZoom(1); });
-    actual->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
-    view->addActions({zoomIn, zoomOut, actual});
-    view->addSeparator();
-    m_outlinesAction = action("RegionOutlines1", tr("&Region Outlines"), -1, {});
-    m_outlinesAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-    m_gridAction = action("PixelGrid1", tr("&Pixel Grid"), -1, {});
-    m_gridAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    for (const Command& command : commands) {
+        QAction* made = action(QString::fromLatin1(command.name), command.text, command.icon, command.run);
+        made->setShortcuts(command.keys);
+        // The toolbar shows icons only: its tooltips name the command and
+        // its key.
+        QString tip = command.text;
+        tip.remove(QLatin1Char('&'));
+        if (!command.keys.isEmpty())
+            tip += QStringLiteral(" (%1)").arg(command.keys.front().toString(QKeySequence::NativeText));
+        made->setToolTip(tip);
+        m_actions.emplace(command.name, made);
+        if (command.needsSkin)
+            m_skinCommands.push_back(made);
+    }
+    m_undoActions = {named("Undo1"), named("Undo2")};
+    m_redoActions = {named("Redo1"), named("Redo2")};
+    m_zoomActions = {named("ZoomIn1"), named("ZoomOut1"), named("ActualSize1")};
+    // The picture's guides, remembered between runs.
+    m_outlinesAction = named("RegionOutlines1");
+    m_gridAction = named("PixelGrid1");
     for (auto [guide, key] : {std::pair{m_outlinesAction, "view/outlines"}, std::pair{m_gridAction, "view/grid"}}) {
         guide->setCheckable(true);
         guide->setChecked(m_program.config.value(QString::fromLatin1(key), false).toBool());
@@ -293,99 +297,114 @@ void MainWindow::buildMenus()
             m_picture->setGrid(m_gridAction->isChecked());
         });
     }
-    view->addActions({m_outlinesAction, m_gridAction});
-    m_zoomActions = {zoomIn, zoomOut, actual};
+}
 
+QAction* MainWindow::named(std::string_view name) const
+{
+    return m_actions.at(name);
+}
+
+void MainWindow::addEntries(QMenu* menu, std::initializer_list<const char*> names)
+{
+    for (const char* name : names) {
+        if (std::string_view(name) == "-")
+            menu->addSeparator();
+        else
+            menu->addAction(named(name));
+    }
+}
+
+void MainWindow::addRegionMenus(QMenu* import, QMenu* exportTo, QMenu* templates, int first)
+{
+    // Menu bar Import 1, Export 2, Templates 3; picture menu Import 4,
+    // Export 5, Templates 6.
+    SkinEditor& e = m_editor;
+    for (BodyPart part : AllBodyParts) {
+        const QString caption = qs(regionOf(part).caption);
+        QAction* in = action(partName(part, first), caption, nullptr, [&e, part] { e.importRegion(part); });
+        QAction* out = action(partName(part, first + 1), caption, nullptr, [&e, part] { e.exportRegion(part); });
+        import->addAction(in);
+        exportTo->addAction(out);
+        QMenu* entry = templates->addMenu(caption);
+        entry->menuAction()->setObjectName(partName(part, first + 2));
+        entry->addAction(action(qs(regionOf(part).identName) + qs(TemplateName) + QString::number(first / 3 + 1),
+                                qs(TemplateName), nullptr, [&e, part] { e.pasteTemplate(part); }));
+        m_skinCommands.insert(m_skinCommands.end(), {in, out, entry->menuAction()});
+    }
+}
+
+void MainWindow::buildMenus()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+
+    QMenu* file = bar->addMenu(tr("&File"));
+    addEntries(file, {"NewSkin1", "OpenSkin1", "SaveSkin1"});
+    // After Save Skin, so the menu's first entries keep their places for the
+    // keyboard and for scripts that walk it.
+    m_recentMenu = file->addMenu(tr("Open &Recent"));
+    m_recentMenu->menuAction()->setObjectName(QStringLiteral("OpenRecent1"));
+    connect(m_recentMenu, &QMenu::aboutToShow, this, [this] { showRecentFiles(); });
+    addEntries(file, {"-", "Exit1"});
+
+    // Alt+D: "&Effects" already has Alt+E.
+    addEntries(bar->addMenu(tr("E&dit")), {"Undo1", "Redo1"});
+
+    QMenu* commands = bar->addMenu(tr("&Commands"));
+    QMenu* import = commands->addMenu(tr("&Import"));
+    QMenu* exportTo = commands->addMenu(tr("&Export"));
+    commands->addSeparator();
+    QMenu* templates = commands->addMenu(tr("&Templates"));
+    addRegionMenus(import, exportTo, templates, 1);
+    addEntries(commands, {"-", "Workshop1"});
+
+    addEntries(bar->addMenu(tr("&Effects")), {"GrayScale1", "Negative1", "ChangeColors1"});
+    addEntries(bar->addMenu(tr("&View")), {"ZoomIn1", "ZoomOut1", "ActualSize1", "-", "RegionOutlines1", "PixelGrid1"});
     // Alt+O: "&Commands" has Alt+C.
-    QMenu* configuration = bar->addMenu(tr("C&onfiguration"));
-    configuration->addAction(action("Options1", tr("&Options"), 6, [this] { showOptions(); }));
+    addEntries(bar->addMenu(tr("C&onfiguration")), {"Options1"});
 
     QMenu* help = bar->addMenu(tr("&Help"));
-    help->addAction(action("About1", tr("&About"), 0, [this] { showAbout(); }));
-    help->addSeparator();
-    QMenu* www = help->addMenu(icon(10), tr("W&wW"));
+    addEntries(help, {"About1", "-"});
+    QMenu* www = help->addMenu(icon("web"), tr("W&wW"));
     www->menuAction()->setObjectName(QStringLiteral("WwW1"));
-    www->addAction(action("Homepage1", tr("Homepage"), 2, [this] { openHomepage(); }));
-    www->addAction(action("Upgrade1", tr("Upgrade"), 8, {}));
-    www->addAction(action("Mail1", tr("e-&Mail"), 3, [this] { writeMail(); }));
+    addEntries(www, {"Homepage1", "Upgrade1", "Mail1"});
 
+    // The picture menu: its own Undo and Redo at its top, without the keys.
     m_pictureMenu = new QMenu(this);
     m_pictureMenu->setObjectName(QStringLiteral("PopupMenu1"));
-    QAction* undo2 = action("Undo2", tr("&Undo"), -1, [&e] { e.undo(); });
-    QAction* redo2 = action("Redo2", tr("&Redo"), -1, [&e] { e.redo(); });
-    m_pictureMenu->addActions({undo2, redo2});
-    m_pictureMenu->addSeparator();
-    m_undoActions.push_back(undo2);
-    m_redoActions.push_back(redo2);
+    addEntries(m_pictureMenu, {"Undo2", "Redo2", "-"});
     QMenu* popupImport = m_pictureMenu->addMenu(tr("Import"));
     QMenu* popupExport = m_pictureMenu->addMenu(tr("Export"));
     m_pictureMenu->addSeparator();
     QMenu* popupTemplates = m_pictureMenu->addMenu(tr("Templates"));
     addRegionMenus(popupImport, popupExport, popupTemplates, 4);
     m_pictureMenu->addSeparator();
-    QMenu* popupEffects = m_pictureMenu->addMenu(tr("Effects"));
-    QAction* gray2 = action("Grayscale2", tr("Grayscale"), -1, [&e] { e.grayScale(); });
-    QAction* negative2 = action("Negative2", tr("Negative"), -1, [&e] { e.negative(); });
-    QAction* change2 = action("ChangeColors2", tr("Change Colors"), -1, [this] { showChangeColors(); });
-    popupEffects->addActions({gray2, negative2, change2});
-    m_skinCommands.insert(m_skinCommands.end(), {gray2, negative2, change2});
-    m_pictureMenu->addSeparator();
-    m_pictureMenu->addAction(action("Exit2", tr("Exit"), -1, [this] { exit(); }));
+    addEntries(m_pictureMenu->addMenu(tr("Effects")), {"Grayscale2", "Negative2", "ChangeColors2"});
+    addEntries(m_pictureMenu, {"-", "Exit2"});
+}
 
-    // Toolbar buttons show icons only, with a tooltip that names the
-    // command and its key.
-    struct Button {
-        const char* name;
-        int icon;
-        std::function<void()> command;
-        const char* menuEntry; // the menu entry whose text and key the tooltip gives
+void MainWindow::buildToolBar()
+{
+    // The buttons show the menu bar's actions, in groups with a gap between.
+    const std::vector<std::vector<std::pair<const char*, const char*>>> groups = {
+        {{"ToolButton1", "NewSkin1"}, {"ToolButton2", "OpenSkin1"}, {"ToolButton3", "SaveSkin1"}},
+        {{"ToolButton4", "Workshop1"}},
+        {{"ToolButton5", "Options1"}},
+        {{"ToolButton6", "About1"}},
+        {{"ToolButton7", "Homepage1"}, {"ToolButton8", "Mail1"}, {"ToolButton9", "Upgrade1"}},
+        {{"ToolButton11", "Exit1"}},
     };
-    const std::vector<std::vector<Button>> groups = {
-        {{"ToolButton1", 4, [&e] { e.newSkin(); }, "NewSkin1"},
-         {"ToolButton2", 5, [this] { openSkin(); }, "OpenSkin1"},
-         {"ToolButton3", 7, [this] { saveSkin(); }, "SaveSkin1"}},
-        {{"ToolButton4", 9, [this] { showWorkshop(); }, "Workshop1"}},
-        {{"ToolButton5", 6, [this] { showOptions(); }, "Options1"}},
-        {{"ToolButton6", 0, [this] { showAbout(); }, "About1"}},
-        {{"ToolButton7", 2, [this] { openHomepage(); }, "Homepage1"},
-         {"ToolButton8", 3, [this] { writeMail(); }, "Mail1"},
-         {"ToolButton9", 8, {}, "Upgrade1"}},
-        {{"ToolButton11", 1, [this] { exit(); }, "Exit1"}},
-    };
-    // The keys: the standard ones where there is one; none that means
-    // something else by convention (Ctrl+W closes, Ctrl+C copies).
-    const std::pair<const char*, QKeySequence> keys[] = {
-        {"NewSkin1", QKeySequence::New},
-        {"OpenSkin1", QKeySequence::Open},
-        {"SaveSkin1", QKeySequence::Save},
-        {"Exit1", QKeySequence(Qt::CTRL | Qt::Key_Q)},
-        {"Workshop1", QKeySequence(Qt::CTRL | Qt::Key_K)},
-        {"GrayScale1", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G)},
-        {"Negative1", QKeySequence(Qt::CTRL | Qt::Key_I)},
-        {"ChangeColors1", QKeySequence(Qt::CTRL | Qt::Key_U)},
-        {"Options1", QKeySequence(Qt::CTRL | Qt::Key_Comma)},
-        {"About1", QKeySequence(Qt::Key_F1)},
-    };
-    for (const auto& [name, key] : keys)
-        findChild<QAction*>(QString::fromLatin1(name))->setShortcut(key);
     for (const auto& group : groups) {
         if (&group != &groups.front())
             m_toolBar->addSeparator();
-        for (const Button& button : group) {
-            QAction* act = action(button.name, {}, button.icon, button.command);
-            const QAction* entry = findChild<QAction*>(QString::fromLatin1(button.menuEntry));
-            QString tip = entry->text().remove(QLatin1Char('&'));
-            if (!entry->shortcut().isEmpty())
-                tip += QStringLiteral(" (%1)").arg(entry->shortcut().toString(QKeySequence::NativeText));
-            act->setToolTip(tip);
-            m_toolBar->addAction(act);
-            auto* widget = qobject_cast<QToolButton*>(m_toolBar->widgetForAction(act));
-            widget->setObjectName(button.name);
+        for (const auto& [button, command] : group) {
+            QAction* shown = named(command);
+            m_toolBar->addAction(shown);
+            auto* widget = qobject_cast<QToolButton*>(m_toolBar->widgetForAction(shown));
+            widget->setObjectName(QString::fromLatin1(button));
             widget->setFixedSize(23, 22);
         }
     }
-    m_skinCommands.push_back(findChild<QAction*>("ToolButton3"));
-    m_skinCommands.push_back(findChild<QAction*>("ToolButton4"));
 }
 
 void MainWindow::buildClientArea()
@@ -522,7 +541,7 @@ void MainWindow::showRegionEntries(QPoint at)
                                                         [&e, part] { e.importRegion(part); }},
               {tr("Export %1...").arg(caption), [&e, part] { e.exportRegion(part); }},
               {tr("Paste %1 into %2").arg(qs(TemplateName), caption), [&e, part] { e.pasteTemplate(part); }}}) {
-            QAction* entry = action({}, text, -1, command);
+            QAction* entry = action({}, text, nullptr, command);
             m_pictureMenu->insertAction(before, entry);
             m_regionEntries.push_back(entry);
         }

@@ -7,6 +7,7 @@
 #include "skin/recovery.h"
 #include "skin/skin_document.h"
 
+#include <QKeySequence>
 #include <QList>
 #include <QMainWindow>
 #include <QPoint>
@@ -16,7 +17,10 @@
 
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
+#include <map>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 class QAction;
@@ -37,8 +41,8 @@ public:
     MainWindow(Program& program, const std::filesystem::path& programDir);
 
     SkinEditor& editor() { return m_editor; }
-    // Sets the Enabled state of every skin command (56 menu entries and
-    // toolbar buttons 3 and 4) and of nothing else.
+    // Sets the Enabled state of every skin command (56 menu entries, two of
+    // them also toolbar buttons 3 and 4) and of nothing else.
     void enableSkinCommands(bool enabled);
     // The activation check (the templates folder, then each template file):
     // runs when the window takes over from another of the program's windows.
@@ -59,7 +63,26 @@ private:
     // Asks about unsaved work; false when the user cancelled.
     bool mayDiscard();
     void keepForRecovery();
+    // One command's row: its action's object name, text with mnemonic, icon
+    // (by its name in the resources), keys, what it runs, and whether it
+    // needs a skin.
+    struct Command {
+        const char* name;
+        QString text;
+        const char* icon;
+        QList<QKeySequence> keys;
+        std::function<void()> run; // none for an entry that does nothing
+        bool needsSkin = false;
+    };
+    void buildActions();
+    QAction* named(std::string_view name) const;
+    // Adds the named commands' actions to the menu, "-" a separator.
+    void addEntries(QMenu* menu, std::initializer_list<const char*> names);
+    // One set of Import, Export and Templates entries of every region,
+    // named from `first` (1 for the menu bar's set, 4 for the picture's).
+    void addRegionMenus(QMenu* import, QMenu* exportTo, QMenu* templates, int first);
     void buildMenus();
+    void buildToolBar();
     void buildClientArea();
     // Lays the client area out for the zoom: the picture, the labels beside
     // it and the status bar below; at 1x exactly the 366 x 308 window.
@@ -75,7 +98,7 @@ private:
     void rememberRecent(const std::string& path);
     void showRecentFiles();
     void openRecent(const QString& file);
-    QAction* action(const QString& name, const QString& text, int icon, std::function<void()> command);
+    QAction* action(const QString& name, const QString& text, const char* icon, std::function<void()> command);
     void run(const std::function<void()>& command);
 
     void exit();
@@ -97,6 +120,7 @@ private:
     // Any other end, such as a failed template check, still asks.
     std::optional<std::uint64_t> m_endAgreedAt;
 
+    std::map<std::string_view, QAction*> m_actions; // each command's, by its object name
     std::vector<QAction*> m_skinCommands;
     std::vector<QAction*> m_undoActions; // menu bar and picture menu
     std::vector<QAction*> m_redoActions;

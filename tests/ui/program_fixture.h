@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 #include <filesystem>
@@ -42,7 +43,14 @@ public:
     }
 
     MainWindow& form() { return *program->mainWindow; }
-    QAction* action(const QString& name) { return form().findChild<QAction*>(name); }
+    // An action by its object name; a toolbar button's name gives the
+    // action the button shows.
+    QAction* action(const QString& name)
+    {
+        if (const auto* button = form().findChild<QToolButton*>(name))
+            return button->defaultAction();
+        return form().findChild<QAction*>(name);
+    }
 
     QStringList events() const
     {

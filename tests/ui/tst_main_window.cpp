@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSet>
+#include <QToolButton>
 #include <QtTest>
 
 #include <filesystem>
@@ -27,11 +28,12 @@ namespace {
 const QString Corrupted = QStringLiteral("message: File corrupted.");
 
 // The entries a skin switches on: 48 region entries, Save Skin, the six
-// effect entries, Workshop, and toolbar buttons 3 and 4.
+// effect entries and Workshop. Toolbar buttons 3 and 4 show Save Skin and
+// Workshop.
 QSet<QString> skinCommandNames()
 {
-    QSet<QString> names{"SaveSkin1", "GrayScale1",    "Negative1", "ChangeColors1", "Grayscale2",
-                        "Negative2", "ChangeColors2", "Workshop1", "ToolButton3",   "ToolButton4"};
+    QSet<QString> names{"SaveSkin1",  "GrayScale1", "Negative1",     "ChangeColors1",
+                        "Grayscale2", "Negative2",  "ChangeColors2", "Workshop1"};
     for (BodyPart part : AllBodyParts)
         for (int n = 1; n <= 6; ++n)
             names << QString::fromLatin1(regionOf(part).identName.data(), regionOf(part).identName.size()) +
@@ -116,6 +118,8 @@ void TestMainWindow::startsWithEverySkinCommandDisabled()
         switched += skin.contains(a->objectName());
     }
     QCOMPARE(switched, skin.size());
+    for (const char* button : {"ToolButton3", "ToolButton4"})
+        QVERIFY2(!form().findChild<QToolButton*>(button)->isEnabled(), button);
     QVERIFY(m_fx->prompts.events.empty());
 }
 
@@ -125,6 +129,8 @@ void TestMainWindow::newSkinEnablesTheSkinCommands()
     act("NewSkin1")->trigger();
     for (const QString& name : skinCommandNames())
         QVERIFY2(act(qPrintable(name))->isEnabled(), qPrintable(name));
+    for (const char* button : {"ToolButton3", "ToolButton4"})
+        QVERIFY2(form().findChild<QToolButton*>(button)->isEnabled(), button);
     QCOMPARE(form().findChild<QLabel*>("StatusPanel0")->text(), QStringLiteral("Name: Untitled.bmp"));
     const QImage shown = form().findChild<QLabel*>("Image1")->pixmap().toImage();
     QCOMPARE(shown.size(), QSize(256, 256));
