@@ -437,9 +437,9 @@ void MainWindow::buildClientArea()
     m_panel->setLineWidth(1);
     m_scroller = new QScrollArea(m_panel);
     m_scroller->setFrameShape(QFrame::NoFrame);
-    // The window had no control that takes the focus, and keeps it so: a
-    // focused scroll area kept Alt+F from the menu bar after a file dialog
-    // closed where no window manager hands the focus back.
+    // No control of the window takes the focus: a focused scroll area keeps
+    // Alt+F from the menu bar after a file dialog closes where no window
+    // manager hands the focus back.
     m_scroller->setFocusPolicy(Qt::NoFocus);
     m_scroller->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 

@@ -43,8 +43,6 @@ public:
     // pen and a white brush.
     void setPenColor(TColor color) { m_pen = color; }
     void setBrushColor(TColor color) { m_brush = color; }
-    TColor penColor() const { return m_pen; }
-    TColor brushColor() const { return m_brush; }
 
     // Outlines columns x1 and x2 - 1 and rows y1 and y2 - 1 with the pen and
     // fills the inside with the brush; column x2 and row y2 stay untouched.

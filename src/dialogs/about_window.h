@@ -20,6 +20,8 @@ public:
     // activates it.
     void open();
     void activated();
+    // How often the roll-in or fade played: the tests hold the window to
+    // playing it once for each opening.
     int animationsPlayed() const { return m_animations; }
 
 private:

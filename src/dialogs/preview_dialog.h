@@ -15,6 +15,7 @@ class PreviewDialog : public SecondaryWindow {
 public:
     PreviewDialog(Prompts& prompts, WorkshopWindow& workshop);
 
+    // What the preview shows, for the tests that compare it with the skin.
     const OverlayPreview& overlayPreview() const { return m_overlayPreview; }
     void activated();
     // The workshop picture changed: an open Preview drops its pending

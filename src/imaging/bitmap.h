@@ -76,6 +76,8 @@ public:
     int Height() const { return m_height; }
     // Resizing keeps the pixels the old and new sizes share; the rest are
     // zero bytes (black, or palette index 0). A negative size is refused.
+    // With Assign these complete the bitmap interface other code may rely
+    // on; the program itself makes bitmaps at their size and copies them.
     void SetWidth(int width);
     void SetHeight(int height);
 
@@ -111,7 +113,8 @@ public:
     std::span<const std::uint8_t> bits() const { return m_bits; }
     // The bytes the pixel store holds: bits().size(), and for a loaded
     // picture that kept the buffer its file was read into, at most what
-    // readBmp (bmp.h) lets it keep past the pixels.
+    // readBmp (bmp.h) lets it keep past the pixels. It lets the tests hold
+    // the loader to that bound.
     std::size_t pixelStoreBytes() const { return m_bits.capacity(); }
 
     // Whether the fourth byte of each Bit32 pixel is its alpha (0 clear to

@@ -18,17 +18,6 @@ constexpr bool isPaletteFormat(PixelFormat f)
     return f == PixelFormat::Bit1 || f == PixelFormat::Bit4 || f == PixelFormat::Bit8;
 }
 
-// Bits of a palette index (1, 4 or 8); 0 for the direct formats.
-constexpr int paletteBits(PixelFormat f)
-{
-    switch (f) {
-    case PixelFormat::Bit1: return 1;
-    case PixelFormat::Bit4: return 4;
-    case PixelFormat::Bit8: return 8;
-    default: return 0;
-    }
-}
-
 // Bytes one pixel takes in a bitmap's buffer. Palette formats keep one index
 // per byte, whatever their depth, so every pixel is addressable directly.
 constexpr int bytesPerPixel(PixelFormat f)

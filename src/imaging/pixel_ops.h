@@ -32,7 +32,9 @@ TBitmap CropBitmap(const TBitmap& src, int left, int top, int width, int height,
 void DrawBitmapAt(const TBitmap& src, TBitmap& dst, int left, int top);
 
 // Loads the BMP file and draws it into the destination at (x, y). A load
-// failure reaches the caller and leaves the destination unchanged.
+// failure reaches the caller and leaves the destination unchanged. It stays
+// for code that draws a file as it is; the editor's commands check a
+// picture's size first, and so load it themselves (skin/region_io.h).
 void PasteBitmap(TBitmap& dst, const std::filesystem::path& path, int x, int y);
 
 } // namespace orvanta

@@ -101,6 +101,7 @@ public:
         m_endRequested = true;
         endProgram();
     }
+    // Whether the end was asked for; the tests read it.
     bool endRequested() const { return m_endRequested; }
 
 protected:

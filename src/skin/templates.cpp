@@ -54,9 +54,4 @@ void drawTemplate(TBitmap& skin, BodyPart part, const TBitmap& design)
     DrawBitmapAt(design, skin, region.left, region.top);
 }
 
-void pasteTemplate(TBitmap& skin, BodyPart part, const std::filesystem::path& templatesDir)
-{
-    drawTemplate(skin, part, loadTemplate(part, templatesDir));
-}
-
 } // namespace orvanta

@@ -33,8 +33,4 @@ TBitmap loadTemplate(BodyPart part, const std::filesystem::path& templatesDir);
 // falls outside the skin is dropped.
 void drawTemplate(TBitmap& skin, BodyPart part, const TBitmap& design);
 
-// Loads the region's template and draws it (drawTemplate). A load failure
-// leaves the skin as it was.
-void pasteTemplate(TBitmap& skin, BodyPart part, const std::filesystem::path& templatesDir);
-
 } // namespace orvanta

@@ -154,8 +154,8 @@ void Workshop::save()
 
 void Workshop::replaceColors()
 {
-    // A cancelled dialog used to go on with the colour it held, so a cancel
-    // in the second turned every pixel of the first colour black.
+    // A cancel in either dialog ends the command: going on with the colour
+    // the cancelled dialog holds would replace colours the user never chose.
     if (!m_prompts.execute(replaceFromDialog) || !m_prompts.execute(replaceWithDialog))
         return;
     TBitmap replaced = m_picture;
