@@ -4,7 +4,6 @@
 
 #include "imaging/bitmap.h"
 #include "skin/layout.h"
-#include "skin/prompts.h"
 
 namespace orvanta {
 
@@ -16,15 +15,5 @@ void importPicture(TBitmap& skin, BodyPart part, const TBitmap& picture);
 // The export's picture: the region's rectangle of the skin, in the skin's
 // pixel format.
 TBitmap regionPicture(const TBitmap& skin, BodyPart part);
-
-// Asks for a BMP with the region's open title and imports it
-// (importPicture). The dialog's file name is empty again afterwards,
-// whatever happened. Returns whether the skin changed.
-bool importRegion(TBitmap& skin, BodyPart part, FileDialog& dialog, Prompts& prompts);
-
-// Asks for a file name with the region's save title and writes the region's
-// picture (regionPicture) to exactly that name. The dialog's file name is
-// empty again afterwards.
-void exportRegion(const TBitmap& skin, BodyPart part, FileDialog& dialog, Prompts& prompts);
 
 } // namespace orvanta

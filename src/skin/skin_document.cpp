@@ -211,26 +211,34 @@ bool SkinEditor::importRegion(BodyPart part)
 {
     if (!m_state.document.SkinLoaded)
         return false;
-    const BodyPartRegion& region = regionOf(part);
-    const DocumentState before = m_state;
-    SkinPatch patch = SkinPatch::area(m_skin, region.left, region.top, region.width, region.height);
-    if (!orvanta::importRegion(m_skin, part, importDialog, m_prompts))
+    importDialog.title = regionOf(part).openTitle;
+    if (!m_prompts.execute(importDialog) || importDialog.fileName.empty())
         return false;
-    record("Import " + std::string(region.caption), std::move(patch), before);
+    ClearFileName clear(importDialog);
+    // The file is read once: the picture that passed the size check is the
+    // one drawn, even if the file changes meanwhile.
+    TBitmap picture;
+    picture.LoadFromFile(importDialog.fileName);
+    importRegionPicture(part, picture);
     return true;
 }
 
-void SkinEditor::importRegionFile(BodyPart part, const std::string& path)
+void SkinEditor::importRegionPicture(BodyPart part, const TBitmap& picture)
 {
     if (!m_state.document.SkinLoaded)
         throw Error("Make or open a skin before importing a picture into it.");
+    changeRegion(part, picture.Width(), picture.Height(), "Import " + std::string(regionOf(part).caption),
+                 [&] { importPicture(m_skin, part, picture); });
+}
+
+void SkinEditor::changeRegion(BodyPart part, int width, int height, std::string step,
+                              const std::function<void()>& draw)
+{
     const BodyPartRegion& region = regionOf(part);
-    TBitmap picture;
-    picture.LoadFromFile(path);
     const DocumentState before = m_state;
-    SkinPatch patch = SkinPatch::area(m_skin, region.left, region.top, region.width, region.height);
-    orvanta::importPicture(m_skin, part, picture);
-    record("Import " + std::string(region.caption), std::move(patch), before);
+    SkinPatch patch = SkinPatch::area(m_skin, region.left, region.top, width, height);
+    draw();
+    record(std::move(step), std::move(patch), before);
 }
 
 void SkinEditor::dropFiles(const std::vector<std::string>& paths, int x, int y)
@@ -249,26 +257,28 @@ void SkinEditor::dropFiles(const std::vector<std::string>& paths, int x, int y)
     const auto fits = std::find_if(under.begin(), under.end(), [&](BodyPart part) {
         return picture.Width() <= regionOf(part).width && picture.Height() <= regionOf(part).height;
     });
-    importRegionFile(fits == under.end() ? under.front() : *fits, paths.front());
+    importRegionPicture(fits == under.end() ? under.front() : *fits, picture);
 }
 
 void SkinEditor::exportRegion(BodyPart part)
 {
     if (!m_state.document.SkinLoaded)
         return;
-    orvanta::exportRegion(m_skin, part, exportDialog, m_prompts);
+    exportDialog.title = regionOf(part).saveTitle;
+    ClearFileName clear(exportDialog);
+    if (!chooseFileToSave(m_prompts, exportDialog, {}) || exportDialog.fileName.empty())
+        return;
+    regionPicture(m_skin, part).SaveToFile(exportDialog.fileName);
 }
 
 void SkinEditor::pasteTemplate(BodyPart part)
 {
     if (!m_state.document.SkinLoaded)
         return;
-    const BodyPartRegion& region = regionOf(part);
     const TBitmap design = loadTemplate(part, m_templatesDir);
-    const DocumentState before = m_state;
-    SkinPatch patch = SkinPatch::area(m_skin, region.left, region.top, design.Width(), design.Height());
-    drawTemplate(m_skin, part, design);
-    record("Paste " + std::string(TemplateName) + " into " + std::string(region.caption), std::move(patch), before);
+    changeRegion(part, design.Width(), design.Height(),
+                 "Paste " + std::string(TemplateName) + " into " + std::string(regionOf(part).caption),
+                 [&] { drawTemplate(m_skin, part, design); });
 }
 
 void SkinEditor::grayScale()

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -91,16 +92,25 @@ public:
     // whether the skin was written.
     bool saveSkin();
 
+    // Asks for a picture with the region's open title and imports it
+    // (importRegionPicture). Returns whether a picture was imported.
     bool importRegion(BodyPart part);
-    // The import of a given file: the region's checks and messages.
-    void importRegionFile(BodyPart part, const std::string& path);
+    // Every way a picture comes into a region goes here, with the picture
+    // already loaded: one larger than the region is refused with the
+    // region's size message, one that fits is drawn at the region's top-left
+    // pixel as the step "Import <Region>".
+    void importRegionPicture(BodyPart part, const TBitmap& picture);
     // Files dropped on the skin pixel (x, y): one BMP of 256 x 256 opens as
     // the skin, one of another size is imported into the region under the
     // point (the first there whose size it fits, else the first, whose
     // message it gets). Anything else is refused with a message and changes
     // nothing.
     void dropFiles(const std::vector<std::string>& paths, int x, int y);
+    // Asks for a file name with the region's save title and writes the
+    // region's picture (regionPicture) to exactly that name.
     void exportRegion(BodyPart part);
+    // Draws the region's template as it is, with no size check, as the step
+    // "Paste <template> into <Region>".
     void pasteTemplate(BodyPart part);
 
     void grayScale();
@@ -132,6 +142,10 @@ private:
     // The name and path of the document the state belongs to, which a save
     // may have changed since the state was recorded.
     void showDocumentFile();
+    // Runs draw, which changes the skin only in the width x height rectangle
+    // at the region's top-left pixel, and records that as one step. A draw
+    // that throws before it changes a pixel records nothing.
+    void changeRegion(BodyPart part, int width, int height, std::string step, const std::function<void()>& draw);
     bool open(const std::string& path);
 
     // The file each document belongs to, if any, and the name it goes by.
