@@ -151,7 +151,7 @@ void MainWindow::refresh()
     enableSkinCommands(loaded);
     if (!loaded)
         for (QWidget* window : std::initializer_list<QWidget*>{m_program.changeColors.get(), m_program.workshop.get(),
-                                                               m_program.preview.get()})
+                                                               &m_program.workshop->preview()})
             if (window && window->isVisible())
                 window->close();
     // An open Workshop follows the main window to another document at once.

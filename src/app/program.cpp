@@ -51,14 +51,12 @@ Program::Program(Prompts& userPrompts, const std::filesystem::path& programDir, 
     const SkinAccess skin{prompts, mainWindow->editor(), [this] { mainWindow->refresh(); }};
     changeColors = std::make_unique<ChangeColorsDialog>(skin);
     workshop = std::make_unique<WorkshopWindow>(skin);
-    preview = std::make_unique<PreviewDialog>(prompts, *workshop);
-    workshop->setPreview(preview.get());
     options = std::make_unique<OptionsDialog>(prompts, *mainWindow);
     about = std::make_unique<AboutWindow>(settings.MailAddress, settings.AboutAnimationMs);
     activation.watch(mainWindow.get(), [this] { mainWindow->activated(); });
     activation.watch(changeColors.get(), [this] { changeColors->activated(); });
     activation.watch(workshop.get(), [this] { workshop->activated(); });
-    activation.watch(preview.get(), [this] { preview->activated(); });
+    activation.watch(&workshop->preview(), [this] { workshop->preview().activated(); });
     activation.watch(options.get(), [] {});
     activation.watch(about.get(), [this] { about->activated(); });
 }

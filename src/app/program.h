@@ -58,7 +58,6 @@ public:
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<ChangeColorsDialog> changeColors;
     std::unique_ptr<WorkshopWindow> workshop;
-    std::unique_ptr<PreviewDialog> preview;
     std::unique_ptr<OptionsDialog> options;
     std::unique_ptr<AboutWindow> about;
 };

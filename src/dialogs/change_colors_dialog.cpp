@@ -26,16 +26,7 @@ ChangeColorsDialog::ChangeColorsDialog(SkinAccess access)
 {
     addLabel(this, "Label1", tr("Preview:"), 8, 8);
     // An inner lowered and an outer raised bevel, one pixel each.
-    auto* panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("Panel1"));
-    panel->setGeometry(8, 24, 260, 260);
-    panel->setFrameShape(QFrame::Box);
-    panel->setFrameShadow(QFrame::Raised);
-    panel->setLineWidth(1);
-    m_picture = new QLabel(panel);
-    m_picture->setObjectName(QStringLiteral("Image1"));
-    m_picture->setGeometry(2, 2, 256, 256);
-    m_picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_picture = addPicture(this, {8, 24, 260, 260}, Bevel::RaisedBox, 2);
 
     // Until the first activation the labels show their formats as they are.
     m_redLabel = addLabel(this, "Label2", QStringLiteral("Red: %d"), 280, 24, LabelWidth);
@@ -88,7 +79,7 @@ void ChangeColorsDialog::applyOffsets(Trackbar& changed, QLabel* changedLabel, c
 
 void ChangeColorsDialog::showPreview()
 {
-    m_picture->setPixmap(QPixmap::fromImage(toQImage(m_preview.picture())));
+    showPicture(m_picture, m_preview.picture());
 }
 
 void ChangeColorsDialog::storeInSkin()

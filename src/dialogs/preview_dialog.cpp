@@ -12,15 +12,7 @@ namespace orvanta {
 PreviewDialog::PreviewDialog(Prompts& prompts, WorkshopWindow& workshop)
     : SecondaryWindow("Form4", QStringLiteral("Preview"), {256, 294}), m_workshop(workshop)
 {
-    auto* panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("Panel1"));
-    panel->setGeometry(0, 0, 256, 256);
-    panel->setFrameShape(QFrame::Panel);
-    panel->setFrameShadow(QFrame::Sunken);
-    m_picture = new QLabel(panel);
-    m_picture->setObjectName(QStringLiteral("Image1"));
-    m_picture->setGeometry(0, 0, 256, 256);
-    m_picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_picture = addPicture(this, {0, 0, 256, 256}, Bevel::SunkenPanel, 0);
 
     auto* cancel = addButton(this, "Button1", tr("Cancel"), {8, 264, 75, 25});
     auto* ok = addButton(this, "Button2", tr("OK"), {176, 264, 75, 25});
@@ -42,7 +34,7 @@ void PreviewDialog::workshopChanged()
 
 void PreviewDialog::showPreview()
 {
-    m_picture->setPixmap(QPixmap::fromImage(toQImage(m_overlayPreview.picture())));
+    showPicture(m_picture, m_overlayPreview.picture());
 }
 
 void PreviewDialog::handBack()

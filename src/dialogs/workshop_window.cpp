@@ -99,17 +99,18 @@ WorkshopWindow::WorkshopWindow(SkinAccess access)
     : SecondaryWindow("Form3", QStringLiteral("Workshop"), {535, 289}), m_access(std::move(access)),
       m_workshop(m_access.prompts)
 {
+    // Left to right, which is also the order the keyboard's Tab follows.
+    buildPicture();
+    buildColorColumn();
+    buildInspectorColumn();
+    buildHistoryKeys();
+    m_preview = std::make_unique<PreviewDialog>(m_access.prompts, *this);
+}
+
+void WorkshopWindow::buildPicture()
+{
     addLabel(this, "Label1", tr("Preview:"), 8, 8);
-    auto* panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("Panel1"));
-    panel->setGeometry(8, 24, 260, 260);
-    panel->setFrameShape(QFrame::Panel);
-    panel->setFrameShadow(QFrame::Sunken);
-    panel->setLineWidth(1);
-    auto* view = new PictureView(panel);
-    view->setObjectName(QStringLiteral("Image1"));
-    view->setGeometry(2, 2, 256, 256);
-    view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* view = addPicture<PictureView>(this, {8, 24, 260, 260}, Bevel::SunkenPanel, 2);
     view->setMouseTracking(true);
     view->onMove = [this](int x, int y) { pointerMoved(x, y); };
     view->onPress = [this](int x, int y) { picturePressed(x, y); };
@@ -117,7 +118,10 @@ WorkshopWindow::WorkshopWindow(SkinAccess access)
         runGuarded(m_access.prompts, [&] { m_workshop.dropFiles(files); });
     };
     m_picture = view;
+}
 
+void WorkshopWindow::buildColorColumn()
+{
     addLabel(this, "Label2", tr("Colors:"), 272, 8);
     m_colorList = new QListView(this);
     m_colorList->setObjectName(QStringLiteral("ListBox1"));
@@ -135,10 +139,16 @@ WorkshopWindow::WorkshopWindow(SkinAccess access)
     });
     m_notationBox = comboBox(this, "hon", {tr("Hex"), tr("Numbers"), tr("HTML"), tr("RGB"), tr("Distinct")}, 176);
     m_hexStyleBox = comboBox(this, "hm", {tr("Microsoft"), tr("Borland")}, 200);
-    auto* enumerate = addButton(this, "Button5", tr("Enumerate"), {272, 224, 161, 25});
-    auto* replace = addButton(this, "Button6", tr("Replace Colors"), {272, 256, 161, 25});
+    onPress(addButton(this, "Button5", tr("Enumerate"), {272, 224, 161, 25}), m_access.prompts,
+            [this] { enumerateColors(); });
+    onPress(addButton(this, "Button6", tr("Replace Colors"), {272, 256, 161, 25}), m_access.prompts,
+            [this] { replaceColors(); });
+}
 
-    auto* open = addButton(this, "Button1", tr("Open Image"), {440, 24, 89, 25});
+void WorkshopWindow::buildInspectorColumn()
+{
+    onPress(addButton(this, "Button1", tr("Open Image"), {440, 24, 89, 25}), m_access.prompts,
+            [this] { m_workshop.openImage(); });
     addLabel(this, "Label3", tr("Color:"), 440, 64);
     m_swatch = new QFrame(this);
     m_swatch->setObjectName(QStringLiteral("Panel2"));
@@ -167,17 +177,14 @@ WorkshopWindow::WorkshopWindow(SkinAccess access)
     // labels stay out of the window's tab chain.
     for (QLabel* value : {m_hexLabel, m_dollarLabel, m_numberLabel, m_rgbLabel})
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto* ok = addButton(this, "Button3", tr("OK"), {440, 206, 89, 25});
-    auto* save = addButton(this, "Button4", tr("Save"), {440, 232, 89, 25});
-    auto* cancel = addButton(this, "Button2", tr("Cancel"), {440, 258, 89, 25});
+    onPress(addButton(this, "Button3", tr("OK"), {440, 206, 89, 25}), m_access.prompts, [this] { handBack(); });
+    onPress(addButton(this, "Button4", tr("Save"), {440, 232, 89, 25}), m_access.prompts,
+            [this] { m_workshop.save(); });
+    connect(addButton(this, "Button2", tr("Cancel"), {440, 258, 89, 25}), &QPushButton::clicked, this, &QWidget::close);
+}
 
-    onPress(open, m_access.prompts, [this] { m_workshop.openImage(); });
-    onPress(ok, m_access.prompts, [this] { handBack(); });
-    onPress(save, m_access.prompts, [this] { m_workshop.save(); });
-    connect(cancel, &QPushButton::clicked, this, &QWidget::close);
-    onPress(enumerate, m_access.prompts, [this] { enumerateColors(); });
-    onPress(replace, m_access.prompts, [this] { replaceColors(); });
-
+void WorkshopWindow::buildHistoryKeys()
+{
     // The Workshop's own Undo and Redo, by the standard keys: its window has
     // no room for more buttons.
     const auto step = [this](QKeySequence keys, void (Workshop::*historyStep)()) {
@@ -190,6 +197,8 @@ WorkshopWindow::WorkshopWindow(SkinAccess access)
     step(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &Workshop::redo);
     step(QKeySequence(Qt::CTRL | Qt::Key_Y), &Workshop::redo);
 }
+
+WorkshopWindow::~WorkshopWindow() = default;
 
 void WorkshopWindow::activated()
 {
@@ -206,9 +215,8 @@ void WorkshopWindow::showPicture()
     if (m_shownRevision == m_workshop.revision())
         return;
     m_shownRevision = m_workshop.revision();
-    m_picture->setPixmap(QPixmap::fromImage(toQImage(m_workshop.picture())));
-    if (m_preview)
-        m_preview->workshopChanged();
+    orvanta::showPicture(m_picture, m_workshop.picture());
+    m_preview->workshopChanged();
 }
 
 void WorkshopWindow::pointerMoved(int x, int y)
@@ -226,8 +234,8 @@ void WorkshopWindow::pointerMoved(int x, int y)
 
 void WorkshopWindow::picturePressed(int x, int y)
 {
-    if (m_workshop.press(x, y) && m_preview)
-        showWindow(m_preview);
+    if (m_workshop.press(x, y))
+        showWindow(m_preview.get());
 }
 
 void WorkshopWindow::handBack()

@@ -13,6 +13,8 @@ class QFrame;
 class QLabel;
 class QListView;
 
+#include <memory>
+
 namespace orvanta {
 
 class ColorListModel;
@@ -21,8 +23,9 @@ class PreviewDialog;
 class WorkshopWindow : public SecondaryWindow {
 public:
     explicit WorkshopWindow(SkinAccess access);
-    // The Preview this window opens and keeps up to date.
-    void setPreview(PreviewDialog* preview) { m_preview = preview; }
+    ~WorkshopWindow() override;
+    // The Preview, which this window makes, opens and keeps up to date.
+    PreviewDialog& preview() { return *m_preview; }
 
     Workshop& workshop() { return m_workshop; }
     void activated();
@@ -39,13 +42,20 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void buildPicture();
+    // The colour list, its notation and the two commands on it.
+    void buildColorColumn();
+    // Open Image, the pointer's colour and its four values, OK, Save and
+    // Cancel.
+    void buildInspectorColumn();
+    void buildHistoryKeys();
     void handBack();
     void enumerateColors();
     void replaceColors();
 
     SkinAccess m_access;
     Workshop m_workshop;
-    PreviewDialog* m_preview = nullptr;
+    std::unique_ptr<PreviewDialog> m_preview;
     std::uint64_t m_shownRevision = ~std::uint64_t{0};
 
     QLabel* m_picture;

@@ -65,28 +65,27 @@ std::string enumerateCaption(std::size_t entries)
 
 void Workshop::setPicture(TBitmap picture)
 {
-    m_undo.push_back(std::exchange(m_picture, std::move(picture)));
-    m_redo.clear();
+    SkinPatch before = SkinPatch::whole(m_picture);
+    m_picture = std::move(picture);
+    m_history.record("Workshop", std::move(before), m_noDocument);
     ++m_revision;
     m_ownChanges = true;
 }
 
 void Workshop::undo()
 {
-    if (m_undo.empty())
+    if (!m_history.canUndo())
         return;
-    m_redo.push_back(std::exchange(m_picture, std::move(m_undo.back())));
-    m_undo.pop_back();
+    m_history.undo(m_picture, m_noDocument);
     ++m_revision;
     m_ownChanges = true;
 }
 
 void Workshop::redo()
 {
-    if (m_redo.empty())
+    if (!m_history.canRedo())
         return;
-    m_undo.push_back(std::exchange(m_picture, std::move(m_redo.back())));
-    m_redo.pop_back();
+    m_history.redo(m_picture, m_noDocument);
     ++m_revision;
     m_ownChanges = true;
 }
@@ -96,8 +95,7 @@ bool Workshop::activate(const TBitmap& skin, std::uint64_t skinRevision, std::ui
     if (m_loaded && skinDocument == m_skinDocument && (m_ownChanges || skinRevision == m_skinRevision))
         return false;
     m_picture = skin;
-    m_undo.clear();
-    m_redo.clear();
+    m_history = SkinHistory();
     ++m_revision;
     m_loaded = true;
     m_ownChanges = false;

@@ -5,6 +5,7 @@
 
 #include "imaging/bitmap.h"
 #include "imaging/color_list.h"
+#include "skin/history.h"
 #include "skin/prompts.h"
 
 #include <cstdint>
@@ -58,8 +59,8 @@ public:
 
     // The Workshop's own history while it holds its copy: Replace Colors
     // and the Preview's OK. A fresh copy of the skin starts it anew.
-    bool canUndo() const { return !m_undo.empty(); }
-    bool canRedo() const { return !m_redo.empty(); }
+    bool canUndo() const { return m_history.canUndo(); }
+    bool canRedo() const { return m_history.canRedo(); }
     void undo();
     void redo();
 
@@ -116,8 +117,10 @@ private:
     std::uint64_t m_skinRevision = 0; // of the skin the picture was copied from
     std::uint64_t m_skinDocument = 0; // the document that skin belongs to
     bool m_ownChanges = false;
-    std::vector<TBitmap> m_undo; // the pictures before each step, oldest first
-    std::vector<TBitmap> m_redo;
+    // The skin's kind of history, with its bound on memory; the Workshop
+    // has no document, so its steps carry an empty document state.
+    SkinHistory m_history;
+    DocumentState m_noDocument;
     std::string m_savedFile;
 };
 

@@ -92,6 +92,24 @@ QLabel* addLabel(QWidget* parent, const char* name, const QString& text, int lef
     return label;
 }
 
+QFrame* addPicturePanel(QWidget* parent, QRect frame, Bevel bevel)
+{
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setGeometry(frame);
+    panel->setFrameShape(bevel == Bevel::RaisedBox ? QFrame::Box : QFrame::Panel);
+    panel->setFrameShadow(bevel == Bevel::RaisedBox ? QFrame::Raised : QFrame::Sunken);
+    panel->setLineWidth(1);
+    return panel;
+}
+
+void placePicture(QLabel* picture, int inset)
+{
+    picture->setObjectName(QStringLiteral("Image1"));
+    picture->setGeometry(inset, inset, 256, 256);
+    picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
 void fitFont(QWidget* widget, const QStringList& texts, int width)
 {
     QFont font = widget->window()->font();

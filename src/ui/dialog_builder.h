@@ -4,13 +4,14 @@
 #pragma once
 
 #include <QDialog>
+#include <QFrame>
+#include <QLabel>
 #include <QRect>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
-class QLabel;
 class QPushButton;
 class QWidget;
 
@@ -54,6 +55,20 @@ QLabel* addLabel(QWidget* parent, const char* name, const QString& text, int lef
 // otherwise the largest smaller size (in half points, down to 6) at which
 // they all do: a label whose place is fixed still reads in full.
 void fitFont(QWidget* widget, const QStringList& texts, int width);
+
+// The picture of a secondary window: a panel "Panel1" at `frame`, with a
+// raised box or a sunken panel for its one-pixel bevel, holding the
+// 256 x 256 picture "Image1" `inset` pixels in from its corner. The picture
+// is a QLabel or a class derived from it.
+enum class Bevel { RaisedBox, SunkenPanel };
+QFrame* addPicturePanel(QWidget* parent, QRect frame, Bevel bevel);
+void placePicture(QLabel* picture, int inset);
+template <class Picture = QLabel> Picture* addPicture(QWidget* parent, QRect frame, Bevel bevel, int inset)
+{
+    auto* picture = new Picture(addPicturePanel(parent, frame, bevel));
+    placePicture(picture, inset);
+    return picture;
+}
 
 // A push button that is never a default button; Enter or Space presses it
 // while it has the focus.

@@ -1,5 +1,8 @@
 #include "ui/qt_bridge.h"
 
+#include <QLabel>
+#include <QPixmap>
+
 #include <vector>
 
 namespace orvanta {
@@ -17,6 +20,11 @@ QImage toQImage(const TBitmap& bitmap)
             out[x] = qRgb(GetRValue(row[x]), GetGValue(row[x]), GetBValue(row[x]));
     }
     return image;
+}
+
+void showPicture(QLabel* label, const TBitmap& bitmap)
+{
+    label->setPixmap(QPixmap::fromImage(toQImage(bitmap)));
 }
 
 } // namespace orvanta

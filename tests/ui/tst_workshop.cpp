@@ -56,7 +56,7 @@ private slots:
 
 private:
     WorkshopWindow* workshop() { return m_fx->program->workshop.get(); }
-    PreviewDialog* preview() { return m_fx->program->preview.get(); }
+    PreviewDialog* preview() { return &m_fx->program->workshop->preview(); }
     QWidget* picture() { return workshop()->findChild<QWidget*>("Image1"); }
     QString text(const char* name) { return workshop()->findChild<QLabel*>(name)->text(); }
     void click(QWidget* window, const char* name) { window->findChild<QPushButton*>(name)->click(); }
