@@ -210,7 +210,7 @@ void MainWindow::offerRecovery()
 
 void MainWindow::buildActions()
 {
-    SkinEditor& e = m_editor;
+    SkinEditor& editor = m_editor;
     using Key = QKeySequence;
     // Every command, one row each: its action is made once, and the menu bar,
     // the picture menu and the toolbar show that one action, so its text,
@@ -219,24 +219,24 @@ void MainWindow::buildActions()
     // by convention (Ctrl+W closes, Ctrl+C copies). The picture menu has
     // entries of its own where its texts differ, and no keys.
     const Command commands[] = {
-        {"NewSkin1", tr("&New Skin"), "new_skin", {Key(Key::New)}, [&e] { e.newSkin(); }},
+        {"NewSkin1", tr("&New Skin"), "new_skin", {Key(Key::New)}, [&editor] { editor.newSkin(); }},
         {"OpenSkin1", tr("&Open Skin"), "open_skin", {Key(Key::Open)}, [this] { openSkin(); }},
         {"SaveSkin1", tr("&Save Skin"), "save_skin", {Key(Key::Save)}, [this] { saveSkin(); }, true},
         {"Exit1", tr("E&xit"), "exit", {Key(Qt::CTRL | Qt::Key_Q)}, [this] { exit(); }},
-        {"Undo1", tr("&Undo"), nullptr, {Key(Key::Undo)}, [&e] { e.undo(); }},
+        {"Undo1", tr("&Undo"), nullptr, {Key(Key::Undo)}, [&editor] { editor.undo(); }},
         {"Redo1",
          tr("&Redo"),
          nullptr,
          {Key(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), Key(Qt::CTRL | Qt::Key_Y)},
-         [&e] { e.redo(); }},
+         [&editor] { editor.redo(); }},
         {"Workshop1", tr("&Workshop"), "workshop", {Key(Qt::CTRL | Qt::Key_K)}, [this] { showWorkshop(); }, true},
         {"GrayScale1",
          tr("&Gray Scale"),
          nullptr,
          {Key(Qt::CTRL | Qt::SHIFT | Qt::Key_G)},
-         [&e] { e.grayScale(); },
+         [&editor] { editor.grayScale(); },
          true},
-        {"Negative1", tr("&Negative"), nullptr, {Key(Qt::CTRL | Qt::Key_I)}, [&e] { e.negative(); }, true},
+        {"Negative1", tr("&Negative"), nullptr, {Key(Qt::CTRL | Qt::Key_I)}, [&editor] { editor.negative(); }, true},
         {"ChangeColors1",
          tr("&Change Colors"),
          nullptr,
@@ -261,10 +261,10 @@ void MainWindow::buildActions()
         {"Homepage1", tr("Homepage"), "homepage", {}, [this] { openHomepage(); }},
         {"Upgrade1", tr("Upgrade"), "upgrade", {}, {}},
         {"Mail1", tr("e-&Mail"), "mail", {}, [this] { writeMail(); }},
-        {"Undo2", tr("&Undo"), nullptr, {}, [&e] { e.undo(); }},
-        {"Redo2", tr("&Redo"), nullptr, {}, [&e] { e.redo(); }},
-        {"Grayscale2", tr("Grayscale"), nullptr, {}, [&e] { e.grayScale(); }, true},
-        {"Negative2", tr("Negative"), nullptr, {}, [&e] { e.negative(); }, true},
+        {"Undo2", tr("&Undo"), nullptr, {}, [&editor] { editor.undo(); }},
+        {"Redo2", tr("&Redo"), nullptr, {}, [&editor] { editor.redo(); }},
+        {"Grayscale2", tr("Grayscale"), nullptr, {}, [&editor] { editor.grayScale(); }, true},
+        {"Negative2", tr("Negative"), nullptr, {}, [&editor] { editor.negative(); }, true},
         {"ChangeColors2", tr("Change Colors"), nullptr, {}, [this] { showChangeColors(); }, true},
         {"Exit2", tr("Exit"), nullptr, {}, [this] { exit(); }},
     };
@@ -318,17 +318,18 @@ void MainWindow::addRegionMenus(QMenu* import, QMenu* exportTo, QMenu* templates
 {
     // Menu bar Import 1, Export 2, Templates 3; picture menu Import 4,
     // Export 5, Templates 6.
-    SkinEditor& e = m_editor;
+    SkinEditor& editor = m_editor;
     for (BodyPart part : AllBodyParts) {
         const QString caption = qs(regionOf(part).caption);
-        QAction* in = action(partName(part, first), caption, nullptr, [&e, part] { e.importRegion(part); });
-        QAction* out = action(partName(part, first + 1), caption, nullptr, [&e, part] { e.exportRegion(part); });
+        QAction* in = action(partName(part, first), caption, nullptr, [&editor, part] { editor.importRegion(part); });
+        QAction* out =
+            action(partName(part, first + 1), caption, nullptr, [&editor, part] { editor.exportRegion(part); });
         import->addAction(in);
         exportTo->addAction(out);
         QMenu* entry = templates->addMenu(caption);
         entry->menuAction()->setObjectName(partName(part, first + 2));
         entry->addAction(action(qs(regionOf(part).identName) + qs(TemplateName) + QString::number(first / 3 + 1),
-                                qs(TemplateName), nullptr, [&e, part] { e.pasteTemplate(part); }));
+                                qs(TemplateName), nullptr, [&editor, part] { editor.pasteTemplate(part); }));
         m_skinCommands.insert(m_skinCommands.end(), {in, out, entry->menuAction()});
     }
 }
@@ -455,9 +456,9 @@ void MainWindow::buildClientArea()
     m_picture->onDrop = [this](const QList<QUrl>& urls, QPoint pixel) { dropFiles(urls, pixel); };
     m_scroller->setWidget(m_picture);
 
-    auto* label1 = new QLabel(tr("Made by Orvanta"), client);
-    label1->setObjectName(QStringLiteral("Label1"));
-    m_besidePicture.push_back({label1, 32});
+    auto* madeBy = new QLabel(tr("Made by Orvanta"), client);
+    madeBy->setObjectName(QStringLiteral("Label1"));
+    m_besidePicture.push_back({madeBy, 32});
     for (auto [name, text, top] :
          {std::tuple{"Label2", "Sorry for my bad", 56}, std::tuple{"Label3", "English.", 72}}) {
         auto* label = new QLabel(QString::fromLatin1(text), client);
@@ -532,15 +533,16 @@ void MainWindow::showRegionEntries(QPoint at)
     if (!m_editor.document().SkinLoaded)
         return;
     const int zoom = m_picture->zoom();
-    SkinEditor& e = m_editor;
+    SkinEditor& editor = m_editor;
     QAction* before = m_pictureMenu->actions().front();
     for (BodyPart part : regionsAt(at.x() / zoom, at.y() / zoom)) {
         const QString caption = qs(regionOf(part).caption);
         for (auto [text, command] :
              {std::pair<QString, std::function<void()>>{tr("Import into %1...").arg(caption),
-                                                        [&e, part] { e.importRegion(part); }},
-              {tr("Export %1...").arg(caption), [&e, part] { e.exportRegion(part); }},
-              {tr("Paste %1 into %2").arg(qs(TemplateName), caption), [&e, part] { e.pasteTemplate(part); }}}) {
+                                                        [&editor, part] { editor.importRegion(part); }},
+              {tr("Export %1...").arg(caption), [&editor, part] { editor.exportRegion(part); }},
+              {tr("Paste %1 into %2").arg(qs(TemplateName), caption),
+               [&editor, part] { editor.pasteTemplate(part); }}}) {
             QAction* entry = action({}, text, nullptr, command);
             m_pictureMenu->insertAction(before, entry);
             m_regionEntries.push_back(entry);

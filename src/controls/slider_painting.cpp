@@ -20,10 +20,11 @@ void setPenAndBrush(GdiCanvas& canvas, TColor color)
 // The measures of the pointed thumbs. They are taken from the thumb's bottom
 // (horizontal) or right (vertical) coordinate, not from its height or width.
 struct ThumbPoints {
-    int hb, qb, e, mx, my;
+    int halfBottom, quarterBottom, eighthBottom;
+    int middleX, middleY;
     explicit ThumbPoints(const TRect& t)
-        : hb(t.Bottom / 2), qb(t.Bottom / 4), e(t.Bottom / 8), mx((t.Left + t.Right - 1) / 2),
-          my((t.Top + t.Bottom - 1) / 2)
+        : halfBottom(t.Bottom / 2), quarterBottom(t.Bottom / 4), eighthBottom(t.Bottom / 8),
+          middleX((t.Left + t.Right - 1) / 2), middleY((t.Top + t.Bottom - 1) / 2)
     {
     }
 };
@@ -98,34 +99,46 @@ void PaintSpecialThumb(GdiCanvas& canvas, const SliderPaintState& state)
     const bool bottomRight = state.TickMarks == TTickMark::tmBottomRight;
     if (!isVertical(state) && bottomRight) {
         canvas.setPenColor(state.bordercolor);
-        canvas.Polyline({{L, T}, {R - 1, T}, {R - 1, T + p.hb}, {p.mx, B - p.e}, {L, T + p.hb}, {L, T}});
+        canvas.Polyline({{L, T},
+                         {R - 1, T},
+                         {R - 1, T + p.halfBottom},
+                         {p.middleX, B - p.eighthBottom},
+                         {L, T + p.halfBottom},
+                         {L, T}});
         canvas.setPenColor(state.color_light);
-        canvas.Polyline({{R - 2, T + 1}, {L + 1, T + 1}, {L + 1, T + p.hb}, {p.mx + 1, B - p.e}});
+        canvas.Polyline(
+            {{R - 2, T + 1}, {L + 1, T + 1}, {L + 1, T + p.halfBottom}, {p.middleX + 1, B - p.eighthBottom}});
         canvas.setPenColor(state.color_shadow);
-        canvas.Polyline({{R - 2, T + 2}, {R - 2, T + p.hb}, {(L + R + 2) / 2 - 2, B - p.e}});
+        canvas.Polyline({{R - 2, T + 2}, {R - 2, T + p.halfBottom}, {(L + R + 2) / 2 - 2, B - p.eighthBottom}});
     } else if (!isVertical(state)) {
         canvas.setPenColor(state.bordercolor);
-        canvas.Polyline({{R, B}, {L, B}, {L, T + p.qb}, {p.mx, T - p.e}, {R, T + p.qb}, {R, B}});
+        canvas.Polyline({{R, B},
+                         {L, B},
+                         {L, T + p.quarterBottom},
+                         {p.middleX, T - p.eighthBottom},
+                         {R, T + p.quarterBottom},
+                         {R, B}});
         canvas.setPenColor(state.color_light);
-        canvas.Polyline({{L + 1, B - 1}, {L + 1, T + p.qb}, {(L + R + 1) / 2, T - p.e}});
+        canvas.Polyline({{L + 1, B - 1}, {L + 1, T + p.quarterBottom}, {(L + R + 1) / 2, T - p.eighthBottom}});
         canvas.setPenColor(state.color_shadow);
-        canvas.Polyline({{L + 1, B - 1}, {R - 1, B - 1}, {R - 1, T + p.qb}, {(L + R) / 2, T - p.e + 1}});
+        canvas.Polyline(
+            {{L + 1, B - 1}, {R - 1, B - 1}, {R - 1, T + p.quarterBottom}, {(L + R) / 2, T - p.eighthBottom + 1}});
     } else if (bottomRight) {
-        const int sr = L + R / 2 + R / 4;
+        const int shoulder = L + R / 2 + R / 4;
         canvas.setPenColor(state.bordercolor);
-        canvas.Polyline({{L, B}, {L, T}, {sr, T}, {R, p.my}, {sr, B}, {L, B}});
+        canvas.Polyline({{L, B}, {L, T}, {shoulder, T}, {R, p.middleY}, {shoulder, B}, {L, B}});
         canvas.setPenColor(state.color_light);
-        canvas.Polyline({{L + 1, B - 2}, {L + 1, T + 1}, {sr, T + 1}, {R, p.my + 1}});
+        canvas.Polyline({{L + 1, B - 2}, {L + 1, T + 1}, {shoulder, T + 1}, {R, p.middleY + 1}});
         canvas.setPenColor(state.color_shadow);
-        canvas.Polyline({{R - 1, p.my}, {sr, B - 1}, {L, B - 1}});
+        canvas.Polyline({{R - 1, p.middleY}, {shoulder, B - 1}, {L, B - 1}});
     } else {
-        const int sl = L + R / 2 - R / 4;
+        const int shoulder = L + R / 2 - R / 4;
         canvas.setPenColor(state.bordercolor);
-        canvas.Polyline({{R, B}, {R, T}, {sl, T}, {L, p.my}, {sl, B}, {R, B}});
+        canvas.Polyline({{R, B}, {R, T}, {shoulder, T}, {L, p.middleY}, {shoulder, B}, {R, B}});
         canvas.setPenColor(state.color_light);
-        canvas.Polyline({{R - 1, T + 1}, {sl, T + 1}, {L, p.my + 1}});
+        canvas.Polyline({{R - 1, T + 1}, {shoulder, T + 1}, {L, p.middleY + 1}});
         canvas.setPenColor(state.color_shadow);
-        canvas.Polyline({{L + 1, p.my}, {sl, B - 1}, {R - 1, B - 1}, {R - 1, T + 1}});
+        canvas.Polyline({{L + 1, p.middleY}, {shoulder, B - 1}, {R - 1, B - 1}, {R - 1, T + 1}});
     }
 }
 
@@ -148,26 +161,27 @@ void PaintFlatThumb(GdiCanvas& canvas, const SliderPaintState& state)
     const bool bottomRight = state.TickMarks == TTickMark::tmBottomRight;
     if (!isVertical(state) && bottomRight) {
         canvas.setPenColor(state.color_light);
-        canvas.Polyline({{R - 2, T}, {L, T}, {L, T + p.hb - 2}, {p.mx + 1, B - p.e}});
+        canvas.Polyline({{R - 2, T}, {L, T}, {L, T + p.halfBottom - 2}, {p.middleX + 1, B - p.eighthBottom}});
         canvas.setPenColor(state.color_shadow);
-        canvas.Polyline({{R - 1, T}, {R - 1, T + p.hb - 1}, {p.mx, B - p.e - 1}});
+        canvas.Polyline({{R - 1, T}, {R - 1, T + p.halfBottom - 1}, {p.middleX, B - p.eighthBottom - 1}});
     } else if (!isVertical(state)) {
         canvas.setPenColor(state.color_light);
-        canvas.Polyline({{L, B - 1}, {L, T + p.qb - 1}, {p.mx, T - p.e}});
+        canvas.Polyline({{L, B - 1}, {L, T + p.quarterBottom - 1}, {p.middleX, T - p.eighthBottom}});
         canvas.setPenColor(state.color_shadow);
-        canvas.Polyline({{L, B - 1}, {R - 1, B - 1}, {R - 1, T + p.qb - 1}, {p.mx, T - p.e}});
+        canvas.Polyline(
+            {{L, B - 1}, {R - 1, B - 1}, {R - 1, T + p.quarterBottom - 1}, {p.middleX, T - p.eighthBottom}});
     } else if (bottomRight) {
-        const int fr = L + (R - 1) / 2 + (R - 1) / 4;
+        const int shoulder = L + (R - 1) / 2 + (R - 1) / 4;
         canvas.setPenColor(state.color_light);
-        canvas.Polyline({{L, B - 1}, {L, T}, {fr, T}, {R - 1, p.my}});
+        canvas.Polyline({{L, B - 1}, {L, T}, {shoulder, T}, {R - 1, p.middleY}});
         canvas.setPenColor(state.color_shadow);
-        canvas.Polyline({{R - 1, p.my}, {fr, B - 1}, {L, B - 1}});
+        canvas.Polyline({{R - 1, p.middleY}, {shoulder, B - 1}, {L, B - 1}});
     } else {
-        const int fl = L + (R - 1) / 2 - (R - 1) / 4;
+        const int shoulder = L + (R - 1) / 2 - (R - 1) / 4;
         canvas.setPenColor(state.color_light);
-        canvas.Polyline({{R - 1, T}, {fl, T}, {L, p.my}});
+        canvas.Polyline({{R - 1, T}, {shoulder, T}, {L, p.middleY}});
         canvas.setPenColor(state.color_shadow);
-        canvas.Polyline({{L, p.my}, {fl, B - 1}, {R - 1, B - 1}, {R - 1, T}});
+        canvas.Polyline({{L, p.middleY}, {shoulder, B - 1}, {R - 1, B - 1}, {R - 1, T}});
     }
 }
 
