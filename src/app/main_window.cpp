@@ -52,6 +52,12 @@ QString qs(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// "Orvanta [1.0a]", with a "*" while the skin has unsaved changes.
+QString title(bool modified)
+{
+    return QStringLiteral("Orvanta [" ORVANTA_RELEASE "]") + (modified ? QStringLiteral("*") : QString());
+}
+
 QString partName(BodyPart part, int number)
 {
     return qs(regionOf(part).identName) + QString::number(number);
@@ -64,7 +70,7 @@ MainWindow::MainWindow(Program& program, const std::filesystem::path& programDir
       m_recovery(program.settings.RecoveryFolder)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Orvanta [1.0a]"));
+    setWindowTitle(title(false));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     // Only the picture has a context menu.
@@ -142,7 +148,7 @@ void MainWindow::refresh()
     const TBitmap& skin = m_editor.skin();
     if (m_editor.revision() != m_shownRevision)
         m_picture->setSkin(toQImage(skin));
-    setWindowTitle(m_editor.modified() ? QStringLiteral("Orvanta [1.0a]*") : QStringLiteral("Orvanta [1.0a]"));
+    setWindowTitle(title(m_editor.modified()));
     showStatusName();
     showHistory();
     // Undo can go back to the empty start: the window is then as it was at

@@ -37,6 +37,8 @@ class Program;
 class SkinView;
 
 class MainWindow : public QMainWindow {
+    Q_OBJECT
+
 public:
     MainWindow(Program& program, const std::filesystem::path& programDir);
 

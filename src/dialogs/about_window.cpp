@@ -70,7 +70,7 @@ AboutWindow::AboutWindow(const std::string& mailAddress, int animationMs)
     icon->setPixmap(QPixmap(QStringLiteral(":/app/32")));
     addLabel(this, "Label1", tr("By the Orvanta team"), 48, 8);
     addLabel(this, "Label2", QStringLiteral("Title: Orvanta"), 48, 24);
-    addLabel(this, "Label3", QStringLiteral("Version: v1.0a"), 8, 40);
+    addLabel(this, "Label3", QStringLiteral("Version: v" ORVANTA_RELEASE), 8, 40);
     addLabel(this, "Label4", tr("Copyright 2026 the Orvanta team."), 8, 56);
     addLabel(this, "Label5", tr("Free to use for every skin you make."), 8, 72);
 

@@ -10,6 +10,8 @@
 namespace orvanta {
 
 class AboutWindow : public SecondaryWindow {
+    Q_OBJECT
+
 public:
     // The memo names the contact address; the opening animation takes
     // animationMs milliseconds.

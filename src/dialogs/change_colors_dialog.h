@@ -14,6 +14,8 @@ namespace orvanta {
 class Trackbar;
 
 class ChangeColorsDialog : public SecondaryWindow {
+    Q_OBJECT
+
 public:
     explicit ChangeColorsDialog(SkinAccess access);
 

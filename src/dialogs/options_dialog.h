@@ -9,6 +9,8 @@ namespace orvanta {
 class Prompts;
 
 class OptionsDialog : public SecondaryWindow {
+    Q_OBJECT
+
 public:
     // Opens centred over the given window the first time.
     OptionsDialog(Prompts& prompts, const QWidget& over);

@@ -12,6 +12,8 @@ namespace orvanta {
 class WorkshopWindow;
 
 class PreviewDialog : public SecondaryWindow {
+    Q_OBJECT
+
 public:
     PreviewDialog(Prompts& prompts, WorkshopWindow& workshop);
 

@@ -21,6 +21,8 @@ class ColorListModel;
 class PreviewDialog;
 
 class WorkshopWindow : public SecondaryWindow {
+    Q_OBJECT
+
 public:
     explicit WorkshopWindow(SkinAccess access);
     ~WorkshopWindow() override;
