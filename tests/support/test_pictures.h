@@ -1,4 +1,4 @@
-// Small helpers shared by the imaging, skin and window tests.
+// Small picture helpers shared by the imaging, skin, cli and window tests.
 #pragma once
 
 #include "imaging/bitmap.h"
