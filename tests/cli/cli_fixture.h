@@ -26,12 +26,6 @@ inline const fs::path ShippedTemplates = ORVANTA_TEMPLATES_SOURCE;
 // format stores exactly.
 constexpr TColor Rust = RGB(153, 51, 0);
 
-inline std::string bytesOf(const TBitmap& picture)
-{
-    const std::vector<std::byte> file = writeBmp(picture);
-    return {reinterpret_cast<const char*>(file.data()), file.size()};
-}
-
 inline std::vector<std::string> lines(const std::string& text)
 {
     std::vector<std::string> out;

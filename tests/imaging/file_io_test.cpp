@@ -167,12 +167,6 @@ struct stat statOf(const fs::path& path)
     return st;
 }
 
-std::string bytesOf(const TBitmap& picture)
-{
-    const std::vector<std::byte> file = writeBmp(picture);
-    return {reinterpret_cast<const char*>(file.data()), file.size()};
-}
-
 std::string cannotCreate(const fs::path& path, const char* reason)
 {
     return "Cannot create file \"" + path.string() + "\". " + reason;
