@@ -37,13 +37,8 @@ inline std::vector<std::string> lines(const std::string& text)
     return out;
 }
 
-class Cli : public TempDir {
+class Cli : public ::testing::Test, public TempDir {
 protected:
-    void SetUp() override
-    {
-        TempDir::SetUp();
-        m_dir = fs::canonical(m_dir); // the messages name files by their full path
-    }
     // Runs the program in the test's folder.
     Ran cli(std::vector<std::string> args, const std::string& input = {}) const
     {

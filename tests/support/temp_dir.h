@@ -1,61 +1,44 @@
-// A fresh folder for each test, removed when it ends.
+// A fresh folder for each test, and whole files read and written in it.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
-
-#include <unistd.h>
 
 namespace orvanta::test {
 
-class TempDir : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        // The process id keeps apart two builds that run the same test at once.
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name =
-            "orvanta-test-" + std::to_string(::getpid()) + "-" + test->test_suite_name() + "-" + test->name();
-        std::replace(name.begin(), name.end(), '/', '_');
-        m_dir = std::filesystem::temp_directory_path() / name;
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
-    }
-    void TearDown() override
-    {
-        // A test may have taken away the right to empty a folder inside.
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(m_dir))
-            if (entry.is_directory() && !entry.is_symlink())
-                std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
-                                             std::filesystem::perm_options::add);
-        std::filesystem::remove_all(m_dir);
-    }
-    std::filesystem::path m_dir;
+// A fresh empty folder for the GoogleTest test that is running, removed with
+// everything in it when this ends; a folder that cannot be removed fails the
+// test. Its name holds the test's name and the process id (in hexadecimal),
+// so a folder left behind says where it came from, and a random part, since
+// process ids repeat across PID namespaces.
+//
+// Hold one as a member, or derive a fixture from ::testing::Test and this;
+// the fixture's tests then name the folder m_dir.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
 
-    static std::string readAll(const std::filesystem::path& p)
-    {
-        std::ifstream in(p, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-    static void writeAll(const std::filesystem::path& p, const std::string& bytes)
-    {
-        std::ofstream(p, std::ios::binary) << bytes;
-    }
-    // The names in a folder, sorted; m_dir's by default.
-    std::vector<std::string> entries(const std::filesystem::path& folder = {}) const
-    {
-        std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(folder.empty() ? m_dir : folder))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    const std::filesystem::path& path() const { return m_dir; }
+    std::filesystem::path operator/(const std::filesystem::path& name) const { return m_dir / name; }
+
+    // The names in a folder, sorted, not recursive; this folder's by default.
+    std::vector<std::string> entries(const std::filesystem::path& folder = {}) const;
+
+protected:
+    // By its full path with no links in it, as the file messages name files.
+    const std::filesystem::path m_dir;
 };
+
+// The file's bytes; "" when it cannot be read.
+std::string readFile(const std::filesystem::path& path);
+
+// Writes the bytes as the whole file, making its folder first; throws when
+// it cannot.
+std::filesystem::path writeFile(const std::filesystem::path& path, std::string_view bytes);
 
 } // namespace orvanta::test
