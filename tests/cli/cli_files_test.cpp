@@ -29,7 +29,7 @@ protected:
     std::vector<std::string> manySkins(std::size_t count)
     {
         skin("base.bmp", PixelFormat::Bit8, 7);
-        std::string bytes = readAll(m_dir / "base.bmp");
+        std::string bytes = readFile(m_dir / "base.bmp");
         fs::remove(m_dir / "base.bmp");
         const std::size_t pixels = 14 + 40 + 256 * 4;
         std::vector<std::string> names;
@@ -39,7 +39,7 @@ protected:
             std::string name{char('a' + n / 676 % 26), char('a' + n / 26 % 26), char('a' + n % 26)};
             bytes[pixels] = static_cast<char>(i);
             bytes[pixels + 1] = static_cast<char>(i >> 8);
-            writeAll(m_dir / (name + ".bmp"), bytes);
+            writeFile(m_dir / (name + ".bmp"), bytes);
             names.push_back(name + ".bmp");
         }
         return names;
@@ -73,7 +73,7 @@ TEST_F(ManyFiles, OfShortNamesEachGetTheirOwnResult)
         const Ran copied = cli({"negative", jobs, "-o", out, "-"}, list(names));
         EXPECT_EQ(copied.status, 0) << copied.err;
         for (std::size_t i = 0; i < names.size(); ++i)
-            ASSERT_EQ(readAll(m_dir / out / names[i]), expected[i]) << names[i] << " holds another result";
+            ASSERT_EQ(readFile(m_dir / out / names[i]), expected[i]) << names[i] << " holds another result";
         EXPECT_EQ(othersIn(m_dir / out, names), std::vector<std::string>{});
     }
     // In place, in folders of their own.
@@ -89,7 +89,7 @@ TEST_F(ManyFiles, OfShortNamesEachGetTheirOwnResult)
         const Ran ran = cli({"negative", jobs, "--in-place", "-"}, named);
         EXPECT_EQ(ran.status, 0) << ran.err;
         for (std::size_t i = 0; i < names.size(); ++i)
-            ASSERT_EQ(readAll(folder / names[i]), expected[i]) << names[i] << " holds another result";
+            ASSERT_EQ(readFile(folder / names[i]), expected[i]) << names[i] << " holds another result";
         EXPECT_EQ(othersIn(folder, names), std::vector<std::string>{});
     }
 }
@@ -111,7 +111,7 @@ TEST_F(ManyFiles, TwoRunsIntoOneFolderNeverMixTheirFiles)
     EXPECT_EQ(gray.status, 0) << gray.err;
     EXPECT_EQ(negative.status, 0) << negative.err;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        const std::string bytes = readAll(m_dir / "out" / names[i]);
+        const std::string bytes = readFile(m_dir / "out" / names[i]);
         ASSERT_TRUE(bytes == results[i].first || bytes == results[i].second) << names[i] << " holds neither result";
     }
     EXPECT_EQ(othersIn(m_dir / "out", names), std::vector<std::string>{});
@@ -128,7 +128,7 @@ TEST_F(ManyFiles, ManyRefusedNamesAreReportedOneByOne)
     const Ran ran = cli({"gray", "-j2", "-o", "out", "-"}, names);
     EXPECT_EQ(ran.status, 1);
     EXPECT_EQ(lines(ran.err).size(), 699u);
-    EXPECT_EQ(readAll(m_dir / "out" / "a.bmp"), bytesOf(GrayScale(loadSkin(m_dir / "a.bmp"))));
+    EXPECT_EQ(readFile(m_dir / "out" / "a.bmp"), bytesOf(GrayScale(loadSkin(m_dir / "a.bmp"))));
 }
 
 // Only regular files are written: a pipe, a device or a link to one is
@@ -185,7 +185,7 @@ TEST_F(Cli, HardLinkedFilesAreWrittenInPlaceOnlyWhenAsked)
     skin("b.bmp", PixelFormat::Bit24, 2);
     fs::create_hard_link(m_dir / "a.bmp", m_dir / "a-link.bmp");
     fs::create_symlink("b.bmp", m_dir / "b-link.bmp");
-    const std::string a = readAll(m_dir / "a.bmp"), b = readAll(m_dir / "b.bmp");
+    const std::string a = readFile(m_dir / "a.bmp"), b = readFile(m_dir / "b.bmp");
     const std::string aPath = (m_dir / "a.bmp").string(), bPath = (m_dir / "b.bmp").string();
 
     const Ran refused = cli({"negative", "--in-place", "a.bmp", "b.bmp", "b-link.bmp"});
@@ -195,8 +195,8 @@ TEST_F(Cli, HardLinkedFilesAreWrittenInPlaceOnlyWhenAsked)
                                "orvanta-cli: b-link.bmp: \"" +
                                (m_dir / "b-link.bmp").string() + "\" is the same file as \"" + bPath +
                                "\", which is written for \"b.bmp\" already.\n");
-    EXPECT_EQ(readAll(m_dir / "a.bmp"), a);
-    EXPECT_EQ(readAll(m_dir / "b.bmp"), bytesOf(Negative(readBmp(std::as_bytes(std::span(b))))));
+    EXPECT_EQ(readFile(m_dir / "a.bmp"), a);
+    EXPECT_EQ(readFile(m_dir / "b.bmp"), bytesOf(Negative(readBmp(std::as_bytes(std::span(b))))));
 
     const struct stat before = [&] {
         struct stat st {};
@@ -212,7 +212,7 @@ TEST_F(Cli, HardLinkedFilesAreWrittenInPlaceOnlyWhenAsked)
     ::stat(aPath.c_str(), &after);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_nlink, 2u);
-    EXPECT_EQ(readAll(m_dir / "a-link.bmp"), bytesOf(Negative(readBmp(std::as_bytes(std::span(a))))));
+    EXPECT_EQ(readFile(m_dir / "a-link.bmp"), bytesOf(Negative(readBmp(std::as_bytes(std::span(a))))));
 }
 
 // Stopped by a signal, the run counts every file it changed, also those
@@ -253,7 +253,7 @@ TEST_F(Cli, AnInterruptedRunCountsEveryFileItChanged)
     // waits up to a second for more names before its commit.
     const auto allChanged = [&] {
         for (std::size_t i = 0; i < names.size(); ++i)
-            if (readAll(m_dir / names[i]) != negatives[i])
+            if (readFile(m_dir / names[i]) != negatives[i])
                 return false;
         return true;
     };
@@ -285,7 +285,7 @@ TEST_F(Cli, ReadsNamesEndedByNulBytesAndRefusesThemWithout)
     const Ran ran = cli({"negative", "-0", "-o", "out", "-"}, "a.bmp" + nul + "b c.bmp" + nul);
     EXPECT_EQ(ran.status, 0) << ran.err;
     EXPECT_EQ(entries(m_dir / "out"), (std::vector<std::string>{"a.bmp", "b c.bmp"}));
-    EXPECT_EQ(readAll(m_dir / "out" / "b c.bmp"), bytesOf(Negative(loadSkin(m_dir / "b c.bmp"))));
+    EXPECT_EQ(readFile(m_dir / "out" / "b c.bmp"), bytesOf(Negative(loadSkin(m_dir / "b c.bmp"))));
 
     const struct {
         const char* name;
@@ -370,7 +370,7 @@ TEST_F(Cli, TakesTheOptionsOfUnixTools)
     ::stat((m_dir / "out" / "a.bmp").c_str(), &after);
     EXPECT_EQ(after.st_ino, written.st_ino);
     EXPECT_EQ(after.st_mtim.tv_nsec, written.st_mtim.tv_nsec);
-    EXPECT_EQ(readAll(m_dir / "out" / "-x.bmp"), bytesOf(GrayScale(loadSkin(m_dir / "-x.bmp"))));
+    EXPECT_EQ(readFile(m_dir / "out" / "-x.bmp"), bytesOf(GrayScale(loadSkin(m_dir / "-x.bmp"))));
 
     // A name a terminal cannot show raw is shown with C escapes.
     const Ran odd = cli({"check", "new\nline\033.bmp"});
@@ -383,9 +383,9 @@ TEST_F(Cli, InfoCountsThePalettesOwnEntries)
 {
     TBitmap sixteen(SkinSize, SkinSize, PixelFormat::Bit4);
     sixteen.SaveToFile(m_dir / "four.bmp");
-    std::string bytes = readAll(m_dir / "four.bmp");
+    std::string bytes = readFile(m_dir / "four.bmp");
     bytes[46] = 5; // the palette says it holds 5 colours
-    writeAll(m_dir / "five.bmp", bytes);
+    writeFile(m_dir / "five.bmp", bytes);
     EXPECT_EQ(
         cli({"info", "five.bmp", "four.bmp"}).out,
         "five.bmp: 256 x 256, Bit4, a palette of 5, 1 colour\nfour.bmp: 256 x 256, Bit4, a palette of 16, 1 colour\n");
@@ -407,7 +407,7 @@ TEST_F(Cli, HugeDeclaredPicturesAreRefusedFromTheirHeaders)
     file += std::string(1024, '\0') + std::string("\0\1", 2);
     std::vector<std::string> args{Program, "check", "-j32"};
     for (int i = 0; i < 32; ++i) {
-        writeAll(m_dir / ("huge" + std::to_string(i) + ".bmp"), file);
+        writeFile(m_dir / ("huge" + std::to_string(i) + ".bmp"), file);
         args.push_back("huge" + std::to_string(i) + ".bmp");
     }
     const Ran ran = runProgram(args, {}, m_dir.string());

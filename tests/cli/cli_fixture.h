@@ -26,12 +26,6 @@ inline const fs::path ShippedTemplates = ORVANTA_TEMPLATES_SOURCE;
 // format stores exactly.
 constexpr TColor Rust = RGB(153, 51, 0);
 
-inline std::string bytesOf(const TBitmap& picture)
-{
-    const std::vector<std::byte> file = writeBmp(picture);
-    return {reinterpret_cast<const char*>(file.data()), file.size()};
-}
-
 inline std::vector<std::string> lines(const std::string& text)
 {
     std::vector<std::string> out;
@@ -43,13 +37,8 @@ inline std::vector<std::string> lines(const std::string& text)
     return out;
 }
 
-class Cli : public TempDir {
+class Cli : public ::testing::Test, public TempDir {
 protected:
-    void SetUp() override
-    {
-        TempDir::SetUp();
-        m_dir = fs::canonical(m_dir); // the messages name files by their full path
-    }
     // Runs the program in the test's folder.
     Ran cli(std::vector<std::string> args, const std::string& input = {}) const
     {

@@ -89,7 +89,7 @@ TEST_P(ChangingCommand, WritesWhatTheEditorsRoutineMakes)
     EXPECT_EQ(ran.err, "");
     EXPECT_EQ(entries(m_dir / "out"), skins);
     for (const std::string& name : skins)
-        EXPECT_EQ(readAll(m_dir / "out" / name), bytesOf(c.core(loadSkin(m_dir / name)))) << name;
+        EXPECT_EQ(readFile(m_dir / "out" / name), bytesOf(c.core(loadSkin(m_dir / name)))) << name;
     // A skin with alpha keeps it where it keeps its format.
     const TBitmap alpha = loadSkin(m_dir / "out" / "d.bmp");
     if (alpha.PixelFormat() == PixelFormat::Bit32) {
@@ -103,7 +103,7 @@ TEST_P(ChangingCommand, WritesWhatTheEditorsRoutineMakes)
     inPlace.insert(inPlace.end(), skins.begin(), skins.end());
     EXPECT_EQ(cli(inPlace).status, 0);
     for (const std::string& name : skins)
-        EXPECT_EQ(readAll(m_dir / name), readAll(m_dir / "out" / name)) << name;
+        EXPECT_EQ(readFile(m_dir / name), readFile(m_dir / "out" / name)) << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, ChangingCommand, ::testing::ValuesIn(ChangeCases),
@@ -122,7 +122,7 @@ TEST_F(Cli, ExportWritesEachRegionAsTheEditorsExportDoes)
         const fs::path folder = m_dir / "regions" / fs::path(name).stem();
         EXPECT_EQ(entries(folder).size(), AllBodyParts.size());
         for (BodyPart part : AllBodyParts)
-            EXPECT_EQ(readAll(folder / (std::string(regionOf(part).caption) + ".bmp")),
+            EXPECT_EQ(readFile(folder / (std::string(regionOf(part).caption) + ".bmp")),
                       bytesOf(regionPicture(skin, part)))
                 << name << " " << regionOf(part).caption;
     }
@@ -133,7 +133,7 @@ TEST_F(Cli, ExportWritesEachRegionAsTheEditorsExportDoes)
     EXPECT_EQ(named.status, 0) << named.err;
     EXPECT_EQ(entries(m_dir / "named" / "right-fore-arm"),
               (std::vector<std::string>{"a-Right Fore Arm.bmp", "b-Right Fore Arm.bmp"}));
-    EXPECT_EQ(readAll(m_dir / "named" / "right-fore-arm" / "b-Right Fore Arm.bmp"),
+    EXPECT_EQ(readFile(m_dir / "named" / "right-fore-arm" / "b-Right Fore Arm.bmp"),
               bytesOf(regionPicture(loadSkin(m_dir / "b.bmp"), BodyPart::RightForeArm)));
 }
 
@@ -205,17 +205,17 @@ TEST_F(Cli, NewMakesTheEditorsBlankSkin)
 {
     const Ran ran = cli({"new", "-o", "blank.bmp", "--color", "#A0522D", "--format", "8"});
     EXPECT_EQ(ran.status, 0) << ran.err;
-    EXPECT_EQ(readAll(m_dir / "blank.bmp"), bytesOf(BlankSkin(RGB(0xA0, 0x52, 0x2D), PixelFormat::Bit8)));
+    EXPECT_EQ(readFile(m_dir / "blank.bmp"), bytesOf(BlankSkin(RGB(0xA0, 0x52, 0x2D), PixelFormat::Bit8)));
     EXPECT_EQ(cli({"new", "-o", "black.bmp"}).status, 0);
-    EXPECT_EQ(readAll(m_dir / "black.bmp"), bytesOf(BlankSkin(0, PixelFormat::Bit24)));
+    EXPECT_EQ(readFile(m_dir / "black.bmp"), bytesOf(BlankSkin(0, PixelFormat::Bit24)));
 
-    const std::string before = readAll(m_dir / "blank.bmp");
+    const std::string before = readFile(m_dir / "blank.bmp");
     const Ran again = cli({"new", "-o", "blank.bmp"});
     EXPECT_EQ(again.status, 1);
     EXPECT_EQ(again.err, "orvanta-cli: blank.bmp: \"blank.bmp\" exists; --force replaces it.\n");
-    EXPECT_EQ(readAll(m_dir / "blank.bmp"), before);
+    EXPECT_EQ(readFile(m_dir / "blank.bmp"), before);
     EXPECT_EQ(cli({"new", "-o", "blank.bmp", "--force", "--format", "32"}).status, 0);
-    EXPECT_EQ(readAll(m_dir / "blank.bmp"), bytesOf(BlankSkin(0, PixelFormat::Bit32)));
+    EXPECT_EQ(readFile(m_dir / "blank.bmp"), bytesOf(BlankSkin(0, PixelFormat::Bit32)));
 }
 
 // A bad file in the middle of a batch: one line naming it with the editor's
@@ -223,7 +223,7 @@ TEST_F(Cli, NewMakesTheEditorsBlankSkin)
 TEST_F(Cli, BadFilesInTheMiddleAreReportedAndTheRestDone)
 {
     skin("first.bmp", PixelFormat::Bit24, 1);
-    writeAll(m_dir / "junk.bmp", "not a picture");
+    writeFile(m_dir / "junk.bmp", "not a picture");
     makePicture(100, 100, PixelFormat::Bit24).SaveToFile(m_dir / "small.bmp");
     makePicture(256, 300, PixelFormat::Bit24).SaveToFile(m_dir / "tall.bmp");
     skin("last.bmp", PixelFormat::Bit8, 2);
@@ -250,7 +250,7 @@ TEST_F(Cli, BadFilesInTheMiddleAreReportedAndTheRestDone)
     EXPECT_EQ(grayed.status, 1);
     EXPECT_EQ(grayed.err, messages);
     EXPECT_EQ(entries(m_dir / "out"), (std::vector<std::string>{"first.bmp", "last.bmp"}));
-    EXPECT_EQ(readAll(m_dir / "out" / "last.bmp"), bytesOf(GrayScale(loadSkin(m_dir / "last.bmp"))));
+    EXPECT_EQ(readFile(m_dir / "out" / "last.bmp"), bytesOf(GrayScale(loadSkin(m_dir / "last.bmp"))));
 
     EXPECT_EQ(cli({"check", "first.bmp", "last.bmp"}).status, 0);
 }
@@ -304,7 +304,7 @@ TEST_F(Cli, WritesEveryFileOfManyGroups)
     EXPECT_EQ(ran.status, 0) << ran.err;
     EXPECT_EQ(entries(m_dir / "gray").size(), 300u);
     for (const char* name : {"0.bmp", "127.bmp", "128.bmp", "299.bmp"})
-        EXPECT_EQ(readAll(m_dir / "gray" / name), bytesOf(GrayScale(loadSkin(m_dir / name)))) << name;
+        EXPECT_EQ(readFile(m_dir / "gray" / name), bytesOf(GrayScale(loadSkin(m_dir / name)))) << name;
 }
 
 // Nothing is overwritten without --force or --in-place, and no two skins of
@@ -315,21 +315,21 @@ TEST_F(Cli, ReplacesNoFileUnasked)
     fs::create_directories(m_dir / "out");
     fs::create_directories(m_dir / "sub");
     skin("sub/a.bmp", PixelFormat::Bit24, 9);
-    writeAll(m_dir / "out" / "a.bmp", "mine");
+    writeFile(m_dir / "out" / "a.bmp", "mine");
 
     const Ran refused = cli({"negative", "-o", "out", "a.bmp", "b.bmp"});
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.err,
               "orvanta-cli: a.bmp: \"" + (m_dir / "out" / "a.bmp").string() + "\" exists; --force replaces it.\n");
-    EXPECT_EQ(readAll(m_dir / "out" / "a.bmp"), "mine");
-    EXPECT_EQ(readAll(m_dir / "out" / "b.bmp"), bytesOf(Negative(loadSkin(m_dir / "b.bmp"))));
+    EXPECT_EQ(readFile(m_dir / "out" / "a.bmp"), "mine");
+    EXPECT_EQ(readFile(m_dir / "out" / "b.bmp"), bytesOf(Negative(loadSkin(m_dir / "b.bmp"))));
 
     const Ran twice = cli({"negative", "-o", "out", "--force", "a.bmp", "sub/a.bmp", "./a.bmp"});
     EXPECT_EQ(twice.status, 1);
     const std::string written = (m_dir / "out" / "a.bmp").string();
     EXPECT_EQ(twice.err, "orvanta-cli: sub/a.bmp: \"" + written + "\" is written for \"a.bmp\" already.\n" +
                              "orvanta-cli: ./a.bmp: \"" + written + "\" is written for \"a.bmp\" already.\n");
-    EXPECT_EQ(readAll(m_dir / "out" / "a.bmp"), bytesOf(Negative(loadSkin(m_dir / "a.bmp"))));
+    EXPECT_EQ(readFile(m_dir / "out" / "a.bmp"), bytesOf(Negative(loadSkin(m_dir / "a.bmp"))));
 
     const Ran exported = cli({"export", "--region", "face", "-o", "regions", "a.bmp", "b.bmp"});
     EXPECT_EQ(exported.status, 0);
@@ -367,8 +367,8 @@ TEST_F(Cli, InPlaceWriteThatFailsLeavesTheSkinIntact)
     skin("big.bmp", PixelFormat::Bit24, 1);   // 196,662 bytes
     skin("small.bmp", PixelFormat::Bit8, 2);  // 66,614 bytes
     skin("other.bmp", PixelFormat::Bit32, 3); // 262,198 bytes
-    const std::string big = readAll(m_dir / "big.bmp");
-    const std::string other = readAll(m_dir / "other.bmp");
+    const std::string big = readFile(m_dir / "big.bmp");
+    const std::string other = readFile(m_dir / "other.bmp");
     const TBitmap smallGray = GrayScale(loadSkin(m_dir / "small.bmp"));
     const std::vector<std::string> before = entries();
 
@@ -381,9 +381,9 @@ TEST_F(Cli, InPlaceWriteThatFailsLeavesTheSkinIntact)
                            "\". File too large.\n"
                            "orvanta-cli: other.bmp: Cannot create file \"" +
                            (m_dir / "other.bmp").string() + "\". File too large.\n");
-    EXPECT_EQ(readAll(m_dir / "big.bmp"), big);
-    EXPECT_EQ(readAll(m_dir / "other.bmp"), other);
-    EXPECT_EQ(readAll(m_dir / "small.bmp"), bytesOf(smallGray));
+    EXPECT_EQ(readFile(m_dir / "big.bmp"), big);
+    EXPECT_EQ(readFile(m_dir / "other.bmp"), other);
+    EXPECT_EQ(readFile(m_dir / "small.bmp"), bytesOf(smallGray));
     EXPECT_EQ(entries(), before) << "a temporary file was left";
 }
 
@@ -423,7 +423,7 @@ TEST_F(Cli, InterruptedBatchKeepsCommittedFilesAndLeavesNoTemporaries)
 
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGINT) << status;
     EXPECT_EQ(entries(m_dir / "out"), (std::vector<std::string>{"a.bmp", "b.bmp"}));
-    EXPECT_EQ(readAll(m_dir / "out" / "b.bmp"), bytesOf(Negative(loadSkin(m_dir / "b.bmp"))));
+    EXPECT_EQ(readFile(m_dir / "out" / "b.bmp"), bytesOf(Negative(loadSkin(m_dir / "b.bmp"))));
 }
 
 // A command line that cannot run says why and does nothing: status 2.

@@ -335,7 +335,7 @@ TEST_P(AlphaPicture, KeepsItsAlphaThroughChangesAndASave)
 INSTANTIATE_TEST_SUITE_P(Cases, AlphaPicture, ::testing::ValuesIn(AlphaCases),
                          [](const auto& p) { return p.param.name; });
 
-using BitmapFile = TempDir;
+class BitmapFile : public ::testing::Test, public TempDir {};
 
 TEST_F(BitmapFile, SavesAndLoadsThroughTheFileSystem)
 {
@@ -400,7 +400,7 @@ void PrintTo(const PaddedCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class PaddedSkin : public TempDir, public ::testing::WithParamInterface<PaddedCase> {};
+class PaddedSkin : public ::testing::TestWithParam<PaddedCase>, public TempDir {};
 
 TEST_P(PaddedSkin, LoadsThePictureAloneOrIsRefusedFromItsSize)
 {
@@ -452,7 +452,7 @@ TEST_F(BitmapFile, HeaderQueryReadsTheHeaderAlone)
                                                    .pixels = codes});
     const auto write = [&](const char* name, std::span<const std::byte> bytes) {
         const auto path = m_dir / name;
-        writeAll(path, std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        writeFile(path, std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         return path;
     };
     EXPECT_EQ(readBmpInfo(write("large.bmp", large)), (BmpInfo{8192, 8192, 8, large.size(), 256}));
@@ -492,7 +492,7 @@ TEST_F(BitmapFile, AFailedSaveKeepsWhatWasThere)
     std::filesystem::create_directory(m_dir / "taken.bmp");
     std::ofstream(m_dir / "taken.bmp" / "keep.txt") << "kept";
     EXPECT_THROW(b.SaveToFile(m_dir / "taken.bmp"), Error);
-    EXPECT_EQ(readAll(m_dir / "taken.bmp" / "keep.txt"), "kept");
+    EXPECT_EQ(readFile(m_dir / "taken.bmp" / "keep.txt"), "kept");
     EXPECT_EQ(entries(), std::vector<std::string>{"taken.bmp"});
 }
 

@@ -167,25 +167,15 @@ struct stat statOf(const fs::path& path)
     return st;
 }
 
-std::string bytesOf(const TBitmap& picture)
-{
-    const std::vector<std::byte> file = writeBmp(picture);
-    return {reinterpret_cast<const char*>(file.data()), file.size()};
-}
-
 std::string cannotCreate(const fs::path& path, const char* reason)
 {
     return "Cannot create file \"" + path.string() + "\". " + reason;
 }
 
 // A test folder whose test may change what the stand-ins do.
-class WatchedDir : public TempDir {
+class WatchedDir : public ::testing::Test, public TempDir {
 protected:
-    void TearDown() override
-    {
-        g_watch = {};
-        TempDir::TearDown();
-    }
+    void TearDown() override { g_watch = {}; }
 };
 
 // Saves the picture and gives what went other than expected: nothing when
@@ -303,11 +293,10 @@ const RouteCase RouteCases[] = {
 };
 
 // The case's scene, made ready before each test.
-class RouteTest : public TempDir, public ::testing::WithParamInterface<RouteCase> {
+class RouteTest : public ::testing::TestWithParam<RouteCase>, public TempDir {
 protected:
     void SetUp() override
     {
-        TempDir::SetUp();
         if (GetParam().needsRoot && !runningAsRoot())
             GTEST_SKIP() << "giving files to another user needs root";
         scene = {m_dir / "skins", m_dir / "skins" / "skin.bmp", m_dir / "skins" / "other.bmp"};
@@ -323,7 +312,7 @@ using SaveRoute = RouteTest;
 TEST_P(SaveRoute, KeepsWhatTheUserHas)
 {
     const RouteCase& c = GetParam();
-    const std::string oldBytes = readAll(scene.target);
+    const std::string oldBytes = readFile(scene.target);
     const struct stat before = statOf(scene.target);
     const std::vector<std::string> names = entries(scene.folder);
 
@@ -338,13 +327,13 @@ TEST_P(SaveRoute, KeepsWhatTheUserHas)
     EXPECT_EQ(after.st_uid, before.st_uid);
     EXPECT_EQ(after.st_gid, before.st_gid);
     fs::permissions(scene.target, fs::perms::owner_read, fs::perm_options::add); // to read a write-only file
-    EXPECT_EQ(readAll(scene.target), c.route == Route::Refused ? oldBytes : bytesOf(picture));
+    EXPECT_EQ(readFile(scene.target), c.route == Route::Refused ? oldBytes : bytesOf(picture));
     if (c.route == Route::Replaced)
         EXPECT_NE(after.st_ino, before.st_ino) << "written in place, not replaced";
     else
         EXPECT_EQ(after.st_ino, before.st_ino) << "replaced";
     if (fs::exists(scene.otherName)) {
-        EXPECT_EQ(readAll(scene.otherName), readAll(scene.target));
+        EXPECT_EQ(readFile(scene.otherName), readFile(scene.target));
         EXPECT_EQ(after.st_nlink, 2u);
     }
 }
@@ -358,7 +347,7 @@ using RefusedInPlace = RouteTest;
 TEST_P(RefusedInPlace, LeavesTheFileAndSaysWhy)
 {
     const RouteCase& c = GetParam();
-    const std::string oldBytes = readAll(scene.target);
+    const std::string oldBytes = readFile(scene.target);
     const std::vector<std::string> names = entries(scene.folder);
     const std::string error = "Cannot create file \"" + scene.target.string() + "\". " + c.refusal;
     const std::vector<std::byte> data = writeBmp(makePicture(5, 3, PixelFormat::Bit8, 2));
@@ -382,7 +371,7 @@ TEST_P(RefusedInPlace, LeavesTheFileAndSaysWhy)
     };
     EXPECT_EQ(c.asOrdinaryUser ? asOrdinaryUser(both) : both(), "");
     fs::permissions(scene.target, fs::perms::owner_read, fs::perm_options::add);
-    EXPECT_EQ(readAll(scene.target), oldBytes);
+    EXPECT_EQ(readFile(scene.target), oldBytes);
     EXPECT_EQ(entries(scene.folder), names);
 }
 
@@ -508,7 +497,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, NotRegularTarget, ::testing::ValuesIn(NodeCases)
 
 // Any name the file system takes saves, new or replacing a file, and leaves
 // nothing else beside it: a temporary name never exceeds 255 bytes.
-class SaveName : public TempDir, public ::testing::WithParamInterface<std::tuple<std::size_t, bool>> {};
+class SaveName : public ::testing::TestWithParam<std::tuple<std::size_t, bool>>, public TempDir {};
 
 TEST_P(SaveName, OfAnyLengthSaves)
 {
@@ -520,7 +509,7 @@ TEST_P(SaveName, OfAnyLengthSaves)
     const TBitmap picture = makePicture(3, 5, PixelFormat::Bit24, 2);
 
     EXPECT_EQ(saveExpecting(picture, target, ""), "");
-    EXPECT_EQ(readAll(target), bytesOf(picture));
+    EXPECT_EQ(readFile(target), bytesOf(picture));
     EXPECT_EQ(entries(), std::vector<std::string>{name});
 }
 
@@ -551,7 +540,7 @@ TEST_P(CutShortSave, LeavesTheFileAndNoTemporaryTheNextSaveKeeps)
     const std::string name = std::string(c.nameLength - 4, 's') + ".bmp";
     const fs::path target = m_dir / name;
     makePicture(4, 4, PixelFormat::Bit24, 1).SaveToFile(target);
-    const std::string oldBytes = readAll(target);
+    const std::string oldBytes = readFile(target);
     const TBitmap picture = makePicture(3, 3, PixelFormat::Bit24, 2);
     g_watch.noUnnamedFiles = !c.unnamedFiles;
 
@@ -566,7 +555,7 @@ TEST_P(CutShortSave, LeavesTheFileAndNoTemporaryTheNextSaveKeeps)
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the save was not cut short";
 
-    EXPECT_EQ(readAll(target), oldBytes);
+    EXPECT_EQ(readFile(target), oldBytes);
     // An unnamed file leaves nothing; a named one is hidden, named after the
     // target, and known as a left-over to the next save in the folder.
     std::vector<std::string> left = entries();
@@ -598,12 +587,12 @@ TEST_F(WatchedDir, OnlyLeftOversOfSavesThatAreGoneAreRemoved)
 {
     const std::string leftOver = temporaryFileName("skin.bmp", 0x0123456789abcdef);
     const std::string held = temporaryFileName("skin.bmp", 0xfedcba9876543210);
-    writeAll(m_dir / leftOver, "left by a save cut short");
-    writeAll(m_dir / held, "being written by another program");
+    writeFile(m_dir / leftOver, "left by a save cut short");
+    writeFile(m_dir / held, "being written by another program");
     fs::create_directory(m_dir / temporaryFileName("folder", 1));
     ASSERT_EQ(::mkfifo((m_dir / temporaryFileName("pipe", 2)).c_str(), 0600), 0);
     fs::create_symlink(m_dir / leftOver, m_dir / temporaryFileName("link", 3));
-    writeAll(m_dir / ".skin.bmp~0123456789abcdef", "no temporary file: no suffix");
+    writeFile(m_dir / ".skin.bmp~0123456789abcdef", "no temporary file: no suffix");
 
     // Another program's save holds its file locked while it lives.
     int ready[2];
@@ -629,7 +618,7 @@ TEST_F(WatchedDir, OnlyLeftOversOfSavesThatAreGoneAreRemoved)
         expected.insert(std::upper_bound(expected.begin(), expected.end(), name), name);
         EXPECT_EQ(entries(), expected);
     }
-    EXPECT_EQ(readAll(m_dir / held), "being written by another program");
+    EXPECT_EQ(readFile(m_dir / held), "being written by another program");
 
     // Once that program is gone, its file is a left-over too.
     ::kill(other, SIGKILL);
@@ -658,7 +647,7 @@ TEST_F(WatchedDir, SavesOfManyShortNamesNeverShareATemporaryFile)
                 stageSave(targets[i], writeBmp(makePicture(2, 2, PixelFormat::Bit24, static_cast<std::uint32_t>(i)))));
         EXPECT_EQ(commitSaves(saves), std::vector<std::string>(targets.size()));
         for (std::size_t i = 0; i < targets.size(); ++i)
-            ASSERT_EQ(readAll(targets[i]),
+            ASSERT_EQ(readFile(targets[i]),
                       bytesOf(makePicture(2, 2, PixelFormat::Bit24, static_cast<std::uint32_t>(i))))
                 << targets[i];
         EXPECT_EQ(entries(folder).size(), targets.size()) << "a temporary file was left";
@@ -755,7 +744,7 @@ TEST_P(FailedSync, LeavesTheOldFileAndNothingElse)
 {
     const SyncCase& c = GetParam();
     const fs::path target = prepare();
-    const std::string oldBytes = c.existing ? readAll(target) : "";
+    const std::string oldBytes = c.existing ? readFile(target) : "";
     const std::vector<std::string> names = entries();
     g_watch.fileSyncError = EIO;
 
@@ -764,7 +753,7 @@ TEST_P(FailedSync, LeavesTheOldFileAndNothingElse)
         "");
     EXPECT_EQ(entries(), names);
     if (c.existing) {
-        EXPECT_EQ(readAll(target), oldBytes);
+        EXPECT_EQ(readFile(target), oldBytes);
     }
 }
 
@@ -807,7 +796,7 @@ protected:
     {
         std::vector<std::string> bytes;
         for (const fs::path& target : targets)
-            bytes.push_back(fs::exists(target) ? readAll(target) : "(none)");
+            bytes.push_back(fs::exists(target) ? readFile(target) : "(none)");
         return bytes;
     }
 };
@@ -828,7 +817,7 @@ TEST_F(GroupSave, SyncsTheFileSystemBeforeTheRenamesAndAfterThemOnly)
     EXPECT_EQ(errors, std::vector<std::string>(3));
     EXPECT_EQ(events, (std::vector<std::string>{"sync file system", "rename", "rename", "link", "sync file system"}));
     for (std::size_t i = 0; i < targets.size(); ++i)
-        EXPECT_EQ(readAll(targets[i]), bytesOf(newPicture(i))) << targets[i];
+        EXPECT_EQ(readFile(targets[i]), bytesOf(newPicture(i))) << targets[i];
     EXPECT_EQ(entries(), (std::vector<std::string>{"new.bmp", "one.bmp", "two.bmp"})) << "a temporary file was left";
 }
 
@@ -856,7 +845,7 @@ TEST_F(GroupSave, FailsEverySaveWhenASyncFails)
             EXPECT_EQ(contents(targets), before);
         } else {
             for (std::size_t i = 0; i < targets.size(); ++i)
-                EXPECT_EQ(readAll(targets[i]), bytesOf(newPicture(i)));
+                EXPECT_EQ(readFile(targets[i]), bytesOf(newPicture(i)));
         }
         std::vector<std::string> left{"one.bmp", "two.bmp"};
         if (syncsBefore > 0)
@@ -871,14 +860,14 @@ TEST_F(GroupSave, RefusesAndWritesInPlaceAsASingleSaveDoes)
     const fs::path readOnly = m_dir / "read-only.bmp";
     makePicture(4, 4, PixelFormat::Bit24, 1).SaveToFile(readOnly);
     fs::permissions(readOnly, fs::perms(0444));
-    const std::string oldBytes = readAll(readOnly);
+    const std::string oldBytes = readFile(readOnly);
     try {
         stageSave(readOnly, writeBmp(newPicture(0)));
         ADD_FAILURE() << "a file without write permission was staged";
     } catch (const Error& e) {
         EXPECT_EQ(e.what(), cannotCreate(readOnly, "Permission denied"));
     }
-    EXPECT_EQ(readAll(readOnly), oldBytes);
+    EXPECT_EQ(readFile(readOnly), oldBytes);
 
     // A hard-linked file is written in place at once, synced by itself.
     const fs::path linked = m_dir / "linked.bmp";
@@ -888,12 +877,12 @@ TEST_F(GroupSave, RefusesAndWritesInPlaceAsASingleSaveDoes)
     g_watch.events = &events;
     std::vector<StagedSave> saves;
     saves.push_back(stageSave(linked, writeBmp(newPicture(1))));
-    EXPECT_EQ(readAll(linked), bytesOf(newPicture(1)));
+    EXPECT_EQ(readFile(linked), bytesOf(newPicture(1)));
     EXPECT_TRUE(saves.back().written());
     EXPECT_EQ(commitSaves(saves), std::vector<std::string>{""});
     g_watch.events = nullptr;
     EXPECT_EQ(events, std::vector<std::string>{"sync file"});
-    EXPECT_EQ(readAll(m_dir / "other.bmp"), bytesOf(newPicture(1)));
+    EXPECT_EQ(readFile(m_dir / "other.bmp"), bytesOf(newPicture(1)));
 }
 
 TEST_F(GroupSave, LeavesTheTargetsWhenNotCommitted)

@@ -1,6 +1,7 @@
 #include "imaging/bmp.h"
 #include "imaging/filters.h"
 #include "imaging/pixel_ops.h"
+#include "temp_dir.h"
 #include "test_pictures.h"
 
 #include <gtest/gtest.h>
@@ -375,7 +376,8 @@ TEST(DrawBitmapAt, OntoItselfGivesWhatDrawingACopyGives)
 
 TEST(PasteBitmap, DrawsTheFileAndLeavesTheDestinationAloneOnFailure)
 {
-    const auto path = std::filesystem::temp_directory_path() / "orvanta-paste-test.bmp";
+    const TempDir dir;
+    const auto path = dir / "paste.bmp";
     const TBitmap picture = makePicture(3, 2, PixelFormat::Bit8);
     picture.SaveToFile(path);
 
@@ -390,7 +392,6 @@ TEST(PasteBitmap, DrawsTheFileAndLeavesTheDestinationAloneOnFailure)
     dst = before;
     EXPECT_THROW(PasteBitmap(dst, path, 0, 0), Error);
     EXPECT_EQ(dst, before);
-    std::filesystem::remove(path);
 }
 
 } // namespace

@@ -142,7 +142,7 @@ TEST_F(RegionTransfer, DialogsStartEmptyAfterSuccessErrorAndCancel)
     EXPECT_THAT(prompts.events, ::testing::ElementsAre(std::string("error: ") + bmp_messages::NotValid + ".",
                                                        "error: Cannot create file " + quoted(nowhere) +
                                                            ". No such file or directory."));
-    EXPECT_THAT(dir.names(), ::testing::ElementsAre("bad.bmp", "hand.bmp", "out.bmp"));
+    EXPECT_THAT(dir.entries(), ::testing::ElementsAre("bad.bmp", "hand.bmp", "out.bmp"));
 }
 
 TEST_F(RegionTransfer, SmallerPictureCoversOnlyItsOwnSizeFromTheRegionsCorner)

@@ -227,7 +227,7 @@ TEST_F(SkinEditorSaveSkin, WritesTheSkinInItsFormatUnderTheNameTheDocumentTakes)
     prompts.expectFile(FileDialog::Save, "Save skin.", target.string(), target.string());
     editor.saveSkin();
     EXPECT_TRUE(samePicture(loadBmp(target), editor.skin()));
-    EXPECT_THAT(dir.names(), ::testing::ElementsAre("in", "out.bmp"));
+    EXPECT_THAT(dir.entries(), ::testing::ElementsAre("in", "out.bmp"));
     EXPECT_THAT(prompts.events, ::testing::IsEmpty());
 }
 
@@ -236,7 +236,7 @@ TEST_F(SkinEditorSaveSkin, CancelWritesNothing)
     editor.newSkin();
     prompts.expectFile(FileDialog::Save, "Save skin.", "Untitled.bmp", std::nullopt);
     editor.saveSkin();
-    EXPECT_THAT(dir.names(), ::testing::IsEmpty());
+    EXPECT_THAT(dir.entries(), ::testing::IsEmpty());
 }
 
 TEST_F(SkinEditorSaveSkin, WritesExactlyTheNameGivenWithoutAddingAnExtension)
@@ -244,7 +244,7 @@ TEST_F(SkinEditorSaveSkin, WritesExactlyTheNameGivenWithoutAddingAnExtension)
     editor.newSkin();
     prompts.expectFile(FileDialog::Save, "Save skin.", "Untitled.bmp", (dir / "skin").string());
     editor.saveSkin();
-    EXPECT_THAT(dir.names(), ::testing::ElementsAre("skin"));
+    EXPECT_THAT(dir.entries(), ::testing::ElementsAre("skin"));
     EXPECT_TRUE(samePicture(loadBmp(dir / "skin"), editor.skin()));
 }
 
@@ -257,7 +257,7 @@ TEST_F(SkinEditorSaveSkin, SaveIntoAMissingFolderFailsAndCreatesNothing)
     EXPECT_FALSE(runGuarded(prompts, [&] { editor.saveSkin(); }));
     EXPECT_THAT(prompts.events,
                 ::testing::ElementsAre("error: Cannot create file " + quoted(target) + ". No such file or directory."));
-    EXPECT_THAT(dir.names(), ::testing::IsEmpty());
+    EXPECT_THAT(dir.entries(), ::testing::IsEmpty());
     expectSameState(stateOf(editor), before);
 }
 

@@ -1,25 +1,21 @@
 // Helpers shared by the skin tests: the region table as the editor must draw
-// it, a throw-away folder per test, a fixture with a scripted user, and small
-// file helpers.
+// it, a fixture with a scripted user and a folder of its own, and small
+// picture and file helpers.
 #pragma once
 
 #include "fake_prompts.h"
 #include "imaging/bitmap.h"
 #include "imaging/error.h"
 #include "skin/layout.h"
+#include "temp_dir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <ios>
 #include <ostream>
-#include <random>
-#include <stdexcept>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace orvanta::test {
@@ -64,52 +60,6 @@ inline void PrintTo(const RegionCase& c, std::ostream* os)
     *os << c.name;
 }
 
-// A fresh empty folder, removed with everything in it when the test ends.
-class TempDir {
-public:
-    TempDir()
-    {
-        std::random_device random;
-        const auto base = std::filesystem::temp_directory_path();
-        for (int attempt = 0; attempt < 100 && m_path.empty(); ++attempt) {
-            auto candidate = base / ("orvanta-skin-test-" + std::to_string(random()));
-            if (std::filesystem::create_directory(candidate))
-                m_path = candidate;
-        }
-        if (m_path.empty())
-            throw std::runtime_error("cannot make a temporary folder");
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        // A test may have left a folder read-only.
-        std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(m_path, ec))
-            if (entry.is_directory(ec))
-                std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
-                                             std::filesystem::perm_options::add, ec);
-        std::filesystem::remove_all(m_path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& path() const { return m_path; }
-    std::filesystem::path operator/(const std::filesystem::path& name) const { return m_path / name; }
-
-    // The names in the folder, sorted; not recursive.
-    std::vector<std::string> names() const
-    {
-        std::vector<std::string> out;
-        for (const auto& entry : std::filesystem::directory_iterator(m_path))
-            out.push_back(entry.path().filename().string());
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-
-private:
-    std::filesystem::path m_path;
-};
-
 // A scripted user and a folder of its own; the test fails when the user was
 // asked anything the script did not foresee or an answer was left unused.
 template <class Base> class ScriptedUserFixture : public Base {
@@ -131,22 +81,6 @@ template <class Call> std::string errorOf(Call&& call)
         return e.what();
     }
     return {};
-}
-
-inline std::filesystem::path writeFile(const std::filesystem::path& path, std::string_view bytes)
-{
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out)
-        throw std::runtime_error("cannot write " + path.string());
-    return path;
-}
-
-inline std::string readFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 inline std::filesystem::path saveBmp(const TBitmap& picture, const std::filesystem::path& path)

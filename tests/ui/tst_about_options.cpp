@@ -2,7 +2,7 @@
 // keeps its values but stores nothing.
 #include "dialogs/about_window.h"
 #include "dialogs/options_dialog.h"
-#include "program_fixture.h"
+#include "program_test.h"
 #include "ui/placement.h"
 
 #include <QComboBox>
@@ -15,14 +15,14 @@
 #include <QTextLayout>
 
 using namespace orvanta;
-using orvanta::testing::ProgramFixture;
+using orvanta::testing::ProgramTest;
 
-class TestAboutOptions : public QObject {
+class TestAboutOptions : public ProgramTest {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
+    void init() { QVERIFY(startProgram(StartWith::Nothing)); }
+    void cleanup() { finishProgram(Expect::NoProblems); }
 
     void aboutAnimatesOnlyWhenOpeningAndCentres();
     void optionsKeepTheirValuesAndStoreNothing();
@@ -40,22 +40,7 @@ private:
         return {screen.left() + CenterOffset(screen.width(), frame.width()),
                 screen.top() + CenterOffset(screen.height(), frame.height())};
     }
-
-    std::unique_ptr<ProgramFixture> m_fx;
 };
-
-void TestAboutOptions::init()
-{
-    m_fx = std::make_unique<ProgramFixture>();
-    QVERIFY(m_fx->start());
-}
-
-void TestAboutOptions::cleanup()
-{
-    const QStringList problems = m_fx->problems();
-    m_fx.reset();
-    QCOMPARE(problems, QStringList());
-}
 
 void TestAboutOptions::aboutAnimatesOnlyWhenOpeningAndCentres()
 {

@@ -4,13 +4,13 @@
 #include "controls/trackbar.h"
 #include "dialogs/change_colors_dialog.h"
 #include "imaging/filters.h"
-#include "program_fixture.h"
+#include "program_test.h"
 
 #include <QLabel>
 #include <QPushButton>
 
 using namespace orvanta;
-using orvanta::testing::ProgramFixture;
+using orvanta::testing::ProgramTest;
 
 namespace {
 
@@ -27,12 +27,12 @@ TBitmap gradientSkin(PixelFormat format)
 
 } // namespace
 
-class TestChangeColors : public QObject {
+class TestChangeColors : public ProgramTest {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
+    void init() { QVERIFY(startProgram(StartWith::NewSkin)); }
+    void cleanup() { finishProgram(Expect::NoEventsOrProblems); }
 
     void okWithoutTouchingASliderKeepsTheSkin();
     void okStoresTheSkinShiftedByThePositions();
@@ -56,25 +56,7 @@ private:
     }
     void ok() { dialog()->findChild<QPushButton*>("Button1")->click(); }
     const TBitmap& skin() { return m_fx->form().editor().skin(); }
-
-    std::unique_ptr<ProgramFixture> m_fx;
 };
-
-void TestChangeColors::init()
-{
-    m_fx = std::make_unique<ProgramFixture>();
-    QVERIFY(m_fx->start());
-    m_fx->action("NewSkin1")->trigger();
-}
-
-void TestChangeColors::cleanup()
-{
-    const QStringList events = m_fx->events();
-    const QStringList problems = m_fx->problems();
-    m_fx.reset();
-    QCOMPARE(events, QStringList());
-    QCOMPARE(problems, QStringList());
-}
 
 void TestChangeColors::okWithoutTouchingASliderKeepsTheSkin()
 {

@@ -3,7 +3,7 @@
 // close button does (Change Colors alone ignores it).
 #include "dialogs/preview_dialog.h"
 #include "dialogs/workshop_window.h"
-#include "program_fixture.h"
+#include "program_test.h"
 #include "ui/placement.h"
 
 #include <QComboBox>
@@ -11,14 +11,14 @@
 #include <QScreen>
 
 using namespace orvanta;
-using orvanta::testing::ProgramFixture;
+using orvanta::testing::ProgramTest;
 
-class TestDialogKeys : public QObject {
+class TestDialogKeys : public ProgramTest {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
+    void init() { QVERIFY(startProgram(StartWith::NewSkin)); }
+    void cleanup() { finishProgram(Expect::NoEventsOrProblems); }
 
     void noWindowHasADefaultButton();
     void enterOutsideAButtonPressesNothing_data();
@@ -45,25 +45,7 @@ private:
             qFatal("%s did not become active", qPrintable(name));
         return w;
     }
-
-    std::unique_ptr<ProgramFixture> m_fx;
 };
-
-void TestDialogKeys::init()
-{
-    m_fx = std::make_unique<ProgramFixture>();
-    QVERIFY(m_fx->start());
-    m_fx->action("NewSkin1")->trigger();
-}
-
-void TestDialogKeys::cleanup()
-{
-    const QStringList events = m_fx->events();
-    const QStringList problems = m_fx->problems();
-    m_fx.reset();
-    QCOMPARE(events, QStringList());
-    QCOMPARE(problems, QStringList());
-}
 
 void TestDialogKeys::noWindowHasADefaultButton()
 {

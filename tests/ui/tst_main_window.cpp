@@ -2,7 +2,7 @@
 // check, the context menu, and that every route to a command reaches it.
 #include "dialogs/options_dialog.h"
 #include "imaging/bmp.h"
-#include "program_fixture.h"
+#include "program_test.h"
 #include "skin/layout.h"
 #include "skin/templates.h"
 
@@ -17,10 +17,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <memory>
 
 using namespace orvanta;
-using orvanta::testing::ProgramFixture;
+using orvanta::testing::ProgramTest;
 namespace fs = std::filesystem;
 
 namespace {
@@ -43,12 +42,12 @@ QSet<QString> skinCommandNames()
 
 } // namespace
 
-class TestMainWindow : public QObject {
+class TestMainWindow : public ProgramTest {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
+    void init() { makeProgram(); }
+    void cleanup() { finishProgram(Expect::NoProblems); }
 
     void startsWithEverySkinCommandDisabled();
     void newSkinEnablesTheSkinCommands();
@@ -78,21 +77,7 @@ private:
     fs::path templatesDir() const { return m_fx->templatesDir(); }
     std::string file(const char* name) const { return m_fx->file(name); }
     QStringList events() const { return m_fx->events(); }
-
-    std::unique_ptr<ProgramFixture> m_fx;
 };
-
-void TestMainWindow::init()
-{
-    m_fx = std::make_unique<ProgramFixture>();
-}
-
-void TestMainWindow::cleanup()
-{
-    const QStringList problems = m_fx->problems();
-    m_fx.reset();
-    QCOMPARE(problems, QStringList());
-}
 
 void TestMainWindow::startsWithEverySkinCommandDisabled()
 {

@@ -3,8 +3,6 @@
 #include "controls/gdi_canvas.h"
 #include "controls/slider_painting.h"
 
-#include <QApplication>
-#include <QDir>
 #include <QPainter>
 #include <QtTest>
 
@@ -93,9 +91,9 @@ QImage paint(const std::function<void(GdiCanvas&)>& draw, QImage image = {}, con
     return image;
 }
 
-// In the test colours, or in the defaults (the palette's) when ownColours is off.
+// In the test colours.
 SliderPaintState look(TrackbarLook style, TTrackBarOrientation orientation, TTickMark ticks, TRect thumb,
-                      TRect channel = {}, bool ownColours = true)
+                      TRect channel = {})
 {
     SliderPaintState s;
     s.Drawstyle = style;
@@ -103,8 +101,6 @@ SliderPaintState look(TrackbarLook style, TTrackBarOrientation orientation, TTic
     s.TickMarks = ticks;
     s.thumb = thumb;
     s.channel = channel;
-    if (!ownColours)
-        return s;
     s.Color = RoleColours[Background];
     s.thumbcolor = RoleColours[Thumb];
     s.trackcolor = RoleColours[Track];
@@ -156,7 +152,6 @@ private slots:
     void slider();
     void glyph_data();
     void glyph();
-    void gallery();
 };
 
 void TestSliderPainting::rectangle_data()
@@ -618,57 +613,6 @@ void TestSliderPainting::glyph()
     state.ClientHeight = 30;
     state.Glyph = &bitmap;
     QCOMPARE(mismatches(paint([&](GdiCanvas& c) { PaintSlider(c, state); }), probes), QString());
-}
-
-// Both drawn looks with every thumb, in the palette's colours and in the
-// test colours, scaled up four times. With ORVANTA_GALLERY set the picture
-// is saved as orvanta-slider-looks.png in the temporary folder.
-void TestSliderPainting::gallery()
-{
-    const QRgb backdrop = qRgb(70, 90, 110);
-    QImage sheet(572, 332, QImage::Format_RGB32);
-    sheet.fill(backdrop);
-    const TBitmap glyph =
-        glyphOf({"wwwwwwww", "wiwwwwiw", "wwiwwiww", "wwwiiwww", "wwwiiwww", "wwiwwiww", "wiwwwwiw", "wwwwwwww"});
-    QPainter onSheet(&sheet);
-    for (int colours = 0; colours < 2; ++colours)
-        for (const TrackbarLook style : {Special, Flat}) {
-            const QPoint block(8 + (style == Flat ? 286 : 0), 8 + colours * 166);
-            for (const TTickMark ticks : {Down, Up, Both})
-                for (const TTrackBarOrientation orientation : {Horizontal, Vertical}) {
-                    const int n = int(ticks);
-                    const bool vertical = orientation == Vertical;
-                    // In the palette's colours with a white track, and in the test colours.
-                    SliderPaintState state = vertical
-                                                 ? look(style, orientation, ticks, {2, 20 + 50 * n, 22, 31 + 50 * n},
-                                                        {2, 16, 146, 14}, colours == 1)
-                                                 : look(style, orientation, ticks, {20 + 50 * n, 2, 31 + 50 * n, 22},
-                                                        {8, 10, 142, 14}, colours == 1);
-                    if (colours == 0)
-                        state.trackcolor = 0x00FFFFFF;
-                    state.ClientWidth = vertical ? 32 : 150;
-                    state.ClientHeight = vertical ? 150 : 32;
-                    state.focused = true;
-                    state.Glyph = ticks == Both && !vertical ? &glyph : nullptr;
-                    QImage panel(state.ClientWidth, state.ClientHeight, QImage::Format_RGB32);
-                    panel.fill(backdrop);
-                    panel = paint([&](GdiCanvas& c) { PaintSlider(c, state); }, panel, QApplication::palette());
-                    onSheet.drawImage(block + (vertical ? QPoint(158 + 40 * n, 0) : QPoint(0, 40 * n)), panel);
-                }
-        }
-    onSheet.end();
-    sheet = sheet.scaled(sheet.size() * 4, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-
-    if (qEnvironmentVariableIsSet("ORVANTA_GALLERY")) {
-        const QString path = QDir::temp().filePath(QStringLiteral("orvanta-slider-looks.png"));
-        QVERIFY(sheet.save(path));
-        qInfo("saved %s", qPrintable(path));
-    }
-    bool painted = false;
-    for (int y = 0; y < sheet.height() && !painted; ++y)
-        for (int x = 0; x < sheet.width() && !painted; ++x)
-            painted = sheet.pixel(x, y) != backdrop;
-    QVERIFY(painted);
 }
 
 QTEST_MAIN(TestSliderPainting)

@@ -4,11 +4,9 @@
 #include "fake_prompts.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QTimer>
 #include <QtTest>
 
@@ -37,7 +35,6 @@ private slots:
     void selectionRangeShowsOnlyWhenEnabled();
     void drawnLooksCoverTheStylesSlider();
     void keepsItsOwnCopyOfTheGlyph();
-    void gallery();
 
 private:
     QImage shot() { return m_slider->grab().toImage(); }
@@ -220,46 +217,6 @@ void TestTrackbar::keepsItsOwnCopyOfTheGlyph()
     m_slider->SetGlyph(glyph);
     glyph.SetPixels(1, 1, RGB(255, 0, 0));
     QCOMPARE(m_slider->Glyph().Pixels(1, 1), RGB(0, 0, 0));
-}
-
-// The three looks side by side, horizontal and vertical. Set ORVANTA_GALLERY
-// to a file name to keep the picture.
-void TestTrackbar::gallery()
-{
-    // A dark plus sign on white: the white, the glyph's corner colour, shows
-    // the thumb colour.
-    TBitmap glyph(8, 8, PixelFormat::Bit24);
-    for (int x = 0; x < 8; ++x)
-        for (int y = 0; y < 8; ++y)
-            glyph.SetPixels(x, y, x == 3 || y == 3 ? RGB(90, 30, 0) : RGB(255, 255, 255));
-
-    QImage sheet(3 * 160, 45 + 160, QImage::Format_RGB32);
-    sheet.fill(Qt::white);
-    QPainter painter(&sheet);
-    const TrackbarLook looks[] = {TrackbarLook::Normal, TrackbarLook::Special, TrackbarLook::Flat};
-    for (int i = 0; i < 3; ++i) {
-        for (bool vertical : {false, true}) {
-            Trackbar s(m_prompts);
-            s.SetMax(20);
-            s.SetPosition(7);
-            s.SetDrawstyle(looks[i]);
-            s.Settrackcolor(RGB(255, 240, 200));
-            s.Setthumbcolor(RGB(235, 150, 60));
-            if (vertical) {
-                s.SetOrientation(TTrackBarOrientation::trVertical);
-                s.resize(45, 150);
-            } else {
-                s.SetGlyph(glyph);
-            }
-            s.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&s));
-            painter.drawImage(QPoint(i * 160, vertical ? 50 : 0), s.grab().toImage());
-        }
-    }
-    painter.end();
-    QVERIFY(sheet.pixel(160 + 5, 5) != qRgb(255, 255, 255));
-    if (const QByteArray path = qgetenv("ORVANTA_GALLERY"); !path.isEmpty())
-        QVERIFY(sheet.scaled(sheet.size() * 2).save(QString::fromLocal8Bit(path)));
 }
 
 QTEST_MAIN(TestTrackbar)

@@ -2,7 +2,7 @@
 // the modified mark, the question before unsaved work goes, the Workshop's
 // own Undo, the recovery file and the recent skins.
 #include "dialogs/workshop_window.h"
-#include "program_fixture.h"
+#include "program_test.h"
 #include "skin/recovery.h"
 #include "test_pictures.h"
 
@@ -19,7 +19,7 @@
 #include <fstream>
 
 using namespace orvanta;
-using orvanta::testing::ProgramFixture;
+using orvanta::testing::ProgramTest;
 
 namespace {
 
@@ -40,12 +40,12 @@ QStringList recoveryFiles(const std::filesystem::path& folder)
 
 } // namespace
 
-class TestUnsavedWork : public QObject {
+class TestUnsavedWork : public ProgramTest {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
+    void init() { makeProgram(); }
+    void cleanup() { finishProgram(Expect::NoProblems); }
 
     void editMenuNamesTheStepsAndTakesTheStandardKeys();
     void everyMenuEntryHasAMnemonicOfItsOwn();
@@ -67,21 +67,7 @@ private slots:
 private:
     QAction* act(const char* name) { return m_fx->action(QString::fromLatin1(name)); }
     QString status() { return m_fx->form().findChild<QLabel*>("StatusPanel0")->text(); }
-
-    std::unique_ptr<ProgramFixture> m_fx;
 };
-
-void TestUnsavedWork::init()
-{
-    m_fx = std::make_unique<ProgramFixture>();
-}
-
-void TestUnsavedWork::cleanup()
-{
-    const QStringList problems = m_fx->problems();
-    m_fx.reset();
-    QCOMPARE(problems, QStringList());
-}
 
 void TestUnsavedWork::editMenuNamesTheStepsAndTakesTheStandardKeys()
 {

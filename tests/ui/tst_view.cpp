@@ -2,7 +2,7 @@
 // picture menu's region entries, drops, keys and recent skins. Runs in the
 // program's own look (its font and menu bar rule).
 #include "controls/skin_view.h"
-#include "program_fixture.h"
+#include "program_test.h"
 #include "skin/templates.h"
 #include "test_pictures.h"
 #include "ui/look.h"
@@ -23,15 +23,15 @@
 #include <tuple>
 
 using namespace orvanta;
-using orvanta::testing::ProgramFixture;
+using orvanta::testing::ProgramTest;
 
-class TestView : public QObject {
+class TestView : public ProgramTest {
     Q_OBJECT
 
 private slots:
     void initTestCase() { applyProgramLook(); }
-    void init();
-    void cleanup();
+    void init() { makeProgram(); }
+    void cleanup() { finishProgram(Expect::NoProblems); }
 
     void everyMenuTitleFitsTheBar();
     void atActualSizeTheWindowAndPictureAreAsBefore();
@@ -69,21 +69,7 @@ private:
         QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(picture(), &dropped);
     }
-
-    std::unique_ptr<ProgramFixture> m_fx;
 };
-
-void TestView::init()
-{
-    m_fx = std::make_unique<ProgramFixture>();
-}
-
-void TestView::cleanup()
-{
-    const QStringList problems = m_fx->problems();
-    m_fx.reset();
-    QCOMPARE(problems, QStringList());
-}
 
 void TestView::everyMenuTitleFitsTheBar()
 {

@@ -2,7 +2,7 @@
 // or dropped), the colour list with its swatches and colour replacement.
 #include "dialogs/preview_dialog.h"
 #include "dialogs/workshop_window.h"
-#include "program_fixture.h"
+#include "program_test.h"
 #include "test_pictures.h"
 
 #include <QAbstractItemModel>
@@ -18,7 +18,7 @@
 
 using namespace orvanta;
 using orvanta::test::filled;
-using orvanta::testing::ProgramFixture;
+using orvanta::testing::ProgramTest;
 
 namespace {
 
@@ -26,12 +26,12 @@ const TColor Red = RGB(255, 0, 0);
 
 } // namespace
 
-class TestWorkshop : public QObject {
+class TestWorkshop : public ProgramTest {
     Q_OBJECT
 
 private slots:
     void init();
-    void cleanup();
+    void cleanup() { finishProgram(Expect::NoProblems); }
 
     void inspectorShowsThePixelUnderThePointer();
     void valueLabelsTakeTheWindowsFontWhereItFits();
@@ -102,24 +102,13 @@ private:
         m_fx->prompts.expectFile(FileDialog::Open, "", "", m_fx->file("overlay.bmp"));
         click(workshop(), "Button1");
     }
-
-    std::unique_ptr<ProgramFixture> m_fx;
 };
 
 void TestWorkshop::init()
 {
-    m_fx = std::make_unique<ProgramFixture>();
-    QVERIFY(m_fx->start());
-    m_fx->action("NewSkin1")->trigger();
+    QVERIFY(startProgram(StartWith::NewSkin));
     m_fx->action("Workshop1")->trigger();
     QVERIFY(activeIs(workshop()));
-}
-
-void TestWorkshop::cleanup()
-{
-    const QStringList problems = m_fx->problems();
-    m_fx.reset();
-    QCOMPARE(problems, QStringList());
 }
 
 void TestWorkshop::inspectorShowsThePixelUnderThePointer()

@@ -1,9 +1,11 @@
-// Small helpers shared by the imaging, skin and window tests.
+// Small picture helpers shared by the imaging, skin, cli and window tests.
 #pragma once
 
 #include "imaging/bitmap.h"
+#include "imaging/bmp.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -51,6 +53,13 @@ inline std::vector<TColor> colorsOf(const TBitmap& b)
         for (int x = 0; x < b.Width(); ++x)
             out.push_back(b.Pixels(x, y));
     return out;
+}
+
+// The picture's BMP file, byte for byte, as the codec writes it.
+inline std::string bytesOf(const TBitmap& picture)
+{
+    const std::vector<std::byte> file = writeBmp(picture);
+    return {reinterpret_cast<const char*>(file.data()), file.size()};
 }
 
 // The colour a pixel of a new bitmap of this format holds after c is written.
