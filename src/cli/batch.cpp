@@ -3,7 +3,6 @@
 #include "cli/output_names.h"
 #include "cli/progress.h"
 #include "imaging/error.h"
-#include "skin/prompts.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -3,7 +3,7 @@
 #include "cli/commands.h"
 #include "cli/options.h"
 #include "cli/output_names.h"
-#include "skin/prompts.h"
+#include "imaging/error.h"
 #include "skin/templates.h"
 
 #include <algorithm>
