@@ -4,7 +4,6 @@
 #include "imaging/color_list.h"
 #include "imaging/error.h"
 #include "imaging/filters.h"
-#include "skin/change_colors.h"
 #include "skin/region_io.h"
 #include "skin/skin_document.h"
 #include "skin/templates.h"
@@ -161,11 +160,7 @@ TBitmap Job::changed(TBitmap skin) const
         return skin;
     case Command::Gray: return GrayScale(skin);
     case Command::Negative: return Negative(skin);
-    case Command::Shift: {
-        ColorShiftPreview preview;
-        preview.activate(skin, r.red, r.green, r.blue);
-        return preview.picture();
-    }
+    case Command::Shift: return shiftColors(skin, r.red, r.green, r.blue);
     case Command::Replace: return ReplaceColor(skin, r.oldColor, r.newColor);
     default: return skin;
     }
