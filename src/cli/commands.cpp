@@ -7,7 +7,6 @@
 #include "skin/region_io.h"
 #include "skin/skin_document.h"
 #include "skin/templates.h"
-#include "skin/workshop.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -183,10 +182,7 @@ std::string Job::describe(const std::string& file, const TBitmap& skin) const
 
 std::string Job::listColors(const std::string& file, const TBitmap& skin) const
 {
-    // The Workshop's notation and Hex style for each list.
-    static constexpr std::pair<int, int> Choices[] = {{0, 0}, {0, 1}, {2, -1}, {3, -1}, {1, -1}, {4, -1}};
-    const auto [notation, style] = Choices[static_cast<std::size_t>(m_request.notation)];
-    const ColorList list = *enumerateColors(skin, notation, style);
+    const ColorList list = colorList(skin, m_request.notation);
     const std::string prefix = m_namesFiles ? file + "\t" : "";
     std::string text;
     text.reserve(list.size() * (prefix.size() + ColorList::MaxLength + 1));

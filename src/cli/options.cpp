@@ -44,9 +44,10 @@ const CLI::Validator ColorText(
     },
     "COLOUR");
 
-const std::map<std::string, Notation> Notations{{"hex", Notation::Hex},       {"borland", Notation::Borland},
-                                                {"html", Notation::Html},     {"rgb", Notation::Rgb},
-                                                {"number", Notation::Number}, {"distinct", Notation::Distinct}};
+// The Workshop's colour lists, by the names the command line gives them.
+const std::map<std::string, ColorNotation> Notations{
+    {"hex", ColorNotation::HexPrefix}, {"borland", ColorNotation::HexDollar}, {"html", ColorNotation::Html},
+    {"rgb", ColorNotation::Rgb},       {"number", ColorNotation::Number},     {"distinct", ColorNotation::Counted}};
 
 const std::map<int, PixelFormat> Formats{{8, PixelFormat::Bit8}, {24, PixelFormat::Bit24}, {32, PixelFormat::Bit32}};
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "imaging/color.h"
+#include "imaging/color_list.h"
 #include "imaging/pixel_format.h"
 #include "skin/layout.h"
 
@@ -34,9 +35,6 @@ constexpr bool changesSkins(Command c)
            c == Command::Shift || c == Command::Replace;
 }
 
-// The Workshop's colour lists, by the names the command line gives them.
-enum class Notation : std::uint8_t { Hex, Borland, Html, Rgb, Number, Distinct };
-
 struct Request {
     Command command = Command::Check;
     // The skins, in order; "-" stands for the names on standard input, one a
@@ -59,14 +57,14 @@ struct Request {
     bool skipExisting = false;
     bool forceInPlace = false;
 
-    std::vector<BodyPart> parts;                     // --region; "all" gives every part in BodyPart order
-    std::string namePattern = "{skin}/{region}.bmp"; // export --name
-    std::filesystem::path picture;                   // import
-    std::filesystem::path templates;                 // template --templates
-    int red = 0, green = 0, blue = 0;                // shift
-    TColor oldColor = 0, newColor = 0;               // replace
-    Notation notation = Notation::Hex;               // colors
-    bool json = false;                               // info
+    std::vector<BodyPart> parts;                       // --region; "all" gives every part in BodyPart order
+    std::string namePattern = "{skin}/{region}.bmp";   // export --name
+    std::filesystem::path picture;                     // import
+    std::filesystem::path templates;                   // template --templates
+    int red = 0, green = 0, blue = 0;                  // shift
+    TColor oldColor = 0, newColor = 0;                 // replace
+    ColorNotation notation = ColorNotation::HexPrefix; // colors
+    bool json = false;                                 // info
 
     std::filesystem::path newFile; // new -o
     TColor color = 0;              // new --color
