@@ -5,7 +5,7 @@
 #include "imaging/error.h"
 #include "imaging/filters.h"
 #include "skin/region_io.h"
-#include "skin/skin_document.h"
+#include "skin/skin_file.h"
 #include "skin/templates.h"
 
 #include <algorithm>
@@ -232,7 +232,7 @@ std::string makeBlankSkin(const Request& request)
         checkSaveTarget(request.newFile);
         return "would write " + request.newFile.string() + "\n";
     }
-    BlankSkin(request.color, request.format).SaveToFile(request.newFile);
+    blankSkin(request.color, request.format).SaveToFile(request.newFile);
     return {};
 }
 
