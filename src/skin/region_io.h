@@ -4,9 +4,11 @@
 
 #include "imaging/bitmap.h"
 #include "skin/layout.h"
-#include "skin/prompts.h"
 
 namespace orvanta {
+
+struct FileDialog;
+class Prompts;
 
 // The import's drawing: a picture larger than the region is refused with the
 // region's size message before any pixel is drawn; one that fits is drawn
