@@ -96,9 +96,9 @@ std::vector<ColorCount> CountColors(const TBitmap& bitmap);
 // CountColors as a Counted list.
 ColorList ListDistinctColors(const TBitmap& bitmap);
 
-// The picture's list in one notation, the lists the Workshop and
-// orvanta-cli offer: every pixel's colour as ListColors lists them, or for
-// Counted each colour once, as ListDistinctColors lists them.
+// The picture's list in one notation: every pixel's colour as ListColors
+// lists them, or for Counted each colour once, as ListDistinctColors lists
+// them.
 ColorList colorList(const TBitmap& bitmap, ColorNotation notation);
 
 // Writes newColor to every pixel that reads exactly oldColor (all 32 bits, no

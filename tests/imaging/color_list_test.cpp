@@ -264,7 +264,7 @@ TEST(ListDistinctColors, ListsWhatCountColorsCounts)
     EXPECT_TRUE(ListDistinctColors(TBitmap()).empty());
 }
 
-TEST(ColorListOfANotation, IsTheListListColorsOrListDistinctColorsGives)
+TEST(ColorListInANotation, MatchesListColorsAndListDistinctColors)
 {
     const TBitmap b = fourColours();
     const ColorLists lists = ListColors(b, 0);
