@@ -282,96 +282,98 @@ std::string makeBlankSkin(const Request& request)
     return {};
 }
 
+// One row a command, in the order the help lists them.
+const CommandRow Commands[] = {
+    {.name = "check",
+     .summary = "Check that each file is a skin the editor opens",
+     .details = "A skin is a BMP file that the editor reads, of 256 x 256 pixels. Each bad file gives one line on "
+                "standard error with the editor's message; standard output stays empty.",
+     .gives = Gives::Text},
+    {.name = "info",
+     .summary = "Print each skin's size, format, palette and colour count",
+     .details = "One line a skin, \"FILE: 256 x 256, Bit24, no palette, 1234 colours\", or with --json one JSON "
+                "object a line with the fields file, width, height, format, palette (its entries) and colors (the "
+                "distinct colours).",
+     .gives = Gives::Text,
+     .addOptions = infoOptions,
+     .work = describe},
+    {.name = "export",
+     .summary = "Write regions of each skin to files of their own",
+     .details = "Each region is written as the editor's Export writes it, the region's rectangle in the skin's "
+                "pixel format, to DIR/<skin>/<Region>.bmp: the skin's file name without its extension, and the "
+                "region's caption. --name gives another pattern under DIR. A name that would lead out of DIR (a "
+                "skin called ...bmp) is refused.",
+     .gives = Gives::Files,
+     .addOptions = exportOptions,
+     .prepare = prepareExport,
+     .outputsOf = exportOutputs,
+     .work = exportRegions},
+    {.name = "import",
+     .summary = "Draw a picture into one region of each skin",
+     .details = "The picture is read once; as the editor's Import, it may be at most the region's size, and it is "
+                "drawn with its top-left pixel on the region's.",
+     .gives = Gives::Skins,
+     .addOptions = importOptions,
+     .prepare = prepareImport,
+     .work = importInto},
+    {.name = "template",
+     .summary = "Paste templates into each skin",
+     .details = "Pastes the " + std::string(TemplateName) +
+                " template of the region, or with all of every region in turn, at the region's top-left pixel, as "
+                "the editor does. The templates are read once, from the Templates folder beside the program or "
+                "from the --templates folder, which holds <Region>/" +
+                std::string(TemplateName) + ".bmp for each region's caption.",
+     .gives = Gives::Skins,
+     .addOptions = templateOptions,
+     .prepare = prepareTemplates,
+     .work = pasteTemplates},
+    {.name = "gray",
+     .summary = "Make each skin gray (Gray Scale)",
+     .details = "Each pixel takes its gray level, in the skin's own pixel format.",
+     .gives = Gives::Skins,
+     .work = [](const Job&, SkinWork& s) { s.skin = GrayScale(s.skin); }},
+    {.name = "negative",
+     .summary = "Invert each skin's colours (Negative)",
+     .details = "Each channel c becomes 255 - c, in the skin's own pixel format.",
+     .gives = Gives::Skins,
+     .work = [](const Job&, SkinWork& s) { s.skin = Negative(s.skin); }},
+    {.name = "shift",
+     .summary = "Shift each skin's red, green and blue (Change Colors)",
+     .details = "Adds R, G and B to every pixel's channels, stopping at 0 and 255. As with Change Colors, the "
+                "result is a 24-bit skin unless all three are 0. A negative offset needs no quoting: shift -20 0 "
+                "10 ...",
+     .gives = Gives::Skins,
+     .addOptions = shiftOptions,
+     .work = shiftSkin},
+    {.name = "replace",
+     .summary = "Replace one exact colour in each skin (Replace Colors)",
+     .details = "Every pixel of exactly the colour OLD becomes NEW. A colour is written #RRGGBB, 0x00BBGGRR, "
+                "$00BBGGRR, r,g,b or as a number: any form colors lists.",
+     .gives = Gives::Skins,
+     .addOptions = replaceOptions,
+     .work = replaceInSkin},
+    {.name = "colors",
+     .summary = "List the colours of each skin (the Workshop's lists)",
+     .details = "One entry a line: every pixel, column by column, in the chosen form (hex 0x00BBGGRR, borland "
+                "$00BBGGRR, html #RRGGBB, rgb \"r, g, b\", number), or with distinct each colour once as "
+                "\"#RRGGBB  1,234 px\", most frequent first. With more than one FILE, or -, each line starts with "
+                "the file's name and a tab.",
+     .gives = Gives::Text,
+     .addOptions = colorsOptions,
+     .prepare = prepareColors,
+     .work = listColors},
+    {.name = "new",
+     .summary = "Make a blank skin of one colour",
+     .details = "Writes a 256 x 256 skin, every pixel the colour, as the editor's New Skin does.",
+     .gives = Gives::Once,
+     .addOptions = newOptions,
+     .once = makeBlankSkin},
+};
+
 } // namespace
 
 std::span<const CommandRow> commandTable()
 {
-    static const CommandRow Commands[] = {
-        {.name = "check",
-         .summary = "Check that each file is a skin the editor opens",
-         .details = "A skin is a BMP file that the editor reads, of 256 x 256 pixels. Each bad file gives one line on "
-                    "standard error with the editor's message; standard output stays empty.",
-         .gives = Gives::Text},
-        {.name = "info",
-         .summary = "Print each skin's size, format, palette and colour count",
-         .details = "One line a skin, \"FILE: 256 x 256, Bit24, no palette, 1234 colours\", or with --json one JSON "
-                    "object a line with the fields file, width, height, format, palette (its entries) and colors (the "
-                    "distinct colours).",
-         .gives = Gives::Text,
-         .addOptions = infoOptions,
-         .work = describe},
-        {.name = "export",
-         .summary = "Write regions of each skin to files of their own",
-         .details = "Each region is written as the editor's Export writes it, the region's rectangle in the skin's "
-                    "pixel format, to DIR/<skin>/<Region>.bmp: the skin's file name without its extension, and the "
-                    "region's caption. --name gives another pattern under DIR. A name that would lead out of DIR (a "
-                    "skin called ...bmp) is refused.",
-         .gives = Gives::Files,
-         .addOptions = exportOptions,
-         .prepare = prepareExport,
-         .outputsOf = exportOutputs,
-         .work = exportRegions},
-        {.name = "import",
-         .summary = "Draw a picture into one region of each skin",
-         .details = "The picture is read once; as the editor's Import, it may be at most the region's size, and it is "
-                    "drawn with its top-left pixel on the region's.",
-         .gives = Gives::Skins,
-         .addOptions = importOptions,
-         .prepare = prepareImport,
-         .work = importInto},
-        {.name = "template",
-         .summary = "Paste templates into each skin",
-         .details = "Pastes the " + std::string(TemplateName) +
-                    " template of the region, or with all of every region in turn, at the region's top-left pixel, as "
-                    "the editor does. The templates are read once, from the Templates folder beside the program or "
-                    "from the --templates folder, which holds <Region>/" +
-                    std::string(TemplateName) + ".bmp for each region's caption.",
-         .gives = Gives::Skins,
-         .addOptions = templateOptions,
-         .prepare = prepareTemplates,
-         .work = pasteTemplates},
-        {.name = "gray",
-         .summary = "Make each skin gray (Gray Scale)",
-         .details = "Each pixel takes its gray level, in the skin's own pixel format.",
-         .gives = Gives::Skins,
-         .work = [](const Job&, SkinWork& s) { s.skin = GrayScale(s.skin); }},
-        {.name = "negative",
-         .summary = "Invert each skin's colours (Negative)",
-         .details = "Each channel c becomes 255 - c, in the skin's own pixel format.",
-         .gives = Gives::Skins,
-         .work = [](const Job&, SkinWork& s) { s.skin = Negative(s.skin); }},
-        {.name = "shift",
-         .summary = "Shift each skin's red, green and blue (Change Colors)",
-         .details = "Adds R, G and B to every pixel's channels, stopping at 0 and 255. As with Change Colors, the "
-                    "result is a 24-bit skin unless all three are 0. A negative offset needs no quoting: shift -20 0 "
-                    "10 ...",
-         .gives = Gives::Skins,
-         .addOptions = shiftOptions,
-         .work = shiftSkin},
-        {.name = "replace",
-         .summary = "Replace one exact colour in each skin (Replace Colors)",
-         .details = "Every pixel of exactly the colour OLD becomes NEW. A colour is written #RRGGBB, 0x00BBGGRR, "
-                    "$00BBGGRR, r,g,b or as a number: any form colors lists.",
-         .gives = Gives::Skins,
-         .addOptions = replaceOptions,
-         .work = replaceInSkin},
-        {.name = "colors",
-         .summary = "List the colours of each skin (the Workshop's lists)",
-         .details = "One entry a line: every pixel, column by column, in the chosen form (hex 0x00BBGGRR, borland "
-                    "$00BBGGRR, html #RRGGBB, rgb \"r, g, b\", number), or with distinct each colour once as "
-                    "\"#RRGGBB  1,234 px\", most frequent first. With more than one FILE, or -, each line starts with "
-                    "the file's name and a tab.",
-         .gives = Gives::Text,
-         .addOptions = colorsOptions,
-         .prepare = prepareColors,
-         .work = listColors},
-        {.name = "new",
-         .summary = "Make a blank skin of one colour",
-         .details = "Writes a 256 x 256 skin, every pixel the colour, as the editor's New Skin does.",
-         .gives = Gives::Once,
-         .addOptions = newOptions,
-         .once = makeBlankSkin},
-    };
     return Commands;
 }
 
