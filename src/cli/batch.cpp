@@ -3,7 +3,6 @@
 #include "cli/output_names.h"
 #include "cli/progress.h"
 #include "imaging/error.h"
-#include "skin/prompts.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -86,6 +85,16 @@ private:
     // it is free, so that the main thread does not wake it for each file it
     // takes. Under the lock.
     bool roomToProduce() const { return m_slots.size() <= m_window / 2; }
+    // Whether a group of finished files (`files` of them, staging `saves`
+    // saves, the first taken at `started`) is committed now rather than wait
+    // for more. A group's sync costs about what writing its data does, so a
+    // group grows until more would save little (GroupSaves), until it holds
+    // half a window (finished files keep their temporary files open in the
+    // window and in the group, and windowFor allows one and a half windows),
+    // or until it has waited GroupWait, for lists that arrive slowly. A
+    // command that writes no files has nothing to sync, and after the last
+    // file nothing more comes: then a group is due at once.
+    bool groupDue(std::size_t files, std::size_t saves, Clock::time_point started, bool listDone) const;
     void produce();
     // Works out the slot's outputs, refusing one an earlier file writes.
     void planOutputs(Slot& slot);
@@ -138,6 +147,12 @@ void Batch::countReady()
 bool Batch::batchReady() const
 {
     return m_ready >= m_window / 2 || m_readySaves >= GroupSaves || (m_listEnded && m_ready == m_slots.size());
+}
+
+bool Batch::groupDue(std::size_t files, std::size_t saves, Clock::time_point started, bool listDone) const
+{
+    return !m_job.writesFiles() || listDone || saves >= GroupSaves || files >= m_window / 2 ||
+           Clock::now() - started >= GroupWait;
 }
 
 void Batch::produce()
@@ -331,9 +346,7 @@ int Batch::run()
             if (roomToProduce())
                 m_room.notify_one();
         }
-        const bool due = !m_job.writesFiles() || listDone || groupSaves >= GroupSaves || group.size() >= m_window / 2 ||
-                         Clock::now() - groupStart >= GroupWait;
-        if (due && !group.empty() && !stopped()) {
+        if (!group.empty() && !stopped() && groupDue(group.size(), groupSaves, groupStart, listDone)) {
             allDone = finish(group) && allDone;
             finished += group.size();
             group.clear();

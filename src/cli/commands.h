@@ -1,4 +1,5 @@
-// What a command does to one skin, given what the whole batch shares.
+// The commands of the program, one row each, and what a command does to one
+// skin, given what the whole batch shares.
 #pragma once
 
 #include "cli/options.h"
@@ -6,8 +7,11 @@
 #include "imaging/bitmap.h"
 #include "imaging/file_io.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,16 +25,72 @@ struct FileResult {
     std::vector<StagedSave> saves;
 };
 
+// What every skin of a batch shares, read once when the job is made.
+struct Shared {
+    std::optional<NamePattern> pattern;                // export
+    TBitmap picture;                                   // import
+    std::vector<std::pair<BodyPart, TBitmap>> designs; // template
+    bool namesFiles = false;                           // colors: each line starts with the file's name
+    std::size_t savesPerSkin = 1;                      // the most files one skin writes, where it writes any
+};
+
+// One skin as a command works on it.
+struct SkinWork {
+    const std::string& file;
+    const std::vector<std::filesystem::path>& outputs; // as Job::run takes them
+    TBitmap skin;                                      // as loadSkin read it, until the work changes it
+    FileResult result;
+};
+
+class Job;
+
+// What a command gives, which decides the options it shares with others.
+enum class Gives : std::uint8_t {
+    Text,  // standard output, for each skin
+    Files, // files of its own for each skin, in a folder
+    Skins, // each skin changed, into -o DIR (a file of its name) or with --in-place the skin itself
+    Once,  // a file of its own, once, reading no skin
+};
+
+// A command: the help's texts, its options and its work. Its own functions
+// are nullptr where it has nothing to do.
+struct CommandRow {
+    const char* name;
+    const char* summary; // in the program's list of commands
+    // The help's footer, before what the commands that change skins share
+    // and what every command shares.
+    std::string details;
+    Gives gives;
+    // Adds its own options, before those of its kind: -o and --in-place for
+    // Skins, FILE for all but Once.
+    void (*addOptions)(CLI::App& command, Request& request) = nullptr;
+    // Reads what every skin shares, once; throws Error for a command line
+    // that cannot run (status 2).
+    void (*prepare)(const Request& request, Shared& shared) = nullptr;
+    // Files: the files a skin's results go to, in the order they are
+    // written; Skins have theirs from the job.
+    std::vector<std::filesystem::path> (*outputsOf)(const Job& job, const std::string& file) = nullptr;
+    // Its work on one skin: the text it gives, its files staged, or for
+    // Skins the skin changed, which the job stages.
+    void (*work)(const Job& job, SkinWork& skin) = nullptr;
+    // Once: the command, which gives its text.
+    std::string (*once)(const Request& request) = nullptr;
+};
+
+// The commands, in the order the help lists them.
+std::span<const CommandRow> commandTable();
+
 // A request made ready to run on any number of files: the pictures every
 // file needs are read once, here.
 class Job {
 public:
-    // Reads the import picture (refused with the loader's or the region's
-    // size message) or the templates, and checks the output name pattern;
-    // throws Error. These concern the command line, not a skin.
+    // Runs the command's preparation (the import picture, refused with the
+    // loader's or the region's size message, the templates, the output name
+    // pattern); throws Error. These concern the command line, not a skin.
     explicit Job(Request request);
 
     const Request& request() const { return m_request; }
+    const Shared& shared() const { return m_shared; }
     // Whether the command writes files (and so its results wait for their
     // group's commit).
     bool writesFiles() const;
@@ -51,24 +111,13 @@ public:
     // then.
     FileResult run(const std::string& file, const std::vector<std::filesystem::path>& outputs) const;
 
-    // Whether colors' lines start with the file's name.
-    bool namesFiles() const { return m_namesFiles; }
+    // Stages a picture's file (in a dry run: checks it and says so),
+    // refusing to replace a file that exists unless the request allows it.
+    void stage(const std::filesystem::path& path, const TBitmap& picture, FileResult& result) const;
 
 private:
-    // The skin the command works on, changed as the command says.
-    TBitmap changed(TBitmap skin) const;
-    std::string describe(const std::string& file, const TBitmap& skin) const;
-    std::string listColors(const std::string& file, const TBitmap& skin) const;
-
     Request m_request;
-    std::optional<NamePattern> m_pattern;
-    TBitmap m_picture;                                   // import
-    std::vector<std::pair<BodyPart, TBitmap>> m_designs; // template
-    bool m_namesFiles = false;
+    Shared m_shared;
 };
-
-// Writes the new skin that the request describes; in a dry run it only
-// checks, and gives what it would have written.
-std::string makeBlankSkin(const Request& request);
 
 } // namespace orvanta::cli

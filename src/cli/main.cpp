@@ -3,7 +3,7 @@
 #include "cli/commands.h"
 #include "cli/options.h"
 #include "cli/output_names.h"
-#include "skin/prompts.h"
+#include "imaging/error.h"
 #include "skin/templates.h"
 
 #include <algorithm>
@@ -48,9 +48,9 @@ int main(int argc, char** argv)
         return *status;
     Request& request = std::get<Request>(parsed);
 
-    if (request.command == Command::New) {
+    if (request.command->gives == Gives::Once) {
         try {
-            const std::string said = makeBlankSkin(request);
+            const std::string said = request.command->once(request);
             std::fputs(said.c_str(), stdout);
             if (request.verbose)
                 std::fprintf(stderr, "orvanta-cli: %s: %s\n", shownName(request.newFile.string()).c_str(),

@@ -1,17 +1,13 @@
 #include "cli/options.h"
 
-#include "imaging/color_list.h"
-#include "skin/templates.h"
+#include "cli/commands.h"
 
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <array>
-#include <iostream>
 #include <map>
 #include <string_view>
 #include <thread>
-#include <tuple>
 
 namespace orvanta::cli {
 namespace {
@@ -43,12 +39,6 @@ const CLI::Validator ColorText(
         return parseColor(text) ? "" : "\"" + text + "\" is not a colour: write #RRGGBB, 0x00BBGGRR or r,g,b";
     },
     "COLOUR");
-
-const std::map<std::string, Notation> Notations{{"hex", Notation::Hex},       {"borland", Notation::Borland},
-                                                {"html", Notation::Html},     {"rgb", Notation::Rgb},
-                                                {"number", Notation::Number}, {"distinct", Notation::Distinct}};
-
-const std::map<int, PixelFormat> Formats{{8, PixelFormat::Bit8}, {24, PixelFormat::Bit24}, {32, PixelFormat::Bit32}};
 
 const std::string FilesHelp =
     "The skins; - reads their names from standard input, one a line (or, with -0, each ended by a NUL byte)";
@@ -83,16 +73,10 @@ const std::string ProgramFooter =
     "Exit status: 0 when every file was done, 1 when some failed or the results could not be written, 2 for a "
     "command line or a list of names that cannot be used, 128 + N when signal N stopped the run.";
 
-} // namespace
-
-std::variant<Request, int> parseArguments(int argc, const char* const* argv,
-                                          const std::filesystem::path& defaultTemplates)
+// The options of the program, before the command, which every command also
+// takes after it.
+void addProgramOptions(CLI::App& app, Request& request)
 {
-    Request request;
-    request.jobs = std::max(1u, std::thread::hardware_concurrency());
-    request.templates = defaultTemplates;
-
-    CLI::App app(ProgramHelp, "orvanta-cli");
     // Every message of the program names it, usage errors too; the commands
     // take this from the program when they are made.
     app.failure_message(
@@ -108,154 +92,138 @@ std::variant<Request, int> parseArguments(int argc, const char* const* argv,
     app.add_flag("-v,--verbose", request.verbose, "A line on standard error for each file done");
     app.add_flag("-n,--dry-run", request.dryRun,
                  "Check each skin and say on standard output what would be written, writing nothing");
-
-    std::map<CLI::App*, Command> commands;
-    const auto command = [&](const char* name, Command which, const char* summary, const std::string& details) {
-        CLI::App* c = app.add_subcommand(name, summary);
-        c->fallthrough(); // -j and --quiet also after the command
-        c->footer(details + (changesSkins(which) ? std::string(WritesHelp) : "") + std::string(CommonHelp));
-        commands[c] = which;
-        return c;
-    };
-    // "--" ends the options wherever it stands, also after names: the
-    // names after it are taken here, as they are, and the rest is parsed.
-    std::vector<std::string> afterOptions;
-    if (const auto end = std::find(argv + 1, argv + argc, std::string_view("--")); end != argv + argc) {
-        afterOptions.assign(end + 1, argv + argc);
-        argc = static_cast<int>(end - argv);
-    }
-    std::vector<CLI::Option*> fileOptions;
-    // -0 belongs to the commands that read names: a digit after a dash
-    // would otherwise be taken for a name.
-    const auto files = [&](CLI::App* c) {
-        fileOptions.push_back(c->add_option("FILE", request.files, FilesHelp)->required());
-        c->add_flag("-0,--null", request.nullSeparated,
-                    "Names read from standard input are each ended by a NUL byte (find -print0, xargs -0)");
-    };
-    // The options of every command that writes files besides its output.
-    const auto writing = [&](CLI::App* c) {
-        c->add_flag("-f,--force", request.force, "Replace files that exist");
-        c->add_flag("--skip-existing", request.skipExisting, "Leave files that exist as they are, writing the rest");
-        c->add_flag("--force-in-place", request.forceInPlace,
-                    "Write files with other hard links in place (not atomic) rather than refuse them");
-    };
-    const auto outputs = [&](CLI::App* c) {
-        c->add_option("-o,--output", request.folder, "The folder to write into")->type_name("DIR");
-        c->add_flag("--in-place", request.inPlace, "Replace each skin");
-        writing(c);
-    };
-    std::string region;
-    const auto regionOption = [&](CLI::App* c, bool withAll, const char* help) {
-        c->add_option("--region", region, help)->required()->type_name("NAME")->check(regionName(withAll));
-    };
-
-    CLI::App* check = command("check", Command::Check, "Check that each file is a skin the editor opens",
-                              "A skin is a BMP file that the editor reads, of 256 x 256 pixels. Each bad file gives "
-                              "one line on standard error with the editor's message; standard output stays empty.");
-    files(check);
-
-    CLI::App* info = command(
-        "info", Command::Info, "Print each skin's size, format, palette and colour count",
-        "One line a skin, \"FILE: 256 x 256, Bit24, no palette, 1234 colours\", or with --json one JSON object a line "
-        "with the fields file, width, height, format, palette (its entries) and colors (the distinct colours).");
-    info->add_flag("--json", request.json, "One JSON object a line");
-    files(info);
-
-    CLI::App* exportCommand = command(
-        "export", Command::Export, "Write regions of each skin to files of their own",
-        "Each region is written as the editor's Export writes it, the region's rectangle in the skin's pixel format, "
-        "to DIR/<skin>/<Region>.bmp: the skin's file name without its extension, and the region's caption. --name "
-        "gives another pattern under DIR. A name that would lead out of DIR (a skin called ...bmp) is refused.");
-    regionOption(exportCommand, true, "The region to export, or all");
-    exportCommand->add_option("-o,--output", request.folder, "The folder to write into")->type_name("DIR")->required();
-    exportCommand
-        ->add_option("--name", request.namePattern,
-                     "The files' names under DIR: {skin} is the skin's name, {region} the region's caption, {part} "
-                     "its name as --region takes it; / makes folders")
-        ->type_name("PATTERN")
-        ->capture_default_str();
-    writing(exportCommand);
-    files(exportCommand);
-
-    CLI::App* import = command("import", Command::Import, "Draw a picture into one region of each skin",
-                               "The picture is read once; as the editor's Import, it may be at most the region's "
-                               "size, and it is drawn with its top-left pixel on the region's.");
-    regionOption(import, false, "The region to import into");
-    import->add_option("PICTURE", request.picture, "The BMP to draw")->required();
-    outputs(import);
-    files(import);
-
-    CLI::App* templateCommand =
-        command("template", Command::Template, "Paste templates into each skin",
-                "Pastes the " + std::string(TemplateName) +
-                    " template of the region, or with all of every region in turn, at the region's top-left pixel, "
-                    "as the editor does. The templates are read once, from the Templates folder beside the program "
-                    "or from the --templates folder, which holds <Region>/" +
-                    std::string(TemplateName) + ".bmp for each region's caption.");
-    regionOption(templateCommand, true, "The region whose template to paste, or all");
-    templateCommand->add_option("--templates", request.templates, "The folder of templates to paste")->type_name("DIR");
-    outputs(templateCommand);
-    files(templateCommand);
-
-    CLI::App* gray = command("gray", Command::Gray, "Make each skin gray (Gray Scale)",
-                             "Each pixel takes its gray level, in the skin's own pixel format.");
-    outputs(gray);
-    files(gray);
-
-    CLI::App* negative = command("negative", Command::Negative, "Invert each skin's colours (Negative)",
-                                 "Each channel c becomes 255 - c, in the skin's own pixel format.");
-    outputs(negative);
-    files(negative);
-
-    CLI::App* shift = command("shift", Command::Shift, "Shift each skin's red, green and blue (Change Colors)",
-                              "Adds R, G and B to every pixel's channels, stopping at 0 and 255. As with Change "
-                              "Colors, the result is a 24-bit skin unless all three are 0. A negative offset needs "
-                              "no quoting: shift -20 0 10 ...");
-    for (auto [name, value, help] : {std::tuple{"R", &request.red, "The red offset"},
-                                     {"G", &request.green, "The green offset"},
-                                     {"B", &request.blue, "The blue offset"}})
-        shift->add_option(name, *value, help)->required()->check(CLI::Range(-255, 255));
-    outputs(shift);
-    files(shift);
-
-    CLI::App* replace =
-        command("replace", Command::Replace, "Replace one exact colour in each skin (Replace Colors)",
-                "Every pixel of exactly the colour OLD becomes NEW. A colour is written #RRGGBB, 0x00BBGGRR, "
-                "$00BBGGRR, r,g,b or as a number: any form colors lists.");
-    std::string oldColor, newColor;
-    replace->add_option("OLD", oldColor, "The colour to replace")->required()->check(ColorText);
-    replace->add_option("NEW", newColor, "Its replacement")->required()->check(ColorText);
-    outputs(replace);
-    files(replace);
-
-    CLI::App* colors = command(
-        "colors", Command::Colors, "List the colours of each skin (the Workshop's lists)",
-        "One entry a line: every pixel, column by column, in the chosen form (hex 0x00BBGGRR, borland $00BBGGRR, "
-        "html #RRGGBB, rgb \"r, g, b\", number), or with distinct each colour once as \"#RRGGBB  1,234 px\", most "
-        "frequent first. With more than one FILE, or -, each line starts with the file's name and a tab.");
-    std::string notation = "hex";
-    colors->add_option("--notation", notation, "The form of the entries")
-        ->check(CLI::IsMember(Notations))
-        ->capture_default_str();
-    files(colors);
-
-    CLI::App* blank = command("new", Command::New, "Make a blank skin of one colour",
-                              "Writes a 256 x 256 skin, every pixel the colour, as the editor's New Skin does.");
-    blank->add_option("-o,--output", request.newFile, "The file to write")->type_name("FILE")->required();
-    std::string color = "#000000";
-    blank->add_option("--color", color, "Its colour, in any form replace takes")
-        ->check(ColorText)
-        ->capture_default_str();
-    int bits = 24;
-    blank->add_option("--format", bits, "Bits per pixel")->check(CLI::IsMember(Formats))->capture_default_str();
-    blank->add_flag("-f,--force", request.force, "Replace the file if it exists");
-
     app.footer(ProgramFooter);
+}
 
+// -o DIR and --in-place, with the writing options: a command that changes
+// skins.
+void addOutputOptions(CLI::App& command, Request& request)
+{
+    command.add_option("-o,--output", request.folder, "The folder to write into")->type_name("DIR");
+    command.add_flag("--in-place", request.inPlace, "Replace each skin");
+    addWritingOptions(command, request);
+}
+
+// The names of the skins, and -0, which belongs to the commands that read
+// names: a digit after a dash would otherwise be taken for a name.
+void addFileOptions(CLI::App& command, Request& request)
+{
+    command.add_option("FILE", request.files, FilesHelp)->required();
+    command.add_flag("-0,--null", request.nullSeparated,
+                     "Names read from standard input are each ended by a NUL byte (find -print0, xargs -0)");
+}
+
+// The command's subcommand: its help, its own options, then those of its
+// kind.
+CLI::App* addCommand(CLI::App& app, const CommandRow& row, Request& request)
+{
+    CLI::App* command = app.add_subcommand(row.name, row.summary);
+    command->fallthrough(); // -j and --quiet also after the command
+    command->footer(row.details + (row.gives == Gives::Skins ? std::string(WritesHelp) : "") + std::string(CommonHelp));
+    if (row.addOptions)
+        row.addOptions(*command, request);
+    if (row.gives == Gives::Skins)
+        addOutputOptions(*command, request);
+    if (row.gives != Gives::Once)
+        addFileOptions(*command, request);
+    return command;
+}
+
+// "--" ends the options wherever it stands, also after names: gives the
+// names after it, to be taken as they are, and leaves argc to the rest,
+// which is parsed.
+std::vector<std::string> namesAfterOptions(int& argc, const char* const* argv)
+{
+    const auto end = std::find(argv + 1, argv + argc, std::string_view("--"));
+    if (end == argv + argc)
+        return {};
+    std::vector<std::string> names(end + 1, argv + argc);
+    argc = static_cast<int>(end - argv);
+    return names;
+}
+
+// What no single option can refuse: where a command that changes skins
+// writes, and --skip-existing beside an option that replaces files.
+void checkChoices(const Request& request, const std::string& command)
+{
+    if (request.command->gives == Gives::Skins && request.inPlace == !request.folder.empty())
+        throw CLI::ValidationError(command + ": give either -o DIR or --in-place");
+    if (request.skipExisting && (request.force || request.inPlace))
+        throw CLI::ValidationError(command + ": --skip-existing leaves files as they are, so it cannot go with " +
+                                   (request.force ? "--force" : "--in-place"));
+}
+
+// Prints what ended the reading, a usage error or the help or version
+// asked for, and gives the exit status.
+int exitStatus(CLI::App& app, const CLI::ParseError& e)
+{
+    // A word where the command should be is most likely a misspelt one.
+    if (app.get_subcommands().empty() && !app.remaining().empty() && e.get_exit_code() != 0) {
+        std::string names;
+        for (const CLI::App* c : app.get_subcommands([](const CLI::App*) { return true; }))
+            names += (names.empty() ? "" : ", ") + c->get_name();
+        app.exit(CLI::ValidationError("no command is called \"" + app.remaining().front() + "\"; the commands are " +
+                                      names));
+        return UsageError;
+    }
+    return app.exit(e) == 0 ? AllDone : UsageError;
+}
+
+} // namespace
+
+void addWritingOptions(CLI::App& command, Request& request)
+{
+    command.add_flag("-f,--force", request.force, "Replace files that exist");
+    command.add_flag("--skip-existing", request.skipExisting, "Leave files that exist as they are, writing the rest");
+    command.add_flag("--force-in-place", request.forceInPlace,
+                     "Write files with other hard links in place (not atomic) rather than refuse them");
+}
+
+void addRegionOption(CLI::App& command, Request& request, bool withAll, const std::string& help)
+{
+    command
+        .add_option_function<std::string>(
+            "--region",
+            [&request](const std::string& name) {
+                if (name == AllParts)
+                    request.parts.assign(AllBodyParts.begin(), AllBodyParts.end());
+                else
+                    request.parts = {*bodyPartNamed(name)};
+            },
+            help)
+        ->required()
+        ->type_name("NAME")
+        ->check(regionName(withAll));
+}
+
+CLI::Option* addColorOption(CLI::App& command, const std::string& name, TColor& color, const std::string& help)
+{
+    return command
+        .add_option_function<std::string>(
+            name, [&color](const std::string& text) { color = *parseColor(text); }, help)
+        ->check(ColorText);
+}
+
+std::variant<Request, int> parseArguments(int argc, const char* const* argv,
+                                          const std::filesystem::path& defaultTemplates)
+{
+    Request request;
+    request.jobs = std::max(1u, std::thread::hardware_concurrency());
+    request.templates = defaultTemplates;
+
+    CLI::App app(ProgramHelp, "orvanta-cli");
+    addProgramOptions(app, request);
+    std::map<CLI::App*, const CommandRow*> rows;
+    for (const CommandRow& row : commandTable())
+        rows[addCommand(app, row, request)] = &row;
+
+    const std::vector<std::string> afterOptions = namesAfterOptions(argc, argv);
     try {
+        // The names after "--" may be all the names there are.
         if (!afterOptions.empty())
-            for (CLI::Option* option : fileOptions)
-                option->required(false);
+            for (const auto& entry : rows)
+                if (CLI::Option* files = entry.first->get_option_no_throw("FILE"))
+                    files->required(false);
         app.parse(argc, argv);
         CLI::App* chosen = app.get_subcommands().front();
         if (!afterOptions.empty()) {
@@ -263,35 +231,10 @@ std::variant<Request, int> parseArguments(int argc, const char* const* argv,
                 throw CLI::ExtrasError({afterOptions.front()});
             request.files.insert(request.files.end(), afterOptions.begin(), afterOptions.end());
         }
-        request.command = commands.at(chosen);
-        if (changesSkins(request.command) && request.inPlace == !request.folder.empty())
-            throw CLI::ValidationError(chosen->get_name() + ": give either -o DIR or --in-place");
-        if (request.skipExisting && (request.force || request.inPlace))
-            throw CLI::ValidationError(chosen->get_name() +
-                                       ": --skip-existing leaves files as they are, so it cannot go with " +
-                                       (request.force ? "--force" : "--in-place"));
-        if (!region.empty()) {
-            if (region == AllParts)
-                request.parts.assign(AllBodyParts.begin(), AllBodyParts.end());
-            else
-                request.parts = {*bodyPartNamed(region)};
-        }
-        request.oldColor = parseColor(oldColor).value_or(0);
-        request.newColor = parseColor(newColor).value_or(0);
-        request.color = *parseColor(color);
-        request.notation = Notations.at(notation);
-        request.format = Formats.at(bits);
+        request.command = rows.at(chosen);
+        checkChoices(request, chosen->get_name());
     } catch (const CLI::ParseError& e) {
-        // A word where the command should be is most likely a misspelt one.
-        if (app.get_subcommands().empty() && !app.remaining().empty() && e.get_exit_code() != 0) {
-            std::string names;
-            for (const CLI::App* c : app.get_subcommands([](const CLI::App*) { return true; }))
-                names += (names.empty() ? "" : ", ") + c->get_name();
-            app.exit(CLI::ValidationError("no command is called \"" + app.remaining().front() +
-                                          "\"; the commands are " + names));
-            return UsageError;
-        }
-        return app.exit(e) == 0 ? AllDone : UsageError;
+        return exitStatus(app, e);
     }
     return request;
 }

@@ -2,43 +2,26 @@
 #pragma once
 
 #include "imaging/color.h"
+#include "imaging/color_list.h"
 #include "imaging/pixel_format.h"
 #include "skin/layout.h"
 
-#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <variant>
 #include <vector>
 
+namespace CLI {
+class App;
+class Option;
+} // namespace CLI
+
 namespace orvanta::cli {
 
-enum class Command : std::uint8_t {
-    Check,
-    Info,
-    Export,
-    Import,
-    Template,
-    Gray,
-    Negative,
-    Shift,
-    Replace,
-    Colors,
-    New
-};
-
-// Whether the command writes a file for each skin it reads.
-constexpr bool changesSkins(Command c)
-{
-    return c == Command::Import || c == Command::Template || c == Command::Gray || c == Command::Negative ||
-           c == Command::Shift || c == Command::Replace;
-}
-
-// The Workshop's colour lists, by the names the command line gives them.
-enum class Notation : std::uint8_t { Hex, Borland, Html, Rgb, Number, Distinct };
+struct CommandRow;
 
 struct Request {
-    Command command = Command::Check;
+    const CommandRow* command = nullptr; // a row of commandTable()
     // The skins, in order; "-" stands for the names on standard input, one a
     // line, or with nullSeparated each ended by a NUL byte.
     std::vector<std::string> files;
@@ -59,18 +42,20 @@ struct Request {
     bool skipExisting = false;
     bool forceInPlace = false;
 
-    std::vector<BodyPart> parts;                     // --region; "all" gives every part in BodyPart order
-    std::string namePattern = "{skin}/{region}.bmp"; // export --name
-    std::filesystem::path picture;                   // import
-    std::filesystem::path templates;                 // template --templates
-    int red = 0, green = 0, blue = 0;                // shift
-    TColor oldColor = 0, newColor = 0;               // replace
-    Notation notation = Notation::Hex;               // colors
-    bool json = false;                               // info
+    // The commands' own options, which keep these values when they are not
+    // given: where the help shows a default, it is the one here.
+    std::vector<BodyPart> parts;                       // --region; "all" gives every part in BodyPart order
+    std::string namePattern = "{skin}/{region}.bmp";   // export --name
+    std::filesystem::path picture;                     // import
+    std::filesystem::path templates;                   // template --templates
+    int red = 0, green = 0, blue = 0;                  // shift
+    TColor oldColor = 0, newColor = 0;                 // replace
+    ColorNotation notation = ColorNotation::HexPrefix; // colors --notation (hex)
+    bool json = false;                                 // info
 
-    std::filesystem::path newFile; // new -o
-    TColor color = 0;              // new --color
-    PixelFormat format = PixelFormat::Bit24;
+    std::filesystem::path newFile;           // new -o: the file of a command that reads no skin
+    TColor color = 0;                        // new --color (#000000)
+    PixelFormat format = PixelFormat::Bit24; // new --format (24)
 };
 
 // Exit statuses.
@@ -84,5 +69,15 @@ inline constexpr int UsageError = 2;
 // --templates.
 std::variant<Request, int> parseArguments(int argc, const char* const* argv,
                                           const std::filesystem::path& defaultTemplates);
+
+// The options several commands take, for the commands' own options
+// (CommandRow::addOptions).
+// -f, --skip-existing and --force-in-place: a command that writes files
+// besides its skins.
+void addWritingOptions(CLI::App& command, Request& request);
+// --region NAME, required, into request.parts; withAll also takes "all".
+void addRegionOption(CLI::App& command, Request& request, bool withAll, const std::string& help);
+// A colour, in any form colors lists, into color.
+CLI::Option* addColorOption(CLI::App& command, const std::string& name, TColor& color, const std::string& help);
 
 } // namespace orvanta::cli

@@ -142,6 +142,23 @@ ORVANTA_VECTOR_CLONES void replace32(std::uint8_t* p, std::size_t pixels, std::u
     }
 }
 
+// Every pixel's colour in a per-pixel list's order, column by column, so an
+// entry is one lookup.
+std::shared_ptr<const std::vector<TColor>> columnColors(const TBitmap& bitmap)
+{
+    const int width = bitmap.Width(), height = bitmap.Height();
+    auto colors =
+        std::make_shared<std::vector<TColor>>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    std::vector<TColor> row(static_cast<std::size_t>(width));
+    for (int y = 0; y < height; ++y) {
+        bitmap.readRow(y, 0, width, row.data());
+        TColor* column = colors->data() + y;
+        for (int x = 0; x < width; ++x, column += height)
+            *column = row[x];
+    }
+    return colors;
+}
+
 } // namespace
 
 std::string ColorList::operator[](std::size_t i) const
@@ -188,18 +205,7 @@ std::size_t ColorList::write(std::size_t i, char* text) const
 
 ColorLists ListColors(const TBitmap& bitmap, HexStyle style)
 {
-    const int width = bitmap.Width(), height = bitmap.Height();
-    // Column by column, so an entry is one lookup.
-    auto colors =
-        std::make_shared<std::vector<TColor>>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    std::vector<TColor> row(static_cast<std::size_t>(width));
-    for (int y = 0; y < height; ++y) {
-        bitmap.readRow(y, 0, width, row.data());
-        TColor* column = colors->data() + y;
-        for (int x = 0; x < width; ++x, column += height)
-            *column = row[x];
-    }
-
+    std::shared_ptr<const std::vector<TColor>> colors = columnColors(bitmap);
     ColorLists lists;
     lists.HtmlList = ColorList(colors, ColorNotation::Html);
     lists.RgbList = ColorList(colors, ColorNotation::Rgb);
@@ -250,6 +256,13 @@ std::vector<ColorCount> CountColors(const TBitmap& bitmap)
 ColorList ListDistinctColors(const TBitmap& bitmap)
 {
     return ColorList(std::make_shared<const std::vector<ColorCount>>(CountColors(bitmap)));
+}
+
+ColorList colorList(const TBitmap& bitmap, ColorNotation notation)
+{
+    if (notation == ColorNotation::Counted)
+        return ListDistinctColors(bitmap);
+    return ColorList(columnColors(bitmap), notation);
 }
 
 TBitmap& ReplaceColor(TBitmap& bitmap, TColor oldColor, TColor newColor)

@@ -96,6 +96,11 @@ std::vector<ColorCount> CountColors(const TBitmap& bitmap);
 // CountColors as a Counted list.
 ColorList ListDistinctColors(const TBitmap& bitmap);
 
+// The picture's list in one notation: every pixel's colour as ListColors
+// lists them, or for Counted each colour once, as ListDistinctColors lists
+// them.
+ColorList colorList(const TBitmap& bitmap, ColorNotation notation);
+
 // Writes newColor to every pixel that reads exactly oldColor (all 32 bits, no
 // tolerance) and returns the same bitmap.
 TBitmap& ReplaceColor(TBitmap& bitmap, TColor oldColor, TColor newColor);

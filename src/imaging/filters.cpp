@@ -137,4 +137,11 @@ TBitmap OffsetColors(const TBitmap& src, int red, int green, int blue, PixelForm
     return out;
 }
 
+TBitmap shiftColors(const TBitmap& src, int red, int green, int blue)
+{
+    if (red == 0 && green == 0 && blue == 0)
+        return src;
+    return OffsetColors(src, red, green, blue, PixelFormat::Bit24);
+}
+
 } // namespace orvanta

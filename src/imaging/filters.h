@@ -20,4 +20,9 @@ TBitmap Negative(const TBitmap& src);
 // colours that format holds.
 TBitmap OffsetColors(const TBitmap& src, int red, int green, int blue, PixelFormat format);
 
+// Change Colors' shift: OffsetColors into a 24-bit picture, unless all three
+// offsets are 0, which ask for no shift and give the picture unchanged, in
+// its own format.
+TBitmap shiftColors(const TBitmap& src, int red, int green, int blue);
+
 } // namespace orvanta

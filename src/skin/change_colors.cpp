@@ -7,10 +7,7 @@ namespace orvanta {
 void ColorShiftPreview::activate(const TBitmap& skin, int red, int green, int blue)
 {
     m_skin = skin;
-    if (red == 0 && green == 0 && blue == 0)
-        m_picture = m_skin;
-    else
-        change(red, green, blue);
+    m_picture = shiftColors(m_skin, red, green, blue);
 }
 
 void ColorShiftPreview::change(int red, int green, int blue)

@@ -17,8 +17,9 @@ public:
     // slider got there.
     void change(int red, int green, int blue);
 
-    // A shift gives a 24-bit picture; until one is asked for (all positions
-    // 0 and no change yet) the picture is the skin itself, in its own format.
+    // After an activation, shiftColors' picture: the skin itself while all
+    // positions are 0. After a change, always a shift's 24-bit picture, also
+    // at positions all 0.
     const TBitmap& picture() const { return m_picture; }
 
 private:

@@ -6,14 +6,6 @@
 
 namespace orvanta {
 
-std::string errorBoxText(std::string_view message)
-{
-    std::string text(message);
-    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.')
-        text += '.';
-    return text;
-}
-
 bool chooseFileToSave(Prompts& prompts, FileDialog& dialog, const std::string& ownFile)
 {
     for (;;) {

@@ -4,10 +4,10 @@
 #pragma once
 
 #include "imaging/color.h"
+#include "imaging/error.h"
 
 #include <exception>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace orvanta {
@@ -54,11 +54,6 @@ struct ColorDialog {
     std::string title;
     TColor color = 0;
 };
-
-// The error box's text: a "." is appended when the text is not empty and its
-// last character sorts after "." (so after a letter, a digit or "?", not
-// after ".", "!", ")" or a space).
-std::string errorBoxText(std::string_view message);
 
 class Prompts {
 public:

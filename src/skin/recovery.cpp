@@ -3,6 +3,7 @@
 #include "imaging/error.h"
 #include "imaging/file_io.h"
 #include "skin/skin_document.h"
+#include "skin/skin_file.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,7 @@
 #include "skin/region_io.h"
 
 #include "imaging/pixel_ops.h"
+#include "skin/prompts.h"
 
 namespace orvanta {
 

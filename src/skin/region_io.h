@@ -7,6 +7,9 @@
 
 namespace orvanta {
 
+struct FileDialog;
+class Prompts;
+
 // The import's drawing: a picture larger than the region is refused with the
 // region's size message before any pixel is drawn; one that fits is drawn
 // into the skin at the region's top-left pixel.

@@ -1,9 +1,9 @@
 #include "skin/skin_document.h"
 
-#include "imaging/bmp.h"
 #include "imaging/error.h"
 #include "imaging/filters.h"
 #include "skin/region_io.h"
+#include "skin/skin_file.h"
 #include "skin/templates.h"
 
 #include <algorithm>
@@ -28,15 +28,6 @@ std::string statusText(const SkinDocument& document)
     return "Name: " + document.DisplayName;
 }
 
-TBitmap BlankSkin(TColor color, PixelFormat format)
-{
-    TBitmap skin(SkinSize, SkinSize, format);
-    for (int x = 0; x < SkinSize; ++x)
-        for (int y = 0; y < SkinSize; ++y)
-            skin.SetPixels(x, y, color);
-    return skin;
-}
-
 std::vector<std::string> pointerReadouts(const TBitmap& skin, int x, int y)
 {
     std::string regions;
@@ -55,35 +46,6 @@ std::vector<std::string> pointerReadouts(const TBitmap& skin, int x, int y)
     if (!regions.empty())
         forms.insert(forms.begin(), regions + "  " + forms.front());
     return forms;
-}
-
-void checkSkinSize(int width, int height)
-{
-    // A picture too small on one side and too big on the other is reported
-    // as too small.
-    if (width < SkinSize && height < SkinSize)
-        throw Error("Image is too small. Image must be 256 x 256.");
-    if (width < SkinSize)
-        throw Error("Width is too small. Width must be 256.");
-    if (height < SkinSize)
-        throw Error("Height is too small. Height must be 256.");
-    if (width > SkinSize && height > SkinSize)
-        throw Error("Image is too big. Image must be 256 x 256.");
-    if (width > SkinSize)
-        throw Error("Width is too big. Width must be 256.");
-    if (height > SkinSize)
-        throw Error("Height is too big. Height must be 256.");
-}
-
-TBitmap loadSkin(const std::filesystem::path& path)
-{
-    const BmpInfo declared = readBmpInfo(path);
-    checkSkinSize(declared.width, declared.height);
-    TBitmap skin;
-    skin.LoadFromFile(path);
-    // Again: the file may have changed since its header was read.
-    checkSkinSize(skin.Width(), skin.Height());
-    return skin;
 }
 
 SkinEditor::SkinEditor(Prompts& prompts, std::filesystem::path templatesDir, std::size_t historyBytes)
@@ -158,7 +120,7 @@ void SkinEditor::newSkin()
     const DocumentState before = m_state;
     SkinPatch patch = SkinPatch::whole(m_skin);
     m_state.document.DisplayName = "Untitled.bmp";
-    m_skin = BlankSkin(RGB(0, 0, 0), PixelFormat::Bit24);
+    m_skin = blankSkin(RGB(0, 0, 0), PixelFormat::Bit24);
     m_state.document.SkinLoaded = true;
     record("New Skin", std::move(patch), before, true);
     startDocument({}, true); // nothing on it to lose yet

@@ -20,9 +20,6 @@ namespace orvanta {
 // "Name: " followed by the document's name, for the status bar.
 std::string statusText(const SkinDocument& document);
 
-// A 256 x 256 skin in the format, every pixel the colour.
-TBitmap BlankSkin(TColor color, PixelFormat format);
-
 // What the status bar says of the skin pixel under the pointer: the
 // region(s) holding it, its position and its colour, "Face  12, 40  #A0522D"
 // ("Face, Shirt  ..." where they overlap, the position alone in a gap), then
@@ -30,16 +27,6 @@ TBitmap BlankSkin(TColor color, PixelFormat format);
 // the region names, then the colour alone. The colour matters most, then
 // the position.
 std::vector<std::string> pointerReadouts(const TBitmap& skin, int x, int y);
-
-// A skin must be exactly 256 x 256; throws Error with the first message that
-// applies (small before big, both sides before one).
-void checkSkinSize(int width, int height);
-
-// Reads a skin as Open Skin does: the file's picture in its own format,
-// refused with the loader's or checkSkinSize's message. The size is checked
-// from the header before any pixel is decoded, so a small file that
-// declares a huge picture costs nothing.
-TBitmap loadSkin(const std::filesystem::path& path);
 
 // The skin, its document and the main window's dialogs, with every command
 // that works on them and the history of the skin. Every command that changes

@@ -45,17 +45,20 @@ void checkOverlaySize(int width, int height)
 
 std::optional<ColorList> enumerateColors(const TBitmap& picture, int notation, int style)
 {
+    ColorNotation chosen{};
     switch (notation) {
     case 0:
-        if (style == 0 || style == 1)
-            return ListColors(picture, static_cast<HexStyle>(style)).HexList;
-        return std::nullopt;
-    case 1: return ListColors(picture, 0).NumberList;
-    case 2: return ListColors(picture, 0).HtmlList;
-    case 3: return ListColors(picture, 0).RgbList;
-    case 4: return ListDistinctColors(picture);
+        if (style != 0 && style != 1)
+            return std::nullopt;
+        chosen = style == 0 ? ColorNotation::HexPrefix : ColorNotation::HexDollar;
+        break;
+    case 1: chosen = ColorNotation::Number; break;
+    case 2: chosen = ColorNotation::Html; break;
+    case 3: chosen = ColorNotation::Rgb; break;
+    case 4: chosen = ColorNotation::Counted; break;
     default: return std::nullopt;
     }
+    return colorList(picture, chosen);
 }
 
 std::string enumerateCaption(std::size_t entries)

@@ -33,8 +33,8 @@ void checkOverlaySize(int width, int height);
 // The list Enumerate shows for the chosen notation (0 "Hex", 1 "Numbers",
 // 2 "HTML", 3 "RGB", 4 "Distinct") and Hex style (0 "Microsoft", 1
 // "Borland"), -1 meaning nothing chosen; none when the choice names no list.
-// The first four list every pixel; "Distinct" lists each colour once with its
-// pixel count (ListDistinctColors).
+// Otherwise colorList's list in the choice's notation: Hex with Microsoft's
+// style is HexPrefix, with Borland's HexDollar, and "Distinct" is Counted.
 std::optional<ColorList> enumerateColors(const TBitmap& picture, int notation, int style);
 // The caption after Enumerate: the number of entries, one per pixel, or one
 // per colour for "Distinct".

@@ -5,7 +5,7 @@
 #include "imaging/bmp.h"
 #include "run_program.h"
 #include "skin/layout.h"
-#include "skin/skin_document.h"
+#include "skin/skin_file.h"
 #include "temp_dir.h"
 #include "test_pictures.h"
 

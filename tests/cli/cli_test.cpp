@@ -170,7 +170,7 @@ TEST_F(Cli, ColorsListsWhatTheWorkshopLists)
 TEST_F(Cli, InfoDescribesEachSkinInTextOrJson)
 {
     threeSkins();
-    TBitmap gray = BlankSkin(RGB(10, 20, 30), PixelFormat::Bit8);
+    TBitmap gray = blankSkin(RGB(10, 20, 30), PixelFormat::Bit8);
     gray.SaveToFile(m_dir / "one \"colour\".bmp");
     const auto colours = [&](const char* name) { return std::to_string(CountColors(loadSkin(m_dir / name)).size()); };
 
@@ -205,9 +205,9 @@ TEST_F(Cli, NewMakesTheEditorsBlankSkin)
 {
     const Ran ran = cli({"new", "-o", "blank.bmp", "--color", "#A0522D", "--format", "8"});
     EXPECT_EQ(ran.status, 0) << ran.err;
-    EXPECT_EQ(readFile(m_dir / "blank.bmp"), bytesOf(BlankSkin(RGB(0xA0, 0x52, 0x2D), PixelFormat::Bit8)));
+    EXPECT_EQ(readFile(m_dir / "blank.bmp"), bytesOf(blankSkin(RGB(0xA0, 0x52, 0x2D), PixelFormat::Bit8)));
     EXPECT_EQ(cli({"new", "-o", "black.bmp"}).status, 0);
-    EXPECT_EQ(readFile(m_dir / "black.bmp"), bytesOf(BlankSkin(0, PixelFormat::Bit24)));
+    EXPECT_EQ(readFile(m_dir / "black.bmp"), bytesOf(blankSkin(0, PixelFormat::Bit24)));
 
     const std::string before = readFile(m_dir / "blank.bmp");
     const Ran again = cli({"new", "-o", "blank.bmp"});
@@ -215,7 +215,7 @@ TEST_F(Cli, NewMakesTheEditorsBlankSkin)
     EXPECT_EQ(again.err, "orvanta-cli: blank.bmp: \"blank.bmp\" exists; --force replaces it.\n");
     EXPECT_EQ(readFile(m_dir / "blank.bmp"), before);
     EXPECT_EQ(cli({"new", "-o", "blank.bmp", "--force", "--format", "32"}).status, 0);
-    EXPECT_EQ(readFile(m_dir / "blank.bmp"), bytesOf(BlankSkin(0, PixelFormat::Bit32)));
+    EXPECT_EQ(readFile(m_dir / "blank.bmp"), bytesOf(blankSkin(0, PixelFormat::Bit32)));
 }
 
 // A bad file in the middle of a batch: one line naming it with the editor's

@@ -264,6 +264,18 @@ TEST(ListDistinctColors, ListsWhatCountColorsCounts)
     EXPECT_TRUE(ListDistinctColors(TBitmap()).empty());
 }
 
+TEST(ColorListInANotation, MatchesListColorsAndListDistinctColors)
+{
+    const TBitmap b = fourColours();
+    const ColorLists lists = ListColors(b, 0);
+    EXPECT_EQ(entries(colorList(b, ColorNotation::Html)), entries(lists.HtmlList));
+    EXPECT_EQ(entries(colorList(b, ColorNotation::Rgb)), entries(lists.RgbList));
+    EXPECT_EQ(entries(colorList(b, ColorNotation::HexPrefix)), entries(lists.HexList));
+    EXPECT_EQ(entries(colorList(b, ColorNotation::HexDollar)), entries(ListColors(b, 1).HexList));
+    EXPECT_EQ(entries(colorList(b, ColorNotation::Number)), entries(lists.NumberList));
+    EXPECT_EQ(entries(colorList(b, ColorNotation::Counted)), entries(ListDistinctColors(b)));
+}
+
 TEST(ReplaceColor, ChangesExactMatchesOnly)
 {
     struct Case {

@@ -82,6 +82,13 @@ TEST(OffsetColors, NoOffsetCopiesThePicture)
     EXPECT_EQ(OffsetColors(src, 0, 0, 0, PixelFormat::Bit24), src);
 }
 
+TEST(ShiftColors, GivesA24BitShiftUnlessAllOffsetsAreZero)
+{
+    const TBitmap src = makePicture(3, 7, PixelFormat::Bit8);
+    EXPECT_EQ(shiftColors(src, 0, 0, 0), src);
+    EXPECT_EQ(shiftColors(src, 0, -1, 0), OffsetColors(src, 0, -1, 0, PixelFormat::Bit24));
+}
+
 TEST(Filters, EmptyPicturesStayEmpty)
 {
     const TBitmap empty;

@@ -1,6 +1,7 @@
 #include "imaging/bmp.h"
 #include "skin/region_io.h"
 #include "skin/skin_document.h"
+#include "skin/skin_file.h"
 #include "skin_test_support.h"
 #include "test_pictures.h"
 
@@ -89,7 +90,7 @@ TEST_P(RegionImportExport, ExportOfAn8BitSkinWritesItsPaletteAndIndices)
 TEST_P(RegionImportExport, ImportIntoAGrayed8BitSkinKeepsARedPictureRed)
 {
     const RegionCase& c = GetParam();
-    editor.setSkin(BlankSkin(RGB(0, 102, 204), PixelFormat::Bit8), "Test picture");
+    editor.setSkin(blankSkin(RGB(0, 102, 204), PixelFormat::Bit8), "Test picture");
     editor.grayScale();
     const TBitmap gray = editor.skin();
     const TBitmap picture = filled(c.width, c.height, Red);

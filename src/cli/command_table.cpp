@@ -1,0 +1,380 @@
+// The commands: each one's options, what it reads once, and its work on one
+// skin, then the table that names them.
+#include "cli/commands.h"
+
+#include "imaging/bmp.h"
+#include "imaging/color_list.h"
+#include "imaging/error.h"
+#include "imaging/filters.h"
+#include "skin/region_io.h"
+#include "skin/skin_file.h"
+#include "skin/templates.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <system_error>
+#include <tuple>
+
+namespace orvanta::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+// info
+
+// A text as a JSON string. Bytes that are no UTF-8 (a file name may hold
+// any) become U+FFFD, since JSON text is Unicode.
+std::string jsonString(std::string_view text)
+{
+    std::string out = "\"";
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+            ++i;
+        } else if (c < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", c);
+            out += escape;
+            ++i;
+        } else if (c < 0x80) {
+            out += static_cast<char>(c);
+            ++i;
+        } else {
+            // The length a well-formed sequence starting with c has, and the
+            // least code point it may encode (shorter forms are overlong).
+            const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+            std::uint32_t code = length == 4 ? c & 0x07u : length == 3 ? c & 0x0Fu : c & 0x1Fu;
+            bool valid = length != 0 && c < 0xF5 && i + length <= text.size();
+            for (std::size_t k = 1; valid && k < length; ++k) {
+                const auto next = static_cast<unsigned char>(text[i + k]);
+                valid = (next & 0xC0) == 0x80;
+                code = code << 6 | (next & 0x3Fu);
+            }
+            constexpr std::uint32_t Least[] = {0, 0, 0x80, 0x800, 0x10000};
+            valid = valid && code >= Least[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+            if (valid) {
+                out.append(text, i, length);
+                i += length;
+            } else {
+                out += "\\ufffd";
+                ++i;
+            }
+        }
+    }
+    return out + "\"";
+}
+
+void infoOptions(CLI::App& command, Request& request)
+{
+    command.add_flag("--json", request.json, "One JSON object a line");
+}
+
+void describe(const Job& job, SkinWork& s)
+{
+    const TBitmap& skin = s.skin;
+    const std::string format(pixelFormatName(skin.PixelFormat()));
+    // The file's own palette: the picture's is padded to the depth's size.
+    const auto palette = static_cast<std::size_t>(readBmpInfo(s.file).paletteEntries);
+    const std::size_t colors = CountColors(skin).size();
+    if (job.request().json)
+        s.result.text = "{\"file\":" + jsonString(s.file) + ",\"width\":" + std::to_string(skin.Width()) +
+                        ",\"height\":" + std::to_string(skin.Height()) + ",\"format\":\"" + format +
+                        "\",\"palette\":" + std::to_string(palette) + ",\"colors\":" + std::to_string(colors) + "}\n";
+    else
+        s.result.text = s.file + ": " + std::to_string(skin.Width()) + " x " + std::to_string(skin.Height()) + ", " +
+                        format + ", " + (palette == 0 ? "no palette" : "a palette of " + std::to_string(palette)) +
+                        ", " + std::to_string(colors) + (colors == 1 ? " colour\n" : " colours\n");
+}
+
+// export
+
+void exportOptions(CLI::App& command, Request& request)
+{
+    addRegionOption(command, request, true, "The region to export, or all");
+    command.add_option("-o,--output", request.folder, "The folder to write into")->type_name("DIR")->required();
+    command
+        .add_option("--name", request.namePattern,
+                    "The files' names under DIR: {skin} is the skin's name, {region} the region's caption, {part} "
+                    "its name as --region takes it; / makes folders")
+        ->type_name("PATTERN")
+        ->capture_default_str();
+    addWritingOptions(command, request);
+}
+
+void prepareExport(const Request& request, Shared& shared)
+{
+    shared.pattern.emplace(request.namePattern);
+    if (request.parts.size() > 1 && !shared.pattern->namesRegions())
+        throw Error("--name: \"" + request.namePattern + "\" gives every region the same name; use {region} or {part}");
+    shared.savesPerSkin = request.parts.size();
+}
+
+std::vector<fs::path> exportOutputs(const Job& job, const std::string& file)
+{
+    const std::string skin = skinName(file);
+    std::vector<fs::path> outputs;
+    for (BodyPart part : job.request().parts)
+        outputs.push_back(job.request().folder / job.shared().pattern->name(skin, part));
+    return outputs;
+}
+
+void makeFolder(const fs::path& folder)
+{
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec)
+        throw Error("Cannot create folder \"" + folder.string() + "\". " + ec.message());
+}
+
+void exportRegions(const Job& job, SkinWork& s)
+{
+    // The output folder exists; the folders a name makes below it are made
+    // once for each skin.
+    fs::path made = job.request().folder;
+    for (std::size_t i = 0; i < s.outputs.size(); ++i) {
+        if (s.outputs[i].empty())
+            continue;
+        const fs::path folder = s.outputs[i].parent_path();
+        if (folder != made && !job.request().dryRun)
+            makeFolder(folder);
+        made = folder;
+        job.stage(s.outputs[i], regionPicture(s.skin, job.request().parts[i]), s.result);
+    }
+}
+
+// import
+
+void importOptions(CLI::App& command, Request& request)
+{
+    addRegionOption(command, request, false, "The region to import into");
+    command.add_option("PICTURE", request.picture, "The BMP to draw")->required();
+}
+
+void prepareImport(const Request& request, Shared& shared)
+{
+    shared.picture.LoadFromFile(request.picture);
+    checkRegionSize(regionOf(request.parts.front()), shared.picture.Width(), shared.picture.Height());
+}
+
+void importInto(const Job& job, SkinWork& s)
+{
+    importPicture(s.skin, job.request().parts.front(), job.shared().picture);
+}
+
+// template
+
+void templateOptions(CLI::App& command, Request& request)
+{
+    addRegionOption(command, request, true, "The region whose template to paste, or all");
+    command.add_option("--templates", request.templates, "The folder of templates to paste")->type_name("DIR");
+}
+
+void prepareTemplates(const Request& request, Shared& shared)
+{
+    for (BodyPart part : request.parts)
+        shared.designs.emplace_back(part, loadTemplate(part, request.templates));
+}
+
+void pasteTemplates(const Job& job, SkinWork& s)
+{
+    for (const auto& [part, design] : job.shared().designs)
+        drawTemplate(s.skin, part, design);
+}
+
+// shift
+
+void shiftOptions(CLI::App& command, Request& request)
+{
+    for (auto [name, value, help] : {std::tuple{"R", &request.red, "The red offset"},
+                                     {"G", &request.green, "The green offset"},
+                                     {"B", &request.blue, "The blue offset"}})
+        command.add_option(name, *value, help)->required()->check(CLI::Range(-255, 255));
+}
+
+void shiftSkin(const Job& job, SkinWork& s)
+{
+    s.skin = shiftColors(s.skin, job.request().red, job.request().green, job.request().blue);
+}
+
+// replace
+
+void replaceOptions(CLI::App& command, Request& request)
+{
+    addColorOption(command, "OLD", request.oldColor, "The colour to replace")->required();
+    addColorOption(command, "NEW", request.newColor, "Its replacement")->required();
+}
+
+void replaceInSkin(const Job& job, SkinWork& s)
+{
+    ReplaceColor(s.skin, job.request().oldColor, job.request().newColor);
+}
+
+// colors
+
+// The Workshop's colour lists, by the names the command line gives them.
+const std::map<std::string, ColorNotation> Notations{
+    {"hex", ColorNotation::HexPrefix}, {"borland", ColorNotation::HexDollar}, {"html", ColorNotation::Html},
+    {"rgb", ColorNotation::Rgb},       {"number", ColorNotation::Number},     {"distinct", ColorNotation::Counted}};
+
+void colorsOptions(CLI::App& command, Request& request)
+{
+    command
+        .add_option_function<std::string>(
+            "--notation", [&request](const std::string& name) { request.notation = Notations.at(name); },
+            "The form of the entries")
+        ->check(CLI::IsMember(Notations))
+        ->default_str("hex");
+}
+
+void prepareColors(const Request& request, Shared& shared)
+{
+    const std::vector<std::string>& files = request.files;
+    shared.namesFiles = files.size() > 1 || std::find(files.begin(), files.end(), "-") != files.end();
+}
+
+void listColors(const Job& job, SkinWork& s)
+{
+    const ColorList list = colorList(s.skin, job.request().notation);
+    const std::string prefix = job.shared().namesFiles ? s.file + "\t" : "";
+    std::string& text = s.result.text;
+    text.reserve(list.size() * (prefix.size() + ColorList::MaxLength + 1));
+    char entry[ColorList::MaxLength];
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        text += prefix;
+        text.append(entry, list.write(i, entry));
+        text += '\n';
+    }
+}
+
+// new
+
+const std::map<int, PixelFormat> Formats{{8, PixelFormat::Bit8}, {24, PixelFormat::Bit24}, {32, PixelFormat::Bit32}};
+
+void newOptions(CLI::App& command, Request& request)
+{
+    command.add_option("-o,--output", request.newFile, "The file to write")->type_name("FILE")->required();
+    addColorOption(command, "--color", request.color, "Its colour, in any form replace takes")->default_str("#000000");
+    command
+        .add_option_function<int>(
+            "--format", [&request](int bits) { request.format = Formats.at(bits); }, "Bits per pixel")
+        ->check(CLI::IsMember(Formats))
+        ->default_str("24");
+    command.add_flag("-f,--force", request.force, "Replace the file if it exists");
+}
+
+// Writes the new skin that the request describes; in a dry run it only
+// checks, and gives what it would have written.
+std::string makeBlankSkin(const Request& request)
+{
+    std::error_code ec;
+    if (!request.force && fs::exists(fs::symlink_status(request.newFile, ec)))
+        throw Error("\"" + request.newFile.string() + "\" exists; --force replaces it");
+    if (request.dryRun) {
+        checkSaveTarget(request.newFile);
+        return "would write " + request.newFile.string() + "\n";
+    }
+    blankSkin(request.color, request.format).SaveToFile(request.newFile);
+    return {};
+}
+
+// One row a command, in the order the help lists them.
+const CommandRow Commands[] = {
+    {.name = "check",
+     .summary = "Check that each file is a skin the editor opens",
+     .details = "A skin is a BMP file that the editor reads, of 256 x 256 pixels. Each bad file gives one line on "
+                "standard error with the editor's message; standard output stays empty.",
+     .gives = Gives::Text},
+    {.name = "info",
+     .summary = "Print each skin's size, format, palette and colour count",
+     .details = "One line a skin, \"FILE: 256 x 256, Bit24, no palette, 1234 colours\", or with --json one JSON "
+                "object a line with the fields file, width, height, format, palette (its entries) and colors (the "
+                "distinct colours).",
+     .gives = Gives::Text,
+     .addOptions = infoOptions,
+     .work = describe},
+    {.name = "export",
+     .summary = "Write regions of each skin to files of their own",
+     .details = "Each region is written as the editor's Export writes it, the region's rectangle in the skin's "
+                "pixel format, to DIR/<skin>/<Region>.bmp: the skin's file name without its extension, and the "
+                "region's caption. --name gives another pattern under DIR. A name that would lead out of DIR (a "
+                "skin called ...bmp) is refused.",
+     .gives = Gives::Files,
+     .addOptions = exportOptions,
+     .prepare = prepareExport,
+     .outputsOf = exportOutputs,
+     .work = exportRegions},
+    {.name = "import",
+     .summary = "Draw a picture into one region of each skin",
+     .details = "The picture is read once; as the editor's Import, it may be at most the region's size, and it is "
+                "drawn with its top-left pixel on the region's.",
+     .gives = Gives::Skins,
+     .addOptions = importOptions,
+     .prepare = prepareImport,
+     .work = importInto},
+    {.name = "template",
+     .summary = "Paste templates into each skin",
+     .details = "Pastes the " + std::string(TemplateName) +
+                " template of the region, or with all of every region in turn, at the region's top-left pixel, as "
+                "the editor does. The templates are read once, from the Templates folder beside the program or "
+                "from the --templates folder, which holds <Region>/" +
+                std::string(TemplateName) + ".bmp for each region's caption.",
+     .gives = Gives::Skins,
+     .addOptions = templateOptions,
+     .prepare = prepareTemplates,
+     .work = pasteTemplates},
+    {.name = "gray",
+     .summary = "Make each skin gray (Gray Scale)",
+     .details = "Each pixel takes its gray level, in the skin's own pixel format.",
+     .gives = Gives::Skins,
+     .work = [](const Job&, SkinWork& s) { s.skin = GrayScale(s.skin); }},
+    {.name = "negative",
+     .summary = "Invert each skin's colours (Negative)",
+     .details = "Each channel c becomes 255 - c, in the skin's own pixel format.",
+     .gives = Gives::Skins,
+     .work = [](const Job&, SkinWork& s) { s.skin = Negative(s.skin); }},
+    {.name = "shift",
+     .summary = "Shift each skin's red, green and blue (Change Colors)",
+     .details = "Adds R, G and B to every pixel's channels, stopping at 0 and 255. As with Change Colors, the "
+                "result is a 24-bit skin unless all three are 0. A negative offset needs no quoting: shift -20 0 "
+                "10 ...",
+     .gives = Gives::Skins,
+     .addOptions = shiftOptions,
+     .work = shiftSkin},
+    {.name = "replace",
+     .summary = "Replace one exact colour in each skin (Replace Colors)",
+     .details = "Every pixel of exactly the colour OLD becomes NEW. A colour is written #RRGGBB, 0x00BBGGRR, "
+                "$00BBGGRR, r,g,b or as a number: any form colors lists.",
+     .gives = Gives::Skins,
+     .addOptions = replaceOptions,
+     .work = replaceInSkin},
+    {.name = "colors",
+     .summary = "List the colours of each skin (the Workshop's lists)",
+     .details = "One entry a line: every pixel, column by column, in the chosen form (hex 0x00BBGGRR, borland "
+                "$00BBGGRR, html #RRGGBB, rgb \"r, g, b\", number), or with distinct each colour once as "
+                "\"#RRGGBB  1,234 px\", most frequent first. With more than one FILE, or -, each line starts with "
+                "the file's name and a tab.",
+     .gives = Gives::Text,
+     .addOptions = colorsOptions,
+     .prepare = prepareColors,
+     .work = listColors},
+    {.name = "new",
+     .summary = "Make a blank skin of one colour",
+     .details = "Writes a 256 x 256 skin, every pixel the colour, as the editor's New Skin does.",
+     .gives = Gives::Once,
+     .addOptions = newOptions,
+     .once = makeBlankSkin},
+};
+
+} // namespace
+
+std::span<const CommandRow> commandTable()
+{
+    return Commands;
+}
+
+} // namespace orvanta::cli

@@ -1,0 +1,13 @@
+#include "imaging/error.h"
+
+namespace orvanta {
+
+std::string errorBoxText(std::string_view message)
+{
+    std::string text(message);
+    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.')
+        text += '.';
+    return text;
+}
+
+} // namespace orvanta
