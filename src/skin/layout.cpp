@@ -68,17 +68,28 @@ std::vector<BodyPart> regionsAt(int x, int y)
 
 void checkRegionSize(const BodyPartRegion& region, int width, int height)
 {
-    // Every region's messages follow one pattern, "Pants's" included.
-    const std::string caption(region.caption);
     const bool wide = width > region.width;
     const bool high = height > region.height;
-    if (wide && high)
-        throw Error(caption + " image is too big. Image must be " + std::to_string(region.width) + " x " +
-                    std::to_string(region.height) + ".");
-    if (wide)
-        throw Error(caption + "'s width is too big. Width must be " + std::to_string(region.width) + ".");
-    if (high)
-        throw Error(caption + "'s height is too big. Height must be " + std::to_string(region.height) + ".");
+    if (!wide && !high)
+        return;
+    // Every region's messages follow one pattern, "Pants's" included.
+    const std::string caption(region.caption);
+    refuseSides(wide, high,
+                caption + " image is too big. Image must be " + std::to_string(region.width) + " x " +
+                    std::to_string(region.height) + ".",
+                caption + "'s width is too big. Width must be " + std::to_string(region.width) + ".",
+                caption + "'s height is too big. Height must be " + std::to_string(region.height) + ".");
+}
+
+void refuseSides(bool widthWrong, bool heightWrong, std::string_view both, std::string_view width,
+                 std::string_view height)
+{
+    if (widthWrong && heightWrong)
+        throw Error(std::string(both));
+    if (widthWrong)
+        throw Error(std::string(width));
+    if (heightWrong)
+        throw Error(std::string(height));
 }
 
 } // namespace orvanta

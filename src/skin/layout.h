@@ -45,6 +45,12 @@ std::string bodyPartKey(BodyPart part);
 // order: none in the four gaps, Face and Shirt where they overlap.
 std::vector<BodyPart> regionsAt(int x, int y);
 
+// The rule every size check follows: where a picture's sides are wrong,
+// throws Error with the message for both when both are, else the width's,
+// else the height's; nothing when both are right.
+void refuseSides(bool widthWrong, bool heightWrong, std::string_view both, std::string_view width,
+                 std::string_view height);
+
 // The import's size check, in its order: wider and higher, wider, higher.
 // Throws Error with the region's message; a picture exactly the region's size
 // or smaller passes.

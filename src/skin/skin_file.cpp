@@ -19,18 +19,10 @@ void checkSkinSize(int width, int height)
 {
     // A picture too small on one side and too big on the other is reported
     // as too small.
-    if (width < SkinSize && height < SkinSize)
-        throw Error("Image is too small. Image must be 256 x 256.");
-    if (width < SkinSize)
-        throw Error("Width is too small. Width must be 256.");
-    if (height < SkinSize)
-        throw Error("Height is too small. Height must be 256.");
-    if (width > SkinSize && height > SkinSize)
-        throw Error("Image is too big. Image must be 256 x 256.");
-    if (width > SkinSize)
-        throw Error("Width is too big. Width must be 256.");
-    if (height > SkinSize)
-        throw Error("Height is too big. Height must be 256.");
+    refuseSides(width < SkinSize, height < SkinSize, "Image is too small. Image must be 256 x 256.",
+                "Width is too small. Width must be 256.", "Height is too small. Height must be 256.");
+    refuseSides(width > SkinSize, height > SkinSize, "Image is too big. Image must be 256 x 256.",
+                "Width is too big. Width must be 256.", "Height is too big. Height must be 256.");
 }
 
 TBitmap loadSkin(const std::filesystem::path& path)

@@ -2,6 +2,7 @@
 
 #include "imaging/error.h"
 #include "imaging/pixel_ops.h"
+#include "skin/layout.h"
 
 #include <cstdio>
 #include <utility>
@@ -35,12 +36,9 @@ InspectorTexts inspect(const TBitmap& picture, int x, int y)
 
 void checkOverlaySize(int width, int height)
 {
-    if (width > MaxOverlaySide && height > MaxOverlaySide)
-        throw Error("The image is too big. Image must be maximum 256 x 256.");
-    if (width > MaxOverlaySide)
-        throw Error("Images width is too big. Width must be maximum 256.");
-    if (height > MaxOverlaySide)
-        throw Error("Images height is too big. Height must be maximum 256.");
+    refuseSides(
+        width > MaxOverlaySide, height > MaxOverlaySide, "The image is too big. Image must be maximum 256 x 256.",
+        "Images width is too big. Width must be maximum 256.", "Images height is too big. Height must be maximum 256.");
 }
 
 std::optional<ColorList> enumerateColors(const TBitmap& picture, int notation, int style)
