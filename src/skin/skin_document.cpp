@@ -193,8 +193,7 @@ void SkinEditor::importRegionPicture(BodyPart part, const TBitmap& picture)
                  [&] { importPicture(m_skin, part, picture); });
 }
 
-void SkinEditor::changeRegion(BodyPart part, int width, int height, std::string step,
-                              const std::function<void()>& draw)
+void SkinEditor::changeRegion(BodyPart part, int width, int height, std::string step, const std::function<void()>& draw)
 {
     const BodyPartRegion& region = regionOf(part);
     const DocumentState before = m_state;
@@ -251,6 +250,111 @@ void SkinEditor::grayScale()
 void SkinEditor::negative()
 {
     setSkin(orvanta::Negative(m_skin), "Negative");
+}
+
+PixelRect SkinEditor::beginPaint(PaintTool tool, Pixel at, const PaintStyle& style)
+{
+    if (!m_state.document.SkinLoaded || m_paint)
+        return {};
+    m_paint = PaintStroke{tool, style, at, at, m_skin, m_state, {}, {}};
+    const PaintArea area(at, style.keepInside, style.mirror);
+    PixelRect changed;
+    switch (tool) {
+    case PaintTool::Pencil: {
+        Stroke stroke(m_skin, area, style.color, style.brushSize);
+        stroke.paintBrush(at);
+        m_paintedNearest = stroke.nearestOnly();
+        changed = stroke.changed();
+        break;
+    }
+    case PaintTool::Line:
+    case PaintTool::Rectangle: changed = showShape(at); break;
+    case PaintTool::Fill: {
+        Stroke stroke(m_skin, area, style.color);
+        stroke.fill(at, style.filled);
+        m_paintedNearest = stroke.nearestOnly();
+        changed = stroke.changed();
+        m_paint->changed = changed;
+        endPaint();
+        return changed;
+    }
+    }
+    m_paint->changed.add(changed);
+    return changed;
+}
+
+PixelRect SkinEditor::showShape(Pixel to)
+{
+    PaintStroke& paint = *m_paint;
+    // The shape shown before goes first, its pixels as they were; the
+    // palette keeps the stroke's colour.
+    PixelRect changed = paint.shape;
+    for (int y = paint.shape.top; y < paint.shape.bottom; ++y)
+        std::copy_n(paint.before.scanLine(y) + static_cast<std::size_t>(paint.shape.left) * m_skin.bytesPerPixel(),
+                    static_cast<std::size_t>(paint.shape.width()) * m_skin.bytesPerPixel(),
+                    m_skin.scanLine(y) + static_cast<std::size_t>(paint.shape.left) * m_skin.bytesPerPixel());
+    Stroke stroke(m_skin, PaintArea(paint.start, paint.style.keepInside, paint.style.mirror), paint.style.color);
+    if (paint.tool == PaintTool::Line)
+        stroke.paintLine(paint.start, to);
+    else
+        stroke.paintRectangle(paint.start, to, paint.style.filled);
+    m_paintedNearest = stroke.nearestOnly();
+    paint.shape = stroke.changed();
+    changed.add(paint.shape);
+    return changed;
+}
+
+PixelRect SkinEditor::paintTo(Pixel at)
+{
+    if (!m_paint || at == m_paint->last)
+        return {};
+    PixelRect changed;
+    if (m_paint->tool == PaintTool::Pencil) {
+        const PaintStyle& style = m_paint->style;
+        Stroke stroke(m_skin, PaintArea(m_paint->start, style.keepInside, style.mirror), style.color, style.brushSize);
+        stroke.paintLine(m_paint->last, at);
+        changed = stroke.changed();
+    } else {
+        changed = showShape(at);
+    }
+    m_paint->last = at;
+    m_paint->changed.add(changed);
+    return changed;
+}
+
+void SkinEditor::endPaint()
+{
+    if (!m_paint)
+        return;
+    PaintStroke paint = std::move(*m_paint);
+    m_paint.reset();
+    static constexpr const char* Names[] = {"Pencil", "Line", "Rectangle", "Fill"};
+    const PixelRect& r = paint.changed;
+    // A stroke that changed no pixel leaves no step, and no palette entry
+    // taken for a colour it never left.
+    bool differs = false;
+    std::vector<TColor> now(static_cast<std::size_t>(std::max(r.width(), 0))), then(now.size());
+    for (int y = r.top; y < r.bottom && !differs; ++y) {
+        m_skin.readRow(y, r.left, r.width(), now.data());
+        paint.before.readRow(y, r.left, r.width(), then.data());
+        differs = now != then;
+    }
+    if (!differs) {
+        m_skin = std::move(paint.before);
+        return;
+    }
+    record(Names[static_cast<int>(paint.tool)], SkinPatch::area(paint.before, r.left, r.top, r.width(), r.height()),
+           paint.stateBefore);
+}
+
+PixelRect SkinEditor::cancelPaint()
+{
+    if (!m_paint)
+        return {};
+    const PixelRect changed = m_paint->changed;
+    m_skin = std::move(m_paint->before);
+    m_paint.reset();
+    return changed;
 }
 
 void SkinEditor::restore(TBitmap skin)

@@ -6,12 +6,14 @@
 #include "skin/document_state.h"
 #include "skin/history.h"
 #include "skin/layout.h"
+#include "skin/painting.h"
 #include "skin/prompts.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,6 +105,35 @@ public:
     void grayScale();
     void negative();
 
+    // Painting, a stroke at a time: from the press of a button (beginPaint)
+    // over the moves (paintTo) to its release (endPaint), or Escape
+    // (cancelPaint). Each gives the skin rectangle whose pixels changed, for
+    // the window to show again. A stroke that changed a pixel is one step,
+    // "Pencil", "Line", "Rectangle" or "Fill", keeping only the rectangle it
+    // changed; one that changed none is no step.
+    enum class PaintTool { Pencil, Line, Rectangle, Fill };
+    struct PaintStyle {
+        TColor color = 0;
+        int brushSize = 1;      // the pencil's square, 1 to 4 pixels a side
+        bool keepInside = true; // within the region(s) where the stroke starts
+        bool mirror = false;    // across the centre of that region too
+        bool filled = false;    // a filled rectangle; a fill of every pixel of the colour
+    };
+    // The pencil paints at the pixel at once; a line or a rectangle is shown
+    // from it; a fill is done and recorded at once, and is no stroke that
+    // goes on. Nothing happens while there is no skin.
+    PixelRect beginPaint(PaintTool tool, Pixel at, const PaintStyle& style);
+    // The pencil paints on, joined to where it was, so a fast move leaves no
+    // gap; a line or a rectangle is shown to the pixel instead.
+    PixelRect paintTo(Pixel at);
+    void endPaint();
+    // The stroke's pixels and palette come back as they were.
+    PixelRect cancelPaint();
+    bool painting() const { return m_paint.has_value(); }
+    // The last stroke's colour was missing from the palette, with no entry
+    // free: the nearest colour was painted.
+    bool paintedNearest() const { return m_paintedNearest; }
+
     // A skin kept from a run that ended abnormally comes back as a modified,
     // untitled document.
     void restore(TBitmap skin);
@@ -134,6 +165,24 @@ private:
     // that throws before it changes a pixel records nothing.
     void changeRegion(BodyPart part, int width, int height, std::string step, const std::function<void()>& draw);
     bool open(const std::string& path);
+    // The line or the rectangle from the stroke's start to the pixel, in
+    // place of the one shown before.
+    PixelRect showShape(Pixel to);
+
+    // The stroke being painted: the skin as it was, where it started and
+    // the rectangle it has changed so far.
+    struct PaintStroke {
+        PaintTool tool;
+        PaintStyle style;
+        Pixel start;
+        Pixel last;
+        TBitmap before;
+        DocumentState stateBefore;
+        PixelRect changed;
+        PixelRect shape; // the line or rectangle shown now
+    };
+    std::optional<PaintStroke> m_paint;
+    bool m_paintedNearest = false;
 
     // The file each document belongs to, if any, and the name it goes by.
     struct DocumentFile {

@@ -1,0 +1,251 @@
+#include "skin/painting.h"
+#include "skin_test_support.h"
+#include "test_pictures.h"
+
+#include <algorithm>
+#include <set>
+
+namespace orvanta {
+
+// Found by the tests' messages beside Pixel.
+void PrintTo(const Pixel& p, std::ostream* os)
+{
+    *os << "(" << p.x << ", " << p.y << ")";
+}
+
+namespace test {
+namespace {
+
+constexpr TColor Red = RGB(255, 0, 0);
+constexpr TColor Blue = RGB(0, 0, 255);
+constexpr TColor Odd = RGB(1, 2, 3); // in no default palette
+
+// A line has no gap and no pixel twice, whichever way it runs.
+class Line : public ::testing::TestWithParam<std::pair<Pixel, Pixel>> {};
+
+TEST_P(Line, RunsFromEndToEndWithoutGapsOrDoubles)
+{
+    const auto [a, b] = GetParam();
+    const std::vector<Pixel> line = linePixels(a, b);
+    const int steps = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
+    ASSERT_EQ(line.size(), static_cast<std::size_t>(steps) + 1);
+    EXPECT_EQ(line.front(), a);
+    EXPECT_EQ(line.back(), b);
+    const bool alongX = std::abs(b.x - a.x) >= std::abs(b.y - a.y);
+    for (std::size_t i = 1; i < line.size(); ++i) {
+        const int dx = std::abs(line[i].x - line[i - 1].x), dy = std::abs(line[i].y - line[i - 1].y);
+        EXPECT_EQ(alongX ? dx : dy, 1) << "step " << i;
+        EXPECT_LE(alongX ? dy : dx, 1) << "step " << i;
+    }
+    std::vector<Pixel> back = linePixels(b, a);
+    std::reverse(back.begin(), back.end());
+    EXPECT_EQ(back, line) << "the other way round gives other pixels";
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, Line,
+                         ::testing::Values(std::pair{Pixel{3, 3}, Pixel{3, 3}}, std::pair{Pixel{0, 0}, Pixel{5, 0}},
+                                           std::pair{Pixel{0, 0}, Pixel{0, -4}}, std::pair{Pixel{2, 3}, Pixel{9, 5}},
+                                           std::pair{Pixel{9, 5}, Pixel{2, 3}}, std::pair{Pixel{0, 0}, Pixel{3, 7}},
+                                           std::pair{Pixel{5, 5}, Pixel{-3, 1}}, std::pair{Pixel{0, 0}, Pixel{6, 6}},
+                                           std::pair{Pixel{10, 0}, Pixel{0, 255}}),
+                         [](const auto& p) { return "Case" + std::to_string(p.index); });
+
+TEST(Line, RoundsHalvesUp)
+{
+    EXPECT_EQ(linePixels({0, 0}, {4, 2}), (std::vector<Pixel>{{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}}));
+}
+
+TEST(Rectangle, IsItsOutlineOrAllOfItEachPixelOnce)
+{
+    const struct {
+        Pixel a, b;
+        bool filled;
+        std::size_t pixels;
+    } cases[] = {
+        {{1, 1}, {4, 3}, false, 10}, {{4, 3}, {1, 1}, false, 10}, {{1, 1}, {4, 3}, true, 12},
+        {{2, 2}, {2, 2}, false, 1},  {{0, 5}, {3, 5}, false, 4},  {{0, 0}, {2, 2}, false, 8},
+    };
+    for (const auto& c : cases) {
+        const std::vector<Pixel> pixels = rectanglePixels(c.a, c.b, c.filled);
+        EXPECT_EQ(pixels.size(), c.pixels);
+        std::set<std::pair<int, int>> distinct;
+        for (Pixel p : pixels) {
+            distinct.insert({p.x, p.y});
+            EXPECT_TRUE(p.x >= std::min(c.a.x, c.b.x) && p.x <= std::max(c.a.x, c.b.x));
+            EXPECT_TRUE(p.y >= std::min(c.a.y, c.b.y) && p.y <= std::max(c.a.y, c.b.y));
+        }
+        EXPECT_EQ(distinct.size(), pixels.size());
+    }
+    // The outline of a 3 x 3 square leaves its centre.
+    const std::vector<Pixel> outline = rectanglePixels({0, 0}, {2, 2}, false);
+    EXPECT_EQ(std::count(outline.begin(), outline.end(), Pixel{1, 1}), 0);
+}
+
+TEST(Brush, IsASquareCentredOnThePixel)
+{
+    EXPECT_EQ(brushSquare({10, 10}, 1), (PixelRect{10, 10, 11, 11}));
+    EXPECT_EQ(brushSquare({10, 10}, 2), (PixelRect{10, 10, 12, 12}));
+    EXPECT_EQ(brushSquare({10, 10}, 3), (PixelRect{9, 9, 12, 12}));
+    EXPECT_EQ(brushSquare({10, 10}, 4), (PixelRect{9, 9, 13, 13}));
+}
+
+// Where a stroke may paint, by where it starts.
+TEST(PaintArea, IsTheRegionsHoldingTheStartOrTheWholeSkin)
+{
+    const PaintArea hand({60, 60}, true, false);
+    EXPECT_EQ(hand.bounds(), (PixelRect{56, 51, 94, 84}));
+    EXPECT_TRUE(hand.contains({56, 51}));
+    EXPECT_TRUE(hand.contains({93, 83}));
+    EXPECT_FALSE(hand.contains({55, 51}));
+    EXPECT_FALSE(hand.contains({94, 51}));
+    EXPECT_FALSE(hand.contains({60, 84}));
+
+    // Face and Shirt overlap at (150, 150): the union of both.
+    const PaintArea overlap({150, 150}, true, false);
+    EXPECT_TRUE(overlap.contains({250, 10}));   // Face only
+    EXPECT_TRUE(overlap.contains({90, 250}));   // Shirt only
+    EXPECT_FALSE(overlap.contains({50, 150}));  // Pants
+    EXPECT_FALSE(overlap.contains({200, 200})); // neither
+
+    // Started in a gap, or not kept inside: anywhere.
+    for (const PaintArea& anywhere : {PaintArea({10, 78}, true, false), PaintArea({60, 60}, false, false)}) {
+        EXPECT_TRUE(anywhere.contains({0, 0}));
+        EXPECT_TRUE(anywhere.contains({255, 255}));
+        EXPECT_FALSE(anywhere.contains({256, 0}));
+        EXPECT_FALSE(anywhere.contains({0, -1}));
+    }
+}
+
+TEST(PaintArea, MirrorsAcrossTheCentreOfTheRegionWhereTheStrokeStarted)
+{
+    const PaintArea hand({60, 60}, true, true); // Hand: columns 56 .. 93
+    EXPECT_EQ(hand.mirrorOf({56, 60}), (Pixel{93, 60}));
+    EXPECT_EQ(hand.mirrorOf({74, 70}), (Pixel{75, 70}));
+    const PaintArea face({150, 150}, true, true); // Face first: columns 128 .. 255
+    EXPECT_EQ(face.mirrorOf({128, 3}), (Pixel{255, 3}));
+    const PaintArea gap({10, 78}, true, true); // the skin's centre
+    EXPECT_EQ(gap.mirrorOf({0, 9}), (Pixel{255, 9}));
+    EXPECT_EQ(PaintArea({60, 60}, true, false).mirrorOf({60, 60}), std::nullopt);
+}
+
+// What a stroke changes, read back from the skin.
+std::vector<Pixel> pixelsOf(const TBitmap& skin, TColor color)
+{
+    std::vector<Pixel> found;
+    for (int y = 0; y < skin.Height(); ++y)
+        for (int x = 0; x < skin.Width(); ++x)
+            if (skin.Pixels(x, y) == color)
+                found.push_back({x, y});
+    return found;
+}
+
+TEST(Stroke, PaintsOnlyInsideItsAreaAndKeepsWhatItChanged)
+{
+    TBitmap skin = filled(SkinSize, SkinSize, 0);
+    Stroke stroke(skin, PaintArea({60, 60}, true, false), Red, 3);
+    stroke.paintLine({60, 60}, {150, 60}); // out of the Hand to the right
+    const std::vector<Pixel> red = pixelsOf(skin, Red);
+    ASSERT_FALSE(red.empty());
+    for (Pixel p : red)
+        ASSERT_TRUE(PixelRect({56, 51, 94, 84}).contains(p)) << p.x << ", " << p.y;
+    EXPECT_EQ(red.size(), std::size_t{(93 - 59 + 1) * 3}); // columns 59 .. 93, rows 59 .. 61
+    EXPECT_EQ(stroke.changed(), (PixelRect{59, 59, 94, 62}));
+}
+
+TEST(Stroke, MirrorsEveryPixelItPaints)
+{
+    TBitmap skin = filled(SkinSize, SkinSize, 0);
+    Stroke stroke(skin, PaintArea({57, 60}, true, true), Red);
+    stroke.paintPixel({57, 60});
+    stroke.paintPixel({74, 61}); // next to the centre line: its image is beside it
+    EXPECT_EQ(pixelsOf(skin, Red), (std::vector<Pixel>{{57, 60}, {92, 60}, {74, 61}, {75, 61}}));
+    EXPECT_EQ(stroke.changed(), (PixelRect{57, 60, 93, 62}));
+}
+
+// A Hand of two colours split by a blue column, in a skin of the first
+// colour everywhere else too.
+TBitmap splitHand(PixelFormat format)
+{
+    TBitmap skin = filled(SkinSize, SkinSize, 0, format);
+    for (int y = 51; y < 84; ++y)
+        skin.SetPixels(70, y, Blue);
+    return skin;
+}
+
+TEST(Fill, StopsAtOtherColoursAndAtTheRegionsEdge)
+{
+    for (const PixelFormat format : {PixelFormat::Bit24, PixelFormat::Bit8}) {
+        SCOPED_TRACE(formatName(format));
+        TBitmap skin = splitHand(format);
+        Stroke fill(skin, PaintArea({60, 60}, true, false), Red);
+        fill.fill({60, 60}, false);
+        const std::vector<Pixel> red = pixelsOf(skin, Red);
+        EXPECT_EQ(red.size(), std::size_t{(70 - 56) * 33}); // columns 56 .. 69 of the Hand
+        EXPECT_EQ(fill.changed(), (PixelRect{56, 51, 70, 84}));
+        EXPECT_EQ(skin.Pixels(55, 60), TColor{0}) << "spilled out of the Hand";
+        EXPECT_EQ(skin.Pixels(71, 60), TColor{0}) << "went past the blue column";
+
+        // With every pixel of the colour: both sides, still in the Hand.
+        TBitmap all = splitHand(format);
+        Stroke fillAll(all, PaintArea({60, 60}, true, false), Red);
+        fillAll.fill({60, 60}, true);
+        EXPECT_EQ(pixelsOf(all, Red).size(), std::size_t{(38 - 1) * 33});
+        EXPECT_EQ(all.Pixels(55, 60), TColor{0});
+        EXPECT_EQ(all.Pixels(70, 60), Blue);
+    }
+}
+
+TEST(Fill, OfAShapeThatWindsFillsAllOfIt)
+{
+    // A spiral wall in the Pants: the fill must follow the corridor round.
+    TBitmap skin = filled(SkinSize, SkinSize, 0);
+    const PixelRect pants{0, 85, 84, 256};
+    std::size_t wall = 0;
+    for (int y = pants.top; y < pants.bottom; ++y)
+        for (int x = pants.left; x < pants.right; ++x)
+            if ((y - pants.top) % 4 == 2 && (x % 80 != ((y - pants.top) / 4 % 2 ? 1 : 78))) {
+                skin.SetPixels(x, y, Blue);
+                ++wall;
+            }
+    Stroke fill(skin, PaintArea({40, 85}, true, false), Red);
+    fill.fill({40, 85}, false);
+    EXPECT_EQ(pixelsOf(skin, Red).size(), std::size_t{84 * 171} - wall);
+}
+
+TEST(Fill, WithAMirrorPaintsTheImagesToo)
+{
+    TBitmap skin = filled(SkinSize, SkinSize, 0);
+    for (int y = 51; y < 84; ++y)
+        skin.SetPixels(60, y, Blue); // a wall at column 60 of the Hand, whose image is 89
+    Stroke fill(skin, PaintArea({57, 60}, true, true), Red);
+    fill.fill({57, 60}, false);
+    EXPECT_EQ(pixelsOf(skin, Red).size(), std::size_t{2 * 4 * 33}); // columns 56 .. 59 and 90 .. 93
+    EXPECT_EQ(skin.Pixels(92, 60), Red);
+    EXPECT_EQ(skin.Pixels(80, 60), TColor{0});
+}
+
+// On a palette skin a colour the palette lacks takes an entry no pixel
+// uses; with none free, the nearest colour is painted and the stroke says so.
+TEST(Stroke, OnAPaletteSkinTakesAFreeEntryOrTheNearest)
+{
+    TBitmap skin(SkinSize, SkinSize, PixelFormat::Bit8); // every pixel entry 0
+    Stroke exact(skin, PaintArea({60, 60}, true, false), Odd);
+    exact.paintPixel({60, 60});
+    EXPECT_EQ(skin.Pixels(60, 60), Odd);
+    EXPECT_FALSE(exact.nearestOnly());
+    EXPECT_EQ(skin.Pixels(0, 0), TColor{0}) << "a used entry changed";
+
+    TBitmap full(SkinSize, SkinSize, PixelFormat::Bit8);
+    for (int i = 0; i < 256; ++i)
+        full.scanLine(0)[i] = static_cast<std::uint8_t>(i);
+    const std::vector<TColor> palette = full.palette();
+    Stroke nearest(full, PaintArea({60, 60}, true, false), Odd);
+    nearest.paintPixel({60, 60});
+    EXPECT_TRUE(nearest.nearestOnly());
+    EXPECT_EQ(full.palette(), palette);
+    EXPECT_EQ(full.Pixels(60, 60), TColor{0}) << "not the nearest colour";
+}
+
+} // namespace
+} // namespace test
+} // namespace orvanta
