@@ -5,6 +5,7 @@
 #include "program_test.h"
 #include "skin/recovery.h"
 #include "test_pictures.h"
+#include "ui/dialog_builder.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -292,7 +293,7 @@ void TestUnsavedWork::workshopUndoesItsOwnSteps()
     QCOMPARE(workshop->workshop().picture().Pixels(5, 5), RGB(0, 0, 255));
     QTest::keyClick(workshop, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(workshop->workshop().picture().Pixels(5, 5), RGB(0, 0, 0));
-    QCOMPARE(QColor(workshop->findChild<QLabel*>("Image1")->pixmap().toImage().pixel(5, 5)), QColor(Qt::black));
+    QCOMPARE(QColor(workshop->findChild<QLabel*>(PictureName)->pixmap().toImage().pixel(5, 5)), QColor(Qt::black));
     QTest::keyClick(workshop, Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(workshop->workshop().picture().Pixels(5, 5), RGB(0, 0, 255));
     QTest::keyClick(workshop, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);

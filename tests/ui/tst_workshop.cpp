@@ -4,6 +4,7 @@
 #include "dialogs/workshop_window.h"
 #include "program_test.h"
 #include "test_pictures.h"
+#include "ui/dialog_builder.h"
 
 #include <QAbstractItemModel>
 #include <QClipboard>
@@ -57,7 +58,7 @@ private slots:
 private:
     WorkshopWindow* workshop() { return m_fx->program->workshop.get(); }
     PreviewDialog* preview() { return &m_fx->program->workshop->preview(); }
-    QWidget* picture() { return workshop()->findChild<QWidget*>("Image1"); }
+    QWidget* picture() { return workshop()->findChild<QWidget*>(PictureName); }
     QString text(const char* name) { return workshop()->findChild<QLabel*>(name)->text(); }
     void click(QWidget* window, const char* name) { window->findChild<QPushButton*>(name)->click(); }
     bool activeIs(QWidget* window)
@@ -359,10 +360,10 @@ void TestWorkshop::replaceColorsNeedsBothDialogsAndAnOpenPreviewFollows()
     m_fx->prompts.expectColor("Replace with", 0, blue);
     click(workshop(), "Button6");
     QCOMPARE(workshop()->workshop().picture().Pixels(200, 200), blue);
-    QCOMPARE(QColor(workshop()->findChild<QLabel*>("Image1")->pixmap().toImage().pixel(200, 200)), QColor(Qt::blue));
+    QCOMPARE(QColor(workshop()->findChild<QLabel*>(PictureName)->pixmap().toImage().pixel(200, 200)), QColor(Qt::blue));
     QCOMPARE(preview()->overlayPreview().picture().Pixels(200, 200), blue);
     QCOMPARE(preview()->overlayPreview().picture().Pixels(102, 102), Red);
-    QCOMPARE(QColor(preview()->findChild<QLabel*>("Image1")->pixmap().toImage().pixel(200, 200)), QColor(Qt::blue));
+    QCOMPARE(QColor(preview()->findChild<QLabel*>(PictureName)->pixmap().toImage().pixel(200, 200)), QColor(Qt::blue));
     // Its OK hands back exactly that.
     click(preview(), "Button2");
     QCOMPARE(workshop()->workshop().picture().Pixels(200, 200), blue);
@@ -512,7 +513,7 @@ void TestWorkshop::anotherDocumentGivesTheWorkshopAFreshStart()
 
     // The Workshop shows the new skin, with nothing of the old one.
     QVERIFY(workshop()->workshop().picture() == other);
-    QCOMPARE(workshop()->findChild<QLabel*>("Image1")->pixmap().toImage().pixelColor(9, 9), QColor(0, 0, 200));
+    QCOMPARE(workshop()->findChild<QLabel*>(PictureName)->pixmap().toImage().pixelColor(9, 9), QColor(0, 0, 200));
     QCOMPARE(list->model()->rowCount(), 0);
     QCOMPARE(workshop()->windowTitle(), QStringLiteral("Workshop"));
     m_fx->prompts.expectColor("Colour to replace", 0, std::nullopt);
