@@ -231,8 +231,7 @@ void SkinEditor::importRegionPicture(BodyPart part, const TBitmap& picture)
                  [&] { importPicture(m_skin, part, picture); });
 }
 
-void SkinEditor::changeRegion(BodyPart part, int width, int height, std::string step,
-                              const std::function<void()>& draw)
+void SkinEditor::changeRegion(BodyPart part, int width, int height, std::string step, const std::function<void()>& draw)
 {
     const BodyPartRegion& region = regionOf(part);
     const DocumentState before = m_state;
