@@ -1,6 +1,9 @@
 // The main window's wiring: which entries a skin switches on, the activation
 // check, the context menu, and that every route to a command reaches it.
+#include "dialogs/about_window.h"
+#include "dialogs/change_colors_dialog.h"
 #include "dialogs/options_dialog.h"
+#include "dialogs/workshop_window.h"
 #include "imaging/bmp.h"
 #include "program_test.h"
 #include "skin/layout.h"
@@ -279,18 +282,10 @@ void TestMainWindow::secondaryWindowsShownByTheirCommands_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("Change Colors") << "ChangeColors2"
-                                   << "Form2"
-                                   << "Change Colors";
-    QTest::newRow("Workshop") << "ToolButton4"
-                              << "Form3"
-                              << "Workshop";
-    QTest::newRow("Options") << "ToolButton5"
-                             << "Form5"
-                             << "Options";
-    QTest::newRow("About") << "About1"
-                           << "Form6"
-                           << "About";
+    QTest::newRow("Change Colors") << "ChangeColors2" << ChangeColorsDialog::ObjectName << "Change Colors";
+    QTest::newRow("Workshop") << "ToolButton4" << WorkshopWindow::ObjectName << "Workshop";
+    QTest::newRow("Options") << "ToolButton5" << OptionsDialog::ObjectName << "Options";
+    QTest::newRow("About") << "About1" << AboutWindow::ObjectName << "About";
 }
 
 void TestMainWindow::secondaryWindowsShownByTheirCommands()

@@ -289,7 +289,7 @@ void TestUnsavedWork::workshopUndoesItsOwnSteps()
     QVERIFY(QTest::qWaitFor([&] { return m_fx->program->activation.lastActive() == workshop; }, 2000));
     m_fx->prompts.expectColor("Colour to replace", 0, RGB(0, 0, 0));
     m_fx->prompts.expectColor("Replace with", 0, RGB(0, 0, 255));
-    workshop->findChild<QPushButton*>("Button6")->click();
+    workshop->findChild<QPushButton*>(WorkshopWindow::ReplaceColorsButton)->click();
     QCOMPARE(workshop->workshop().picture().Pixels(5, 5), RGB(0, 0, 255));
     QTest::keyClick(workshop, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(workshop->workshop().picture().Pixels(5, 5), RGB(0, 0, 0));
