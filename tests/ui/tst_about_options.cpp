@@ -56,7 +56,7 @@ void TestAboutOptions::aboutAnimatesOnlyWhenOpeningAndCentres()
     about->move(3, 4);
     m_fx->form().activateWindow();
     QVERIFY(activeIs(&m_fx->form()));
-    m_fx->action("ToolButton6")->trigger();
+    m_fx->action(MainWindow::AboutButton)->trigger();
     QVERIFY(activeIs(about));
     QCOMPARE(about->animationsPlayed(), 1);
     QCOMPARE(about->frameGeometry().topLeft(), centred(about));
@@ -82,7 +82,7 @@ void TestAboutOptions::optionsKeepTheirValuesAndStoreNothing()
     QCOMPARE(m_fx->events(), QStringList{"message: Under construction."});
     QVERIFY(!options->isVisible());
 
-    m_fx->action("ToolButton5")->trigger();
+    m_fx->action(MainWindow::OptionsButton)->trigger();
     QVERIFY(options->isVisible());
     QCOMPARE((QStringList{color->currentText(), format->currentText(), alpha->text()}),
              (QStringList{"Red", "8 Bit", "42"}));

@@ -83,7 +83,7 @@ void TestChangeColors::okStoresTheSkinShiftedByThePositions()
     QVERIFY(dialog()->preview() == OffsetColors(original, 10, 0, -3, PixelFormat::Bit24));
     ok();
     QVERIFY(skin() == OffsetColors(original, 10, 0, -3, PixelFormat::Bit24));
-    const QImage shown = m_fx->form().findChild<QLabel*>("Image1")->pixmap().toImage();
+    const QImage shown = m_fx->form().findChild<QLabel*>(MainWindow::SkinPicture)->pixmap().toImage();
     QCOMPARE(shown.pixel(200, 100), qRgb(210, 100, 147));
 }
 

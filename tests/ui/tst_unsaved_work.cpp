@@ -67,7 +67,7 @@ private slots:
 
 private:
     QAction* act(const char* name) { return m_fx->action(QString::fromLatin1(name)); }
-    QString status() { return m_fx->form().findChild<QLabel*>("StatusPanel0")->text(); }
+    QString status() { return m_fx->form().findChild<QLabel*>(MainWindow::NamePanel)->text(); }
 };
 
 void TestUnsavedWork::editMenuNamesTheStepsAndTakesTheStandardKeys()
@@ -81,7 +81,7 @@ void TestUnsavedWork::editMenuNamesTheStepsAndTakesTheStandardKeys()
     QCOMPARE(act("Undo1")->shortcut(), QKeySequence(QKeySequence::Undo));
     QCOMPARE(act("Redo1")->shortcuts(), (QList<QKeySequence>{QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}));
     // The picture's menu starts with the same two entries.
-    const QList<QAction*> picture = m_fx->form().findChild<QMenu*>("PopupMenu1")->actions();
+    const QList<QAction*> picture = m_fx->form().findChild<QMenu*>(MainWindow::PictureMenu)->actions();
     QCOMPARE(picture.at(0), act("Undo2"));
     QCOMPARE(picture.at(1), act("Redo2"));
 
@@ -100,7 +100,8 @@ void TestUnsavedWork::editMenuNamesTheStepsAndTakesTheStandardKeys()
     act("Redo1")->trigger();
     QCOMPARE(m_fx->form().editor().skin().Pixels(0, 0), RGB(255, 255, 255));
     // The picture shows what the history holds.
-    QCOMPARE(QColor(m_fx->form().findChild<QLabel*>("Image1")->pixmap().toImage().pixel(0, 0)), QColor(Qt::white));
+    QCOMPARE(QColor(m_fx->form().findChild<QLabel*>(MainWindow::SkinPicture)->pixmap().toImage().pixel(0, 0)),
+             QColor(Qt::white));
 }
 
 void TestUnsavedWork::everyMenuEntryHasAMnemonicOfItsOwn()
@@ -138,7 +139,7 @@ void TestUnsavedWork::titleAndStatusMarkUnsavedWork()
     QCOMPARE(m_fx->form().windowTitle(), QStringLiteral("Orvanta [1.0a]*"));
     QCOMPARE(status(), QStringLiteral("Name: Untitled.bmp*"));
     m_fx->prompts.expectFile(FileDialog::Save, "Save skin.", "Untitled.bmp", m_fx->file("saved.bmp"));
-    act("ToolButton3")->trigger();
+    act(MainWindow::SaveSkinButton)->trigger();
     QCOMPARE(m_fx->form().windowTitle(), QStringLiteral("Orvanta [1.0a]"));
     QCOMPARE(status(), QStringLiteral("Name: saved.bmp"));
 }
@@ -148,7 +149,7 @@ void TestUnsavedWork::closingAsksFirst_data()
     QTest::addColumn<QString>("route");
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("ends");
-    for (const char* route : {"Exit1", "Exit2", "ToolButton11", "title bar"}) {
+    for (const char* route : {"Exit1", "Exit2", MainWindow::ExitButton, "title bar"}) {
         QTest::addRow("%s, Discard", route) << route << 1 << true;
         QTest::addRow("%s, Cancel", route) << route << 2 << false;
     }
@@ -218,7 +219,7 @@ void TestUnsavedWork::discardThenNoReplacementKeepsTheWork()
         QCOMPARE(m_fx->events(), QStringList{"error: Image is too small. Image must be 256 x 256."});
     } else {
         m_fx->program->config.setValue("recent/skins", QStringList{QString::fromStdString(m_fx->file("gone.bmp"))});
-        QMenu* recent = act("OpenRecent1")->menu();
+        QMenu* recent = act(MainWindow::OpenRecentMenu)->menu();
         emit recent->aboutToShow();
         recent->actions().at(0)->trigger();
         QCOMPARE(m_fx->events().size(), 1);
@@ -237,8 +238,8 @@ void TestUnsavedWork::undoBackToTheStartGivesTheStartUpWindow()
     QVERIFY(m_fx->start());
     const auto enabled = [this] {
         QStringList on;
-        for (const char* name : {"SaveSkin1", "ToolButton3", "ToolButton4", "GrayScale1", "Negative1", "ChangeColors1",
-                                 "Workshop1", "Hand1", "Face2", "Grayscale2"})
+        for (const char* name : {"SaveSkin1", MainWindow::SaveSkinButton, MainWindow::WorkshopButton, "GrayScale1",
+                                 "Negative1", "ChangeColors1", "Workshop1", "Hand1", "Face2", "Grayscale2"})
             if (act(name)->isEnabled())
                 on << name;
         return on;
@@ -270,7 +271,7 @@ void TestUnsavedWork::saveUnderANewNameRenamesTheDocument()
     m_fx->prompts.expectFile(FileDialog::Save, "Save skin.", "Untitled.bmp", m_fx->file("s1.bmp"));
     act("SaveSkin1")->trigger();
     QCOMPARE(status(), QStringLiteral("Name: s1.bmp"));
-    QMenu* recent = act("OpenRecent1")->menu();
+    QMenu* recent = act(MainWindow::OpenRecentMenu)->menu();
     emit recent->aboutToShow();
     QCOMPARE(recent->actions().at(0)->text(), QStringLiteral("&1 s1.bmp"));
     act("Negative1")->trigger();
@@ -385,7 +386,7 @@ void TestUnsavedWork::recentSkinsAreCutToEight()
     for (int i = 0; i < 50000; ++i)
         many << QStringLiteral("/nowhere/skin%1.bmp").arg(i);
     m_fx->program->config.setValue("recent/skins", many);
-    QMenu* recent = act("OpenRecent1")->menu();
+    QMenu* recent = act(MainWindow::OpenRecentMenu)->menu();
     emit recent->aboutToShow();
     QCOMPARE(recent->actions().size(), 8);
     QCOMPARE(recent->actions().at(7)->text(), QStringLiteral("&8 skin7.bmp"));
