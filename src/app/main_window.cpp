@@ -69,7 +69,7 @@ MainWindow::MainWindow(Program& program, const std::filesystem::path& programDir
     : m_program(program), m_editor(program.prompts, programDir / TemplatesFolderName),
       m_recovery(program.settings.RecoveryFolder)
 {
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(QString::fromLatin1(ObjectName));
     setWindowTitle(title(false));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -343,14 +343,14 @@ void MainWindow::addRegionMenus(QMenu* import, QMenu* exportTo, QMenu* templates
 void MainWindow::buildMenus()
 {
     QMenuBar* bar = menuBar();
-    bar->setObjectName(QStringLiteral("MainMenu1"));
+    bar->setObjectName(QString::fromLatin1(MenuBar));
 
     QMenu* file = bar->addMenu(tr("&File"));
     addEntries(file, {"NewSkin1", "OpenSkin1", "SaveSkin1"});
     // After Save Skin, so the menu's first entries keep their places for the
     // keyboard and for scripts that walk it.
     m_recentMenu = file->addMenu(tr("Open &Recent"));
-    m_recentMenu->menuAction()->setObjectName(QStringLiteral("OpenRecent1"));
+    m_recentMenu->menuAction()->setObjectName(QString::fromLatin1(OpenRecentMenu));
     connect(m_recentMenu, &QMenu::aboutToShow, this, [this] { showRecentFiles(); });
     addEntries(file, {"-", "Exit1"});
 
@@ -373,12 +373,12 @@ void MainWindow::buildMenus()
     QMenu* help = bar->addMenu(tr("&Help"));
     addEntries(help, {"About1", "-"});
     QMenu* www = help->addMenu(icon("web"), tr("W&wW"));
-    www->menuAction()->setObjectName(QStringLiteral("WwW1"));
+    www->menuAction()->setObjectName(QString::fromLatin1(WebMenu));
     addEntries(www, {"Homepage1", "Upgrade1", "Mail1"});
 
     // The picture menu: its own Undo and Redo at its top, without the keys.
     m_pictureMenu = new QMenu(this);
-    m_pictureMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    m_pictureMenu->setObjectName(QString::fromLatin1(PictureMenu));
     addEntries(m_pictureMenu, {"Undo2", "Redo2", "-"});
     QMenu* popupImport = m_pictureMenu->addMenu(tr("Import"));
     QMenu* popupExport = m_pictureMenu->addMenu(tr("Export"));
@@ -394,12 +394,12 @@ void MainWindow::buildToolBar()
 {
     // The buttons show the menu bar's actions, in groups with a gap between.
     const std::vector<std::vector<std::pair<const char*, const char*>>> groups = {
-        {{"ToolButton1", "NewSkin1"}, {"ToolButton2", "OpenSkin1"}, {"ToolButton3", "SaveSkin1"}},
-        {{"ToolButton4", "Workshop1"}},
-        {{"ToolButton5", "Options1"}},
-        {{"ToolButton6", "About1"}},
-        {{"ToolButton7", "Homepage1"}, {"ToolButton8", "Mail1"}, {"ToolButton9", "Upgrade1"}},
-        {{"ToolButton11", "Exit1"}},
+        {{NewSkinButton, "NewSkin1"}, {OpenSkinButton, "OpenSkin1"}, {SaveSkinButton, "SaveSkin1"}},
+        {{WorkshopButton, "Workshop1"}},
+        {{OptionsButton, "Options1"}},
+        {{AboutButton, "About1"}},
+        {{HomepageButton, "Homepage1"}, {MailButton, "Mail1"}, {UpgradeButton, "Upgrade1"}},
+        {{ExitButton, "Exit1"}},
     };
     for (const auto& group : groups) {
         if (&group != &groups.front())
@@ -421,11 +421,11 @@ void MainWindow::buildClientArea()
     setCentralWidget(client);
 
     m_coolBar = new QFrame(client);
-    m_coolBar->setObjectName(QStringLiteral("CoolBar1"));
+    m_coolBar->setObjectName(QString::fromLatin1(CoolBar));
     m_coolBar->setFrameShape(QFrame::StyledPanel);
     m_coolBar->setFrameShadow(QFrame::Raised);
     m_toolBar = new QToolBar(m_coolBar);
-    m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    m_toolBar->setObjectName(QString::fromLatin1(ToolBar));
     m_toolBar->setGeometry(12, 2, 346, 25);
     m_toolBar->setIconSize(QSize(16, 16));
     m_toolBar->setMovable(false);
@@ -438,7 +438,7 @@ void MainWindow::buildClientArea()
     // A raised inner and a lowered outer bevel, one pixel each, around the
     // picture, which scrolls inside when the window would not fit the screen.
     m_panel = new QFrame(client);
-    m_panel->setObjectName(QStringLiteral("Panel1"));
+    m_panel->setObjectName(QString::fromLatin1(SkinPanel));
     m_panel->setFrameShape(QFrame::Box);
     m_panel->setFrameShadow(QFrame::Sunken);
     m_panel->setLineWidth(1);
@@ -451,7 +451,7 @@ void MainWindow::buildClientArea()
     m_scroller->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     m_picture = new SkinView;
-    m_picture->setObjectName(QStringLiteral("Image1"));
+    m_picture->setObjectName(QString::fromLatin1(SkinPicture));
     m_picture->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_picture, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         showRegionEntries(pos);
@@ -463,10 +463,10 @@ void MainWindow::buildClientArea()
     m_scroller->setWidget(m_picture);
 
     auto* madeBy = new QLabel(tr("Made by Orvanta"), client);
-    madeBy->setObjectName(QStringLiteral("Label1"));
+    madeBy->setObjectName(QString::fromLatin1(MadeByLabel));
     m_besidePicture.push_back({madeBy, 32});
     for (auto [name, text, top] :
-         {std::tuple{"Label2", "Sorry for my bad", 56}, std::tuple{"Label3", "English.", 72}}) {
+         {std::tuple{ApologyFirstLabel, "Sorry for my bad", 56}, std::tuple{ApologySecondLabel, "English.", 72}}) {
         auto* label = new QLabel(QString::fromLatin1(text), client);
         label->setObjectName(QString::fromLatin1(name));
         QPalette palette = label->palette();
@@ -477,19 +477,19 @@ void MainWindow::buildClientArea()
 
     m_statusBar = new QStatusBar(client);
     QStatusBar* status = m_statusBar;
-    status->setObjectName(QStringLiteral("StatusBar1"));
+    status->setObjectName(QString::fromLatin1(StatusBar));
     status->setSizeGripEnabled(false);
     m_statusName = new QLabel(status);
-    m_statusName->setObjectName(QStringLiteral("StatusPanel0"));
+    m_statusName->setObjectName(QString::fromLatin1(NamePanel));
     m_statusName->setFixedWidth(257);
     m_statusName->setAlignment(Qt::AlignCenter);
     auto* second = new QLabel(status);
-    second->setObjectName(QStringLiteral("StatusPanel1"));
+    second->setObjectName(QString::fromLatin1(BlankPanel));
     second->setFixedWidth(50);
     // What lies under the pointer; elided where the window is narrow, in
     // full in its tooltip.
     m_pointerPanel = new QLabel(status);
-    m_pointerPanel->setObjectName(QStringLiteral("StatusPanel2"));
+    m_pointerPanel->setObjectName(QString::fromLatin1(PointerPanel));
     m_pointerPanel->setMinimumWidth(0);
     status->addWidget(m_statusName);
     status->addWidget(second);

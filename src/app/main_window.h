@@ -40,6 +40,35 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
+    // The object names of the window and its widgets: tests and
+    // accessibility tools find them by these.
+    static constexpr const char* ObjectName = "Form1";
+    static constexpr const char* MenuBar = "MainMenu1";
+    static constexpr const char* OpenRecentMenu = "OpenRecent1";
+    static constexpr const char* WebMenu = "WwW1";
+    static constexpr const char* PictureMenu = "PopupMenu1";
+    static constexpr const char* CoolBar = "CoolBar1";
+    static constexpr const char* ToolBar = "ToolBar1";
+    static constexpr const char* NewSkinButton = "ToolButton1";
+    static constexpr const char* OpenSkinButton = "ToolButton2";
+    static constexpr const char* SaveSkinButton = "ToolButton3";
+    static constexpr const char* WorkshopButton = "ToolButton4";
+    static constexpr const char* OptionsButton = "ToolButton5";
+    static constexpr const char* AboutButton = "ToolButton6";
+    static constexpr const char* HomepageButton = "ToolButton7";
+    static constexpr const char* MailButton = "ToolButton8";
+    static constexpr const char* UpgradeButton = "ToolButton9";
+    static constexpr const char* ExitButton = "ToolButton11";
+    static constexpr const char* SkinPanel = "Panel1";
+    static constexpr const char* SkinPicture = "Image1";
+    static constexpr const char* MadeByLabel = "Label1";
+    static constexpr const char* ApologyFirstLabel = "Label2";
+    static constexpr const char* ApologySecondLabel = "Label3";
+    static constexpr const char* StatusBar = "StatusBar1";
+    static constexpr const char* NamePanel = "StatusPanel0";
+    static constexpr const char* BlankPanel = "StatusPanel1";
+    static constexpr const char* PointerPanel = "StatusPanel2";
+
     MainWindow(Program& program, const std::filesystem::path& programDir);
 
     SkinEditor& editor() { return m_editor; }

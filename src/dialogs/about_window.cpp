@@ -56,7 +56,7 @@ void balanceLines(QTextEdit* memo)
 } // namespace
 
 AboutWindow::AboutWindow(const std::string& mailAddress, int animationMs)
-    : SecondaryWindow("Form6", QStringLiteral("About")), m_animationMs(animationMs)
+    : SecondaryWindow(ObjectName, QStringLiteral("About")), m_animationMs(animationMs)
 {
     // An ordinary resizable window; its outer size is set when it opens,
     // once the frame it gets can be known.
@@ -64,18 +64,18 @@ AboutWindow::AboutWindow(const std::string& mailAddress, int animationMs)
     move(219, 136);
 
     auto* icon = new QLabel(this);
-    icon->setObjectName(QStringLiteral("Image1"));
+    icon->setObjectName(QString::fromLatin1(IconImage));
     icon->setGeometry(8, 8, 32, 32);
     icon->setAlignment(Qt::AlignCenter);
     icon->setPixmap(QPixmap(QStringLiteral(":/app/32")));
-    addLabel(this, "Label1", tr("By the Orvanta team"), 48, 8);
-    addLabel(this, "Label2", QStringLiteral("Title: Orvanta"), 48, 24);
-    addLabel(this, "Label3", QStringLiteral("Version: v" ORVANTA_RELEASE), 8, 40);
-    addLabel(this, "Label4", tr("Copyright 2026 the Orvanta team."), 8, 56);
-    addLabel(this, "Label5", tr("Free to use for every skin you make."), 8, 72);
+    addLabel(this, MadeByLabel, tr("By the Orvanta team"), 48, 8);
+    addLabel(this, TitleLabel, QStringLiteral("Title: Orvanta"), 48, 24);
+    addLabel(this, VersionLabel, QStringLiteral("Version: v" ORVANTA_RELEASE), 8, 40);
+    addLabel(this, CopyrightLabel, tr("Copyright 2026 the Orvanta team."), 8, 56);
+    addLabel(this, TermsLabel, tr("Free to use for every skin you make."), 8, 72);
 
     auto* memo = new QTextEdit(this);
-    memo->setObjectName(QStringLiteral("Memo1"));
+    memo->setObjectName(QString::fromLatin1(MessageMemo));
     memo->setGeometry(8, 96, 257, 217);
     memo->setReadOnly(true);
     const QString mail = QString::fromStdString(mailAddress);
@@ -92,7 +92,7 @@ AboutWindow::AboutWindow(const std::string& mailAddress, int animationMs)
     cursor.mergeBlockFormat(centred);
     balanceLines(memo);
 
-    auto* ok = addButton(this, "Button1", tr("Ok"), {96, 320, 75, 25});
+    auto* ok = addButton(this, OkButton, tr("Ok"), {96, 320, 75, 25});
     connect(ok, &QPushButton::clicked, this, &QWidget::close);
 }
 

@@ -13,6 +13,18 @@ class AboutWindow : public SecondaryWindow {
     Q_OBJECT
 
 public:
+    // The object names of the window and its widgets: tests and
+    // accessibility tools find them by these.
+    static constexpr const char* ObjectName = "Form6";
+    static constexpr const char* IconImage = "Image1";
+    static constexpr const char* MadeByLabel = "Label1";
+    static constexpr const char* TitleLabel = "Label2";
+    static constexpr const char* VersionLabel = "Label3";
+    static constexpr const char* CopyrightLabel = "Label4";
+    static constexpr const char* TermsLabel = "Label5";
+    static constexpr const char* MessageMemo = "Memo1";
+    static constexpr const char* OkButton = "Button1";
+
     // The memo names the contact address; the opening animation takes
     // animationMs milliseconds.
     AboutWindow(const std::string& mailAddress, int animationMs);

@@ -22,16 +22,16 @@ constexpr int LabelWidth = 137;
 } // namespace
 
 ChangeColorsDialog::ChangeColorsDialog(SkinAccess access)
-    : SecondaryWindow("Form2", QStringLiteral("Change Colors"), {425, 289}), m_access(std::move(access))
+    : SecondaryWindow(ObjectName, QStringLiteral("Change Colors"), {425, 289}), m_access(std::move(access))
 {
-    addLabel(this, "Label1", tr("Preview:"), 8, 8);
+    addLabel(this, PreviewLabel, tr("Preview:"), 8, 8);
     // An inner lowered and an outer raised bevel, one pixel each.
     m_picture = addPicture(this, {8, 24, 260, 260}, Bevel::RaisedBox, 2);
 
     // Until the first activation the labels show their formats as they are.
-    m_redLabel = addLabel(this, "Label2", QStringLiteral("Red: %d"), 280, 24, LabelWidth);
-    m_greenLabel = addLabel(this, "Label3", QStringLiteral("Green: %d"), 280, 64, LabelWidth);
-    m_blueLabel = addLabel(this, "Label4", QStringLiteral("Blue: %d"), 280, 104, LabelWidth);
+    m_redLabel = addLabel(this, RedLabel, QStringLiteral("Red: %d"), 280, 24, LabelWidth);
+    m_greenLabel = addLabel(this, GreenLabel, QStringLiteral("Green: %d"), 280, 64, LabelWidth);
+    m_blueLabel = addLabel(this, BlueLabel, QStringLiteral("Blue: %d"), 280, 104, LabelWidth);
 
     auto slider = [this](const char* name, int top) {
         auto* result = new Trackbar(m_access.prompts, this);
@@ -42,15 +42,15 @@ ChangeColorsDialog::ChangeColorsDialog(SkinAccess access)
         result->SetTickStyle(TTickStyle::tsNone);
         return result;
     };
-    m_redSlider = slider("redt", 40);
-    m_greenSlider = slider("greent", 80);
-    m_blueSlider = slider("bluet", 120);
+    m_redSlider = slider(RedSlider, 40);
+    m_greenSlider = slider(GreenSlider, 80);
+    m_blueSlider = slider(BlueSlider, 120);
     m_redSlider->OnChange = [this](Trackbar& s) { applyOffsets(s, m_redLabel, RedFormat); };
     m_greenSlider->OnChange = [this](Trackbar& s) { applyOffsets(s, m_greenLabel, GreenFormat); };
     m_blueSlider->OnChange = [this](Trackbar& s) { applyOffsets(s, m_blueLabel, BlueFormat); };
 
-    auto* ok = addButton(this, "Button1", tr("OK"), {280, 224, 137, 25});
-    auto* cancel = addButton(this, "Button2", tr("Cancel"), {280, 256, 137, 25});
+    auto* ok = addButton(this, OkButton, tr("OK"), {280, 224, 137, 25});
+    auto* cancel = addButton(this, CancelButton, tr("Cancel"), {280, 256, 137, 25});
     onPress(ok, m_access.prompts, [this] { storeInSkin(); });
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
 

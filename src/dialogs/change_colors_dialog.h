@@ -17,6 +17,19 @@ class ChangeColorsDialog : public SecondaryWindow {
     Q_OBJECT
 
 public:
+    // The object names of the window and its widgets: tests and
+    // accessibility tools find them by these.
+    static constexpr const char* ObjectName = "Form2";
+    static constexpr const char* PreviewLabel = "Label1";
+    static constexpr const char* RedLabel = "Label2";
+    static constexpr const char* GreenLabel = "Label3";
+    static constexpr const char* BlueLabel = "Label4";
+    static constexpr const char* RedSlider = "redt";
+    static constexpr const char* GreenSlider = "greent";
+    static constexpr const char* BlueSlider = "bluet";
+    static constexpr const char* OkButton = "Button1";
+    static constexpr const char* CancelButton = "Button2";
+
     explicit ChangeColorsDialog(SkinAccess access);
 
     // Runs each time the dialog becomes active in place of another of the

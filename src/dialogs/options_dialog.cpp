@@ -28,7 +28,7 @@ QIcon swatch(const QColor& color)
 QComboBox* colorBox(QWidget* parent)
 {
     auto* box = new QComboBox(parent);
-    box->setObjectName(QStringLiteral("ColorBox1"));
+    box->setObjectName(QString::fromLatin1(OptionsDialog::BlankColorBox));
     const std::pair<const char*, QColor> fixed[] = {
         {"Black", QColor(0, 0, 0)},
         {"Maroon", QColor(128, 0, 0)},
@@ -76,34 +76,34 @@ QComboBox* colorBox(QWidget* parent)
 } // namespace
 
 OptionsDialog::OptionsDialog(Prompts& prompts, const QWidget& over)
-    : SecondaryWindow("Form5", QStringLiteral("Options"), {354, 259}), m_prompts(prompts), m_over(over)
+    : SecondaryWindow(ObjectName, QStringLiteral("Options"), {354, 259}), m_prompts(prompts), m_over(over)
 {
     auto* blank = new QGroupBox(tr("Blank Skin"), this);
-    blank->setObjectName(QStringLiteral("GroupBox1"));
+    blank->setObjectName(QString::fromLatin1(BlankSkinGroup));
     blank->setGeometry(8, 8, 209, 121);
-    addLabel(blank, "Label1", tr("Blank Skin Color:"), 8, 24);
+    addLabel(blank, BlankColorLabel, tr("Blank Skin Color:"), 8, 24);
     QComboBox* color = colorBox(blank);
     color->setGeometry(8, 40, 145, 22);
-    addLabel(blank, "Label2", tr("Blank Skin Pixel Format:"), 8, 72);
+    addLabel(blank, PixelFormatLabel, tr("Blank Skin Pixel Format:"), 8, 72);
     auto* format = new QComboBox(blank);
-    format->setObjectName(QStringLiteral("ComboBox1"));
+    format->setObjectName(QString::fromLatin1(PixelFormatBox));
     format->addItems({"Device", "1 Bit", "4 Bit", "8 Bit", "15 Bit", "16 Bit", "24 Bit", "32 Bit"});
     format->setCurrentIndex(-1);
     format->setGeometry(8, 88, 145, 22);
 
     auto* misc = new QGroupBox(tr("Miscellaneous"), this);
-    misc->setObjectName(QStringLiteral("GroupBox2"));
+    misc->setObjectName(QString::fromLatin1(MiscellaneousGroup));
     misc->setGeometry(8, 136, 209, 113);
     // The label reads in full, with the margin on its right that it has on
     // its left.
     const QString alphaText = tr("Alpha blend value for Workshop image.");
-    fitFont(addLabel(misc, "Label3", alphaText, 8, 24), {alphaText}, misc->width() - 2 * 8);
+    fitFont(addLabel(misc, AlphaLabel, alphaText, 8, 24), {alphaText}, misc->width() - 2 * 8);
     auto* alpha = new QLineEdit(QStringLiteral("100"), misc);
-    alpha->setObjectName(QStringLiteral("Edit1"));
+    alpha->setObjectName(QString::fromLatin1(AlphaEdit));
     alpha->setGeometry(8, 40, 145, 21);
 
-    auto* cancel = addButton(this, "Button1", tr("Cancel"), {232, 8, 113, 25});
-    auto* ok = addButton(this, "Button2", tr("OK"), {232, 224, 113, 25});
+    auto* cancel = addButton(this, CancelButton, tr("Cancel"), {232, 8, 113, 25});
+    auto* ok = addButton(this, OkButton, tr("OK"), {232, 224, 113, 25});
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
     connect(ok, &QPushButton::clicked, this, [this] {
         storeOptions();

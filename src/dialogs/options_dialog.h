@@ -12,6 +12,20 @@ class OptionsDialog : public SecondaryWindow {
     Q_OBJECT
 
 public:
+    // The object names of the window and its widgets: tests and
+    // accessibility tools find them by these.
+    static constexpr const char* ObjectName = "Form5";
+    static constexpr const char* BlankSkinGroup = "GroupBox1";
+    static constexpr const char* BlankColorLabel = "Label1";
+    static constexpr const char* BlankColorBox = "ColorBox1";
+    static constexpr const char* PixelFormatLabel = "Label2";
+    static constexpr const char* PixelFormatBox = "ComboBox1";
+    static constexpr const char* MiscellaneousGroup = "GroupBox2";
+    static constexpr const char* AlphaLabel = "Label3";
+    static constexpr const char* AlphaEdit = "Edit1";
+    static constexpr const char* CancelButton = "Button1";
+    static constexpr const char* OkButton = "Button2";
+
     // Opens centred over the given window the first time.
     OptionsDialog(Prompts& prompts, const QWidget& over);
 

@@ -10,12 +10,12 @@
 namespace orvanta {
 
 PreviewDialog::PreviewDialog(Prompts& prompts, WorkshopWindow& workshop)
-    : SecondaryWindow("Form4", QStringLiteral("Preview"), {256, 294}), m_workshop(workshop)
+    : SecondaryWindow(ObjectName, QStringLiteral("Preview"), {256, 294}), m_workshop(workshop)
 {
     m_picture = addPicture(this, {0, 0, 256, 256}, Bevel::SunkenPanel, 0);
 
-    auto* cancel = addButton(this, "Button1", tr("Cancel"), {8, 264, 75, 25});
-    auto* ok = addButton(this, "Button2", tr("OK"), {176, 264, 75, 25});
+    auto* cancel = addButton(this, CancelButton, tr("Cancel"), {8, 264, 75, 25});
+    auto* ok = addButton(this, OkButton, tr("OK"), {176, 264, 75, 25});
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
     onPress(ok, prompts, [this] { handBack(); });
 }

@@ -15,6 +15,12 @@ class PreviewDialog : public SecondaryWindow {
     Q_OBJECT
 
 public:
+    // The object names of the window and its buttons: tests and
+    // accessibility tools find them by these.
+    static constexpr const char* ObjectName = "Form4";
+    static constexpr const char* CancelButton = "Button1";
+    static constexpr const char* OkButton = "Button2";
+
     PreviewDialog(Prompts& prompts, WorkshopWindow& workshop);
 
     // What the preview shows, for the tests that compare it with the skin.

@@ -96,7 +96,7 @@ QComboBox* comboBox(QWidget* parent, const char* name, const QStringList& items,
 } // namespace
 
 WorkshopWindow::WorkshopWindow(SkinAccess access)
-    : SecondaryWindow("Form3", QStringLiteral("Workshop"), {535, 289}), m_access(std::move(access)),
+    : SecondaryWindow(ObjectName, QStringLiteral("Workshop"), {535, 289}), m_access(std::move(access)),
       m_workshop(m_access.prompts)
 {
     // Left to right, which is also the order the keyboard's Tab follows.
@@ -109,7 +109,7 @@ WorkshopWindow::WorkshopWindow(SkinAccess access)
 
 void WorkshopWindow::buildPicture()
 {
-    addLabel(this, "Label1", tr("Preview:"), 8, 8);
+    addLabel(this, PreviewLabel, tr("Preview:"), 8, 8);
     auto* view = addPicture<PictureView>(this, {8, 24, 260, 260}, Bevel::SunkenPanel, 2);
     view->setMouseTracking(true);
     view->onMove = [this](int x, int y) { pointerMoved(x, y); };
@@ -122,9 +122,9 @@ void WorkshopWindow::buildPicture()
 
 void WorkshopWindow::buildColorColumn()
 {
-    addLabel(this, "Label2", tr("Colors:"), 272, 8);
+    addLabel(this, ColorsLabel, tr("Colors:"), 272, 8);
     m_colorList = new QListView(this);
-    m_colorList->setObjectName(QStringLiteral("ListBox1"));
+    m_colorList->setObjectName(QString::fromLatin1(ColorListBox));
     m_colorList->setGeometry(272, 24, 161, 145);
     // One row height for all: a list of every pixel scrolls at once.
     m_colorList->setUniformItemSizes(true);
@@ -137,31 +137,31 @@ void WorkshopWindow::buildColorColumn()
     connect(m_colorList, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
         m_workshop.replaceFromDialog.color = m_colorModel->color(index.row());
     });
-    m_notationBox = comboBox(this, "hon", {tr("Hex"), tr("Numbers"), tr("HTML"), tr("RGB"), tr("Distinct")}, 176);
-    m_hexStyleBox = comboBox(this, "hm", {tr("Microsoft"), tr("Borland")}, 200);
-    onPress(addButton(this, "Button5", tr("Enumerate"), {272, 224, 161, 25}), m_access.prompts,
+    m_notationBox = comboBox(this, NotationBox, {tr("Hex"), tr("Numbers"), tr("HTML"), tr("RGB"), tr("Distinct")}, 176);
+    m_hexStyleBox = comboBox(this, HexStyleBox, {tr("Microsoft"), tr("Borland")}, 200);
+    onPress(addButton(this, EnumerateButton, tr("Enumerate"), {272, 224, 161, 25}), m_access.prompts,
             [this] { enumerateColors(); });
-    onPress(addButton(this, "Button6", tr("Replace Colors"), {272, 256, 161, 25}), m_access.prompts,
+    onPress(addButton(this, ReplaceColorsButton, tr("Replace Colors"), {272, 256, 161, 25}), m_access.prompts,
             [this] { replaceColors(); });
 }
 
 void WorkshopWindow::buildInspectorColumn()
 {
-    onPress(addButton(this, "Button1", tr("Open Image"), {440, 24, 89, 25}), m_access.prompts,
+    onPress(addButton(this, OpenImageButton, tr("Open Image"), {440, 24, 89, 25}), m_access.prompts,
             [this] { m_workshop.openImage(); });
-    addLabel(this, "Label3", tr("Color:"), 440, 64);
+    addLabel(this, ColorLabel, tr("Color:"), 440, 64);
     m_swatch = new QFrame(this);
-    m_swatch->setObjectName(QStringLiteral("Panel2"));
+    m_swatch->setObjectName(QString::fromLatin1(SwatchPanel));
     m_swatch->setGeometry(440, 80, 89, 25);
     m_swatch->setFrameShape(QFrame::Panel);
     m_swatch->setFrameShadow(QFrame::Sunken);
     m_swatch->setAutoFillBackground(true);
     // Until the pointer first moves over the picture; "0x" has six zeros.
     constexpr int valueWidth = 95;
-    m_hexLabel = addLabel(this, "Label4", QStringLiteral("HeX: 0x000000"), 440, 112, valueWidth);
-    m_dollarLabel = addLabel(this, "Label7", QStringLiteral("HeX: $00000000"), 440, 128, valueWidth);
-    m_numberLabel = addLabel(this, "Label5", QStringLiteral("Number: 0"), 440, 144, valueWidth);
-    m_rgbLabel = addLabel(this, "Label6", QStringLiteral("RGB: 0,0,0"), 440, 160, valueWidth);
+    m_hexLabel = addLabel(this, HexLabel, QStringLiteral("HeX: 0x000000"), 440, 112, valueWidth);
+    m_dollarLabel = addLabel(this, DollarLabel, QStringLiteral("HeX: $00000000"), 440, 128, valueWidth);
+    m_numberLabel = addLabel(this, NumberLabel, QStringLiteral("Number: 0"), 440, 144, valueWidth);
+    m_rgbLabel = addLabel(this, RgbLabel, QStringLiteral("RGB: 0,0,0"), 440, 160, valueWidth);
     // Each label takes the window's font where its widest value fits the
     // column beside the window's edge, and a smaller one only where not.
     QStringList hexes, dollars;
@@ -177,10 +177,11 @@ void WorkshopWindow::buildInspectorColumn()
     // labels stay out of the window's tab chain.
     for (QLabel* value : {m_hexLabel, m_dollarLabel, m_numberLabel, m_rgbLabel})
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    onPress(addButton(this, "Button3", tr("OK"), {440, 206, 89, 25}), m_access.prompts, [this] { handBack(); });
-    onPress(addButton(this, "Button4", tr("Save"), {440, 232, 89, 25}), m_access.prompts,
+    onPress(addButton(this, OkButton, tr("OK"), {440, 206, 89, 25}), m_access.prompts, [this] { handBack(); });
+    onPress(addButton(this, SaveButton, tr("Save"), {440, 232, 89, 25}), m_access.prompts,
             [this] { m_workshop.save(); });
-    connect(addButton(this, "Button2", tr("Cancel"), {440, 258, 89, 25}), &QPushButton::clicked, this, &QWidget::close);
+    connect(addButton(this, CancelButton, tr("Cancel"), {440, 258, 89, 25}), &QPushButton::clicked, this,
+            &QWidget::close);
 }
 
 void WorkshopWindow::buildHistoryKeys()

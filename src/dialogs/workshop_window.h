@@ -24,6 +24,27 @@ class WorkshopWindow : public SecondaryWindow {
     Q_OBJECT
 
 public:
+    // The object names of the window and its widgets: tests and
+    // accessibility tools find them by these.
+    static constexpr const char* ObjectName = "Form3";
+    static constexpr const char* PreviewLabel = "Label1";
+    static constexpr const char* ColorsLabel = "Label2";
+    static constexpr const char* ColorListBox = "ListBox1";
+    static constexpr const char* NotationBox = "hon";
+    static constexpr const char* HexStyleBox = "hm";
+    static constexpr const char* EnumerateButton = "Button5";
+    static constexpr const char* ReplaceColorsButton = "Button6";
+    static constexpr const char* OpenImageButton = "Button1";
+    static constexpr const char* ColorLabel = "Label3";
+    static constexpr const char* SwatchPanel = "Panel2";
+    static constexpr const char* HexLabel = "Label4";
+    static constexpr const char* DollarLabel = "Label7";
+    static constexpr const char* NumberLabel = "Label5";
+    static constexpr const char* RgbLabel = "Label6";
+    static constexpr const char* OkButton = "Button3";
+    static constexpr const char* SaveButton = "Button4";
+    static constexpr const char* CancelButton = "Button2";
+
     explicit WorkshopWindow(SkinAccess access);
     ~WorkshopWindow() override;
     // The Preview, which this window makes, opens and keeps up to date.

@@ -95,7 +95,7 @@ QLabel* addLabel(QWidget* parent, const char* name, const QString& text, int lef
 QFrame* addPicturePanel(QWidget* parent, QRect frame, Bevel bevel)
 {
     auto* panel = new QFrame(parent);
-    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setObjectName(QString::fromLatin1(PicturePanelName));
     panel->setGeometry(frame);
     panel->setFrameShape(bevel == Bevel::RaisedBox ? QFrame::Box : QFrame::Panel);
     panel->setFrameShadow(bevel == Bevel::RaisedBox ? QFrame::Raised : QFrame::Sunken);
@@ -105,7 +105,7 @@ QFrame* addPicturePanel(QWidget* parent, QRect frame, Bevel bevel)
 
 void placePicture(QLabel* picture, int inset)
 {
-    picture->setObjectName(QStringLiteral("Image1"));
+    picture->setObjectName(QString::fromLatin1(PictureName));
     picture->setGeometry(inset, inset, 256, 256);
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }

@@ -56,10 +56,15 @@ QLabel* addLabel(QWidget* parent, const char* name, const QString& text, int lef
 // they all do: a label whose place is fixed still reads in full.
 void fitFont(QWidget* widget, const QStringList& texts, int width);
 
-// The picture of a secondary window: a panel "Panel1" at `frame`, with a
-// raised box or a sunken panel for its one-pixel bevel, holding the
-// 256 x 256 picture "Image1" `inset` pixels in from its corner. The picture
-// is a QLabel or a class derived from it.
+// The object names of a secondary window's picture panel and of the
+// picture it holds: tests and accessibility tools find them by these.
+inline constexpr const char* PicturePanelName = "Panel1";
+inline constexpr const char* PictureName = "Image1";
+
+// The picture of a secondary window: a panel named PicturePanelName at
+// `frame`, with a raised box or a sunken panel for its one-pixel bevel,
+// holding the 256 x 256 picture named PictureName `inset` pixels in from its
+// corner. The picture is a QLabel or a class derived from it.
 enum class Bevel { RaisedBox, SunkenPanel };
 QFrame* addPicturePanel(QWidget* parent, QRect frame, Bevel bevel);
 void placePicture(QLabel* picture, int inset);

@@ -56,7 +56,7 @@ void TestAboutOptions::aboutAnimatesOnlyWhenOpeningAndCentres()
     about->move(3, 4);
     m_fx->form().activateWindow();
     QVERIFY(activeIs(&m_fx->form()));
-    m_fx->action("ToolButton6")->trigger();
+    m_fx->action(MainWindow::AboutButton)->trigger();
     QVERIFY(activeIs(about));
     QCOMPARE(about->animationsPlayed(), 1);
     QCOMPARE(about->frameGeometry().topLeft(), centred(about));
@@ -68,9 +68,9 @@ void TestAboutOptions::optionsKeepTheirValuesAndStoreNothing()
     OptionsDialog* options = m_fx->program->options.get();
     m_fx->action("Options1")->trigger();
     QVERIFY(options->isVisible());
-    auto* color = options->findChild<QComboBox*>("ColorBox1");
-    auto* format = options->findChild<QComboBox*>("ComboBox1");
-    auto* alpha = options->findChild<QLineEdit*>("Edit1");
+    auto* color = options->findChild<QComboBox*>(OptionsDialog::BlankColorBox);
+    auto* format = options->findChild<QComboBox*>(OptionsDialog::PixelFormatBox);
+    auto* alpha = options->findChild<QLineEdit*>(OptionsDialog::AlphaEdit);
     QCOMPARE(color->currentText(), QStringLiteral("Black"));
     QCOMPARE(format->currentIndex(), -1);
     QCOMPARE(alpha->text(), QStringLiteral("100"));
@@ -78,11 +78,11 @@ void TestAboutOptions::optionsKeepTheirValuesAndStoreNothing()
     color->setCurrentIndex(color->findText(QStringLiteral("Red")));
     format->setCurrentIndex(3);
     alpha->setText(QStringLiteral("42"));
-    options->findChild<QPushButton*>("Button2")->click();
+    options->findChild<QPushButton*>(OptionsDialog::OkButton)->click();
     QCOMPARE(m_fx->events(), QStringList{"message: Under construction."});
     QVERIFY(!options->isVisible());
 
-    m_fx->action("ToolButton5")->trigger();
+    m_fx->action(MainWindow::OptionsButton)->trigger();
     QVERIFY(options->isVisible());
     QCOMPARE((QStringList{color->currentText(), format->currentText(), alpha->text()}),
              (QStringList{"Red", "8 Bit", "42"}));
@@ -95,14 +95,14 @@ void TestAboutOptions::optionsKeepTheirValuesAndStoreNothing()
 void TestAboutOptions::textsReadInFull()
 {
     // The Options label fits its group with an even margin.
-    auto* label = m_fx->program->options->findChild<QLabel*>("Label3");
+    auto* label = m_fx->program->options->findChild<QLabel*>(OptionsDialog::AlphaLabel);
     QCOMPARE(label->text(), QStringLiteral("Alpha blend value for Workshop image."));
     QVERIFY(QFontMetrics(label->font()).horizontalAdvance(label->text()) <= label->parentWidget()->width() - 16);
 
     // No line of the About memo wraps a single word onto a line of its own.
     m_fx->action("About1")->trigger();
     QVERIFY(activeIs(m_fx->program->about.get()));
-    auto* memo = m_fx->program->about->findChild<QTextEdit*>("Memo1");
+    auto* memo = m_fx->program->about->findChild<QTextEdit*>(AboutWindow::MessageMemo);
     int wrapped = 0;
     for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
         QTextLayout* layout = block.layout();

@@ -54,7 +54,7 @@ private:
         for (int i = 0; i < times; ++i)
             QTest::keyClick(slider(name), key);
     }
-    void ok() { dialog()->findChild<QPushButton*>("Button1")->click(); }
+    void ok() { dialog()->findChild<QPushButton*>(ChangeColorsDialog::OkButton)->click(); }
     const TBitmap& skin() { return m_fx->form().editor().skin(); }
 };
 
@@ -64,7 +64,7 @@ void TestChangeColors::okWithoutTouchingASliderKeepsTheSkin()
     const TBitmap original = gradientSkin(PixelFormat::Bit8);
     m_fx->form().editor().setSkin(original, "Test picture");
     open();
-    QCOMPARE(label("Label2"), QStringLiteral("Red: 0"));
+    QCOMPARE(label(ChangeColorsDialog::RedLabel), QStringLiteral("Red: 0"));
     ok();
     QVERIFY(!dialog()->isVisible());
     QVERIFY(skin() == original);
@@ -77,13 +77,13 @@ void TestChangeColors::okStoresTheSkinShiftedByThePositions()
     open();
     // Ten key presses raise twenty change events (each step and each
     // release); the shift is still exactly ten.
-    press("redt", Qt::Key_Right, 10);
-    press("bluet", Qt::Key_Left, 3);
-    QCOMPARE(slider("redt")->Position(), 10);
+    press(ChangeColorsDialog::RedSlider, Qt::Key_Right, 10);
+    press(ChangeColorsDialog::BlueSlider, Qt::Key_Left, 3);
+    QCOMPARE(slider(ChangeColorsDialog::RedSlider)->Position(), 10);
     QVERIFY(dialog()->preview() == OffsetColors(original, 10, 0, -3, PixelFormat::Bit24));
     ok();
     QVERIFY(skin() == OffsetColors(original, 10, 0, -3, PixelFormat::Bit24));
-    const QImage shown = m_fx->form().findChild<QLabel*>("Image1")->pixmap().toImage();
+    const QImage shown = m_fx->form().findChild<QLabel*>(MainWindow::SkinPicture)->pixmap().toImage();
     QCOMPARE(shown.pixel(200, 100), qRgb(210, 100, 147));
 }
 
@@ -92,7 +92,7 @@ void TestChangeColors::comingBackReloadsThePreviewAndKeepsThePositions()
     const TBitmap original = gradientSkin(PixelFormat::Bit24);
     m_fx->form().editor().setSkin(original, "Test picture");
     open();
-    press("redt", Qt::Key_Right, 5);
+    press(ChangeColorsDialog::RedSlider, Qt::Key_Right, 5);
     // Back to the main window, which changes the skin meanwhile.
     m_fx->form().activateWindow();
     QVERIFY(QTest::qWaitFor([this] { return m_fx->program->activation.lastActive() == &m_fx->form(); }, 2000));
@@ -101,20 +101,20 @@ void TestChangeColors::comingBackReloadsThePreviewAndKeepsThePositions()
     // The preview shows the new skin shifted by the kept positions at once,
     // so OK stores what the labels say, and the first change adds only its
     // own step.
-    QCOMPARE(label("Label2"), QStringLiteral("Red: 5"));
+    QCOMPARE(label(ChangeColorsDialog::RedLabel), QStringLiteral("Red: 5"));
     QVERIFY(dialog()->preview() == OffsetColors(Negative(original), 5, 0, 0, PixelFormat::Bit24));
-    press("greent", Qt::Key_Right);
+    press(ChangeColorsDialog::GreenSlider, Qt::Key_Right);
     QVERIFY(dialog()->preview() == OffsetColors(Negative(original), 5, 1, 0, PixelFormat::Bit24));
 }
 
 void TestChangeColors::labelsFollowThePositions()
 {
     open();
-    press("bluet", Qt::Key_Left, 12);
-    QCOMPARE(label("Label4"), QStringLiteral("Blue: -12"));
-    press("greent", Qt::Key_End);
-    QCOMPARE(label("Label3"), QStringLiteral("Green: 255"));
-    QCOMPARE(label("Label2"), QStringLiteral("Red: 0"));
+    press(ChangeColorsDialog::BlueSlider, Qt::Key_Left, 12);
+    QCOMPARE(label(ChangeColorsDialog::BlueLabel), QStringLiteral("Blue: -12"));
+    press(ChangeColorsDialog::GreenSlider, Qt::Key_End);
+    QCOMPARE(label(ChangeColorsDialog::GreenLabel), QStringLiteral("Green: 255"));
+    QCOMPARE(label(ChangeColorsDialog::RedLabel), QStringLiteral("Red: 0"));
     // Escape is nobody's key here: the dialog stays.
     QTest::keyClick(dialog(), Qt::Key_Escape);
     QVERIFY(dialog()->isVisible());

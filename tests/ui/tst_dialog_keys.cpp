@@ -1,6 +1,9 @@
 // Keys in the secondary windows: Enter presses a button only while that
 // button has the focus, and Escape closes a window the way its title-bar
 // close button does (Change Colors alone ignores it).
+#include "dialogs/about_window.h"
+#include "dialogs/change_colors_dialog.h"
+#include "dialogs/options_dialog.h"
 #include "dialogs/preview_dialog.h"
 #include "dialogs/workshop_window.h"
 #include "program_test.h"
@@ -49,7 +52,8 @@ private:
 
 void TestDialogKeys::noWindowHasADefaultButton()
 {
-    for (const char* name : {"Form2", "Form3", "Form4", "Form5"}) {
+    for (const char* name : {ChangeColorsDialog::ObjectName, WorkshopWindow::ObjectName, PreviewDialog::ObjectName,
+                             OptionsDialog::ObjectName}) {
         QWidget* w = open(QString::fromLatin1(name));
         const auto buttons = w->findChildren<QPushButton*>();
         QVERIFY(!buttons.isEmpty());
@@ -66,18 +70,15 @@ void TestDialogKeys::enterOutsideAButtonPressesNothing_data()
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("control"); // empty: the window itself
     QTest::addColumn<int>("key");
-    QTest::newRow("Change Colors slider") << "Form2"
-                                          << "redt" << int(Qt::Key_Return);
-    QTest::newRow("Options edit box") << "Form5"
-                                      << "Edit1" << int(Qt::Key_Return);
-    QTest::newRow("Options colour box") << "Form5"
-                                        << "ColorBox1" << int(Qt::Key_Enter);
-    QTest::newRow("Preview") << "Form4"
-                             << "" << int(Qt::Key_Enter);
-    QTest::newRow("Workshop list") << "Form3"
-                                   << "ListBox1" << int(Qt::Key_Return);
-    QTest::newRow("Workshop notation box") << "Form3"
-                                           << "hon" << int(Qt::Key_Enter);
+    QTest::newRow("Change Colors slider")
+        << ChangeColorsDialog::ObjectName << ChangeColorsDialog::RedSlider << int(Qt::Key_Return);
+    QTest::newRow("Options edit box") << OptionsDialog::ObjectName << OptionsDialog::AlphaEdit << int(Qt::Key_Return);
+    QTest::newRow("Options colour box") << OptionsDialog::ObjectName << OptionsDialog::BlankColorBox
+                                        << int(Qt::Key_Enter);
+    QTest::newRow("Preview") << PreviewDialog::ObjectName << "" << int(Qt::Key_Enter);
+    QTest::newRow("Workshop list") << WorkshopWindow::ObjectName << WorkshopWindow::ColorListBox << int(Qt::Key_Return);
+    QTest::newRow("Workshop notation box")
+        << WorkshopWindow::ObjectName << WorkshopWindow::NotationBox << int(Qt::Key_Enter);
 }
 
 void TestDialogKeys::enterOutsideAButtonPressesNothing()
@@ -87,7 +88,7 @@ void TestDialogKeys::enterOutsideAButtonPressesNothing()
     QFETCH(int, key);
     QWidget* w = open(window);
     // Enumerate would retitle the Workshop, Change Colors' OK store a shift.
-    if (auto* notation = w->findChild<QComboBox*>("hon"))
+    if (auto* notation = w->findChild<QComboBox*>(WorkshopWindow::NotationBox))
         notation->setCurrentIndex(1);
     const QString title = w->windowTitle();
     const TBitmap skin = m_fx->form().editor().skin();
@@ -101,8 +102,8 @@ void TestDialogKeys::enterOutsideAButtonPressesNothing()
 
 void TestDialogKeys::enterPressesTheFocusedButton()
 {
-    QWidget* options = open("Form5");
-    auto* cancel = options->findChild<QPushButton*>("Button1");
+    QWidget* options = open(OptionsDialog::ObjectName);
+    auto* cancel = options->findChild<QPushButton*>(OptionsDialog::CancelButton);
     cancel->setFocus();
     QTest::keyClick(cancel, Qt::Key_Return);
     QVERIFY(!options->isVisible());
@@ -112,11 +113,11 @@ void TestDialogKeys::escapeClosesLikeTheTitleBar_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<bool>("closes");
-    QTest::newRow("Workshop") << "Form3" << true;
-    QTest::newRow("Preview") << "Form4" << true;
-    QTest::newRow("Options") << "Form5" << true;
-    QTest::newRow("About") << "Form6" << true;
-    QTest::newRow("Change Colors") << "Form2" << false;
+    QTest::newRow("Workshop") << WorkshopWindow::ObjectName << true;
+    QTest::newRow("Preview") << PreviewDialog::ObjectName << true;
+    QTest::newRow("Options") << OptionsDialog::ObjectName << true;
+    QTest::newRow("About") << AboutWindow::ObjectName << true;
+    QTest::newRow("Change Colors") << ChangeColorsDialog::ObjectName << false;
 }
 
 void TestDialogKeys::escapeClosesLikeTheTitleBar()
@@ -143,11 +144,11 @@ void TestDialogKeys::escapeClosesLikeTheTitleBar()
 
 void TestDialogKeys::escapeInTheWorkshopEndsItsOverlay()
 {
-    auto* workshop = static_cast<WorkshopWindow*>(open("Form3"));
+    auto* workshop = static_cast<WorkshopWindow*>(open(WorkshopWindow::ObjectName));
     TBitmap overlay(4, 4, PixelFormat::Bit24);
     workshop->workshop().OverlayBitmap = overlay;
     workshop->move(5, 7);
-    QTest::keyClick(workshop->findChild<QWidget*>("ListBox1"), Qt::Key_Escape);
+    QTest::keyClick(workshop->findChild<QWidget*>(WorkshopWindow::ColorListBox), Qt::Key_Escape);
     QVERIFY(!workshop->isVisible());
     // Emptied, so the next press on the picture opens no Preview.
     QCOMPARE(workshop->workshop().OverlayBitmap.Width(), 0);

@@ -1,6 +1,9 @@
 // The main window's wiring: which entries a skin switches on, the activation
 // check, the context menu, and that every route to a command reaches it.
+#include "dialogs/about_window.h"
+#include "dialogs/change_colors_dialog.h"
 #include "dialogs/options_dialog.h"
+#include "dialogs/workshop_window.h"
 #include "imaging/bmp.h"
 #include "program_test.h"
 #include "skin/layout.h"
@@ -85,8 +88,8 @@ void TestMainWindow::startsWithEverySkinCommandDisabled()
     QCOMPARE(form().windowTitle(), QStringLiteral("Orvanta [1.0a]"));
     QCOMPARE(form().centralWidget()->size(), QSize(366, 308));
     QCOMPARE(form().minimumSize(), form().maximumSize());
-    QCOMPARE(form().findChild<QLabel*>("StatusPanel0")->text(), QStringLiteral("Name: "));
-    QVERIFY(form().findChild<QLabel*>("Image1")->pixmap().isNull());
+    QCOMPARE(form().findChild<QLabel*>(MainWindow::NamePanel)->text(), QStringLiteral("Name: "));
+    QVERIFY(form().findChild<QLabel*>(MainWindow::SkinPicture)->pixmap().isNull());
     const QSet<QString> skin = skinCommandNames();
     // Undo and Redo follow the history, which is empty at start; at 1x
     // there is nothing to zoom out to, and no pixel grid.
@@ -103,7 +106,7 @@ void TestMainWindow::startsWithEverySkinCommandDisabled()
         switched += skin.contains(a->objectName());
     }
     QCOMPARE(switched, skin.size());
-    for (const char* button : {"ToolButton3", "ToolButton4"})
+    for (const char* button : {MainWindow::SaveSkinButton, MainWindow::WorkshopButton})
         QVERIFY2(!form().findChild<QToolButton*>(button)->isEnabled(), button);
     QVERIFY(m_fx->prompts.events.empty());
 }
@@ -114,10 +117,10 @@ void TestMainWindow::newSkinEnablesTheSkinCommands()
     act("NewSkin1")->trigger();
     for (const QString& name : skinCommandNames())
         QVERIFY2(act(qPrintable(name))->isEnabled(), qPrintable(name));
-    for (const char* button : {"ToolButton3", "ToolButton4"})
+    for (const char* button : {MainWindow::SaveSkinButton, MainWindow::WorkshopButton})
         QVERIFY2(form().findChild<QToolButton*>(button)->isEnabled(), button);
-    QCOMPARE(form().findChild<QLabel*>("StatusPanel0")->text(), QStringLiteral("Name: Untitled.bmp"));
-    const QImage shown = form().findChild<QLabel*>("Image1")->pixmap().toImage();
+    QCOMPARE(form().findChild<QLabel*>(MainWindow::NamePanel)->text(), QStringLiteral("Name: Untitled.bmp"));
+    const QImage shown = form().findChild<QLabel*>(MainWindow::SkinPicture)->pixmap().toImage();
     QCOMPARE(shown.size(), QSize(256, 256));
     QCOMPARE(shown.pixel(255, 255), qRgb(0, 0, 0));
 }
@@ -189,14 +192,15 @@ void TestMainWindow::errorsReachTheErrorBox()
 void TestMainWindow::contextMenuOpensOnlyOnThePicture()
 {
     start();
-    auto* popup = form().findChild<QMenu*>("PopupMenu1");
-    for (const char* elsewhere : {"Panel1", "Label1", "StatusBar1", "ToolBar1"}) {
+    auto* popup = form().findChild<QMenu*>(MainWindow::PictureMenu);
+    for (const char* elsewhere :
+         {MainWindow::SkinPanel, MainWindow::MadeByLabel, MainWindow::StatusBar, MainWindow::ToolBar}) {
         auto* widget = form().findChild<QWidget*>(elsewhere);
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(1, 1), widget->mapToGlobal(QPoint(1, 1)));
         QApplication::sendEvent(widget, &event);
         QVERIFY2(!popup->isVisible() && !QApplication::activePopupWidget(), elsewhere);
     }
-    auto* image = form().findChild<QWidget*>("Image1");
+    auto* image = form().findChild<QWidget*>(MainWindow::SkinPicture);
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), image->mapToGlobal(QPoint(10, 10)));
     QApplication::sendEvent(image, &event);
     QVERIFY(popup->isVisible());
@@ -210,7 +214,7 @@ void TestMainWindow::longNamesKeepTheirEndsInTheStatusBar()
     TBitmap(256, 256, PixelFormat::Bit24).SaveToFile(file(name.c_str()));
     m_fx->prompts.expectFile(FileDialog::Open, "Open skin.", "", file(name.c_str()));
     act("OpenSkin1")->trigger();
-    auto* panel = form().findChild<QLabel*>("StatusPanel0");
+    auto* panel = form().findChild<QLabel*>(MainWindow::NamePanel);
     const QString shown = panel->text();
     QVERIFY2(shown.startsWith(QStringLiteral("Name: a skin")) && shown.endsWith(QStringLiteral("xx.bmp")) &&
                  shown.contains(QChar(0x2026)),
@@ -244,7 +248,7 @@ void TestMainWindow::regionCommandsFromBothMenus()
     m_fx->prompts.expectFile(FileDialog::Open, "Open the hand image.", "", file("hand.bmp"));
     act(qPrintable(import))->trigger();
     QCOMPARE(form().editor().skin().Pixels(56 + 37, 51 + 32), RGB(37 * 6, 32 * 7, 90));
-    const QImage shown = form().findChild<QLabel*>("Image1")->pixmap().toImage();
+    const QImage shown = form().findChild<QLabel*>(MainWindow::SkinPicture)->pixmap().toImage();
     QCOMPARE(shown.pixel(56 + 37, 51 + 32), qRgb(37 * 6, 32 * 7, 90));
 
     m_fx->prompts.expectFile(FileDialog::Save, "Save hand image.", "", file("out.bmp"));
@@ -265,9 +269,9 @@ void TestMainWindow::linksAndExit()
 {
     start();
     act("Homepage1")->trigger();
-    act("ToolButton8")->trigger();
+    act(MainWindow::MailButton)->trigger();
     act("Upgrade1")->trigger();
-    act("ToolButton9")->trigger();
+    act(MainWindow::UpgradeButton)->trigger();
     act("Exit2")->trigger();
     form().close();
     QCOMPARE(events(),
@@ -279,18 +283,10 @@ void TestMainWindow::secondaryWindowsShownByTheirCommands_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("Change Colors") << "ChangeColors2"
-                                   << "Form2"
-                                   << "Change Colors";
-    QTest::newRow("Workshop") << "ToolButton4"
-                              << "Form3"
-                              << "Workshop";
-    QTest::newRow("Options") << "ToolButton5"
-                             << "Form5"
-                             << "Options";
-    QTest::newRow("About") << "About1"
-                           << "Form6"
-                           << "About";
+    QTest::newRow("Change Colors") << "ChangeColors2" << ChangeColorsDialog::ObjectName << "Change Colors";
+    QTest::newRow("Workshop") << MainWindow::WorkshopButton << WorkshopWindow::ObjectName << "Workshop";
+    QTest::newRow("Options") << MainWindow::OptionsButton << OptionsDialog::ObjectName << "Options";
+    QTest::newRow("About") << "About1" << AboutWindow::ObjectName << "About";
 }
 
 void TestMainWindow::secondaryWindowsShownByTheirCommands()

@@ -5,6 +5,7 @@
 #include "program_test.h"
 #include "skin/recovery.h"
 #include "test_pictures.h"
+#include "ui/dialog_builder.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -66,7 +67,7 @@ private slots:
 
 private:
     QAction* act(const char* name) { return m_fx->action(QString::fromLatin1(name)); }
-    QString status() { return m_fx->form().findChild<QLabel*>("StatusPanel0")->text(); }
+    QString status() { return m_fx->form().findChild<QLabel*>(MainWindow::NamePanel)->text(); }
 };
 
 void TestUnsavedWork::editMenuNamesTheStepsAndTakesTheStandardKeys()
@@ -80,7 +81,7 @@ void TestUnsavedWork::editMenuNamesTheStepsAndTakesTheStandardKeys()
     QCOMPARE(act("Undo1")->shortcut(), QKeySequence(QKeySequence::Undo));
     QCOMPARE(act("Redo1")->shortcuts(), (QList<QKeySequence>{QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}));
     // The picture's menu starts with the same two entries.
-    const QList<QAction*> picture = m_fx->form().findChild<QMenu*>("PopupMenu1")->actions();
+    const QList<QAction*> picture = m_fx->form().findChild<QMenu*>(MainWindow::PictureMenu)->actions();
     QCOMPARE(picture.at(0), act("Undo2"));
     QCOMPARE(picture.at(1), act("Redo2"));
 
@@ -99,7 +100,8 @@ void TestUnsavedWork::editMenuNamesTheStepsAndTakesTheStandardKeys()
     act("Redo1")->trigger();
     QCOMPARE(m_fx->form().editor().skin().Pixels(0, 0), RGB(255, 255, 255));
     // The picture shows what the history holds.
-    QCOMPARE(QColor(m_fx->form().findChild<QLabel*>("Image1")->pixmap().toImage().pixel(0, 0)), QColor(Qt::white));
+    QCOMPARE(QColor(m_fx->form().findChild<QLabel*>(MainWindow::SkinPicture)->pixmap().toImage().pixel(0, 0)),
+             QColor(Qt::white));
 }
 
 void TestUnsavedWork::everyMenuEntryHasAMnemonicOfItsOwn()
@@ -137,7 +139,7 @@ void TestUnsavedWork::titleAndStatusMarkUnsavedWork()
     QCOMPARE(m_fx->form().windowTitle(), QStringLiteral("Orvanta [1.0a]*"));
     QCOMPARE(status(), QStringLiteral("Name: Untitled.bmp*"));
     m_fx->prompts.expectFile(FileDialog::Save, "Save skin.", "Untitled.bmp", m_fx->file("saved.bmp"));
-    act("ToolButton3")->trigger();
+    act(MainWindow::SaveSkinButton)->trigger();
     QCOMPARE(m_fx->form().windowTitle(), QStringLiteral("Orvanta [1.0a]"));
     QCOMPARE(status(), QStringLiteral("Name: saved.bmp"));
 }
@@ -147,7 +149,7 @@ void TestUnsavedWork::closingAsksFirst_data()
     QTest::addColumn<QString>("route");
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("ends");
-    for (const char* route : {"Exit1", "Exit2", "ToolButton11", "title bar"}) {
+    for (const char* route : {"Exit1", "Exit2", MainWindow::ExitButton, "title bar"}) {
         QTest::addRow("%s, Discard", route) << route << 1 << true;
         QTest::addRow("%s, Cancel", route) << route << 2 << false;
     }
@@ -217,7 +219,7 @@ void TestUnsavedWork::discardThenNoReplacementKeepsTheWork()
         QCOMPARE(m_fx->events(), QStringList{"error: Image is too small. Image must be 256 x 256."});
     } else {
         m_fx->program->config.setValue("recent/skins", QStringList{QString::fromStdString(m_fx->file("gone.bmp"))});
-        QMenu* recent = act("OpenRecent1")->menu();
+        QMenu* recent = act(MainWindow::OpenRecentMenu)->menu();
         emit recent->aboutToShow();
         recent->actions().at(0)->trigger();
         QCOMPARE(m_fx->events().size(), 1);
@@ -236,8 +238,8 @@ void TestUnsavedWork::undoBackToTheStartGivesTheStartUpWindow()
     QVERIFY(m_fx->start());
     const auto enabled = [this] {
         QStringList on;
-        for (const char* name : {"SaveSkin1", "ToolButton3", "ToolButton4", "GrayScale1", "Negative1", "ChangeColors1",
-                                 "Workshop1", "Hand1", "Face2", "Grayscale2"})
+        for (const char* name : {"SaveSkin1", MainWindow::SaveSkinButton, MainWindow::WorkshopButton, "GrayScale1",
+                                 "Negative1", "ChangeColors1", "Workshop1", "Hand1", "Face2", "Grayscale2"})
             if (act(name)->isEnabled())
                 on << name;
         return on;
@@ -269,7 +271,7 @@ void TestUnsavedWork::saveUnderANewNameRenamesTheDocument()
     m_fx->prompts.expectFile(FileDialog::Save, "Save skin.", "Untitled.bmp", m_fx->file("s1.bmp"));
     act("SaveSkin1")->trigger();
     QCOMPARE(status(), QStringLiteral("Name: s1.bmp"));
-    QMenu* recent = act("OpenRecent1")->menu();
+    QMenu* recent = act(MainWindow::OpenRecentMenu)->menu();
     emit recent->aboutToShow();
     QCOMPARE(recent->actions().at(0)->text(), QStringLiteral("&1 s1.bmp"));
     act("Negative1")->trigger();
@@ -288,11 +290,11 @@ void TestUnsavedWork::workshopUndoesItsOwnSteps()
     QVERIFY(QTest::qWaitFor([&] { return m_fx->program->activation.lastActive() == workshop; }, 2000));
     m_fx->prompts.expectColor("Colour to replace", 0, RGB(0, 0, 0));
     m_fx->prompts.expectColor("Replace with", 0, RGB(0, 0, 255));
-    workshop->findChild<QPushButton*>("Button6")->click();
+    workshop->findChild<QPushButton*>(WorkshopWindow::ReplaceColorsButton)->click();
     QCOMPARE(workshop->workshop().picture().Pixels(5, 5), RGB(0, 0, 255));
     QTest::keyClick(workshop, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(workshop->workshop().picture().Pixels(5, 5), RGB(0, 0, 0));
-    QCOMPARE(QColor(workshop->findChild<QLabel*>("Image1")->pixmap().toImage().pixel(5, 5)), QColor(Qt::black));
+    QCOMPARE(QColor(workshop->findChild<QLabel*>(PictureName)->pixmap().toImage().pixel(5, 5)), QColor(Qt::black));
     QTest::keyClick(workshop, Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(workshop->workshop().picture().Pixels(5, 5), RGB(0, 0, 255));
     QTest::keyClick(workshop, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
@@ -384,7 +386,7 @@ void TestUnsavedWork::recentSkinsAreCutToEight()
     for (int i = 0; i < 50000; ++i)
         many << QStringLiteral("/nowhere/skin%1.bmp").arg(i);
     m_fx->program->config.setValue("recent/skins", many);
-    QMenu* recent = act("OpenRecent1")->menu();
+    QMenu* recent = act(MainWindow::OpenRecentMenu)->menu();
     emit recent->aboutToShow();
     QCOMPARE(recent->actions().size(), 8);
     QCOMPARE(recent->actions().at(7)->text(), QStringLiteral("&8 skin7.bmp"));

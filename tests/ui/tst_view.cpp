@@ -49,7 +49,7 @@ private slots:
 
 private:
     QAction* act(const char* name) { return m_fx->action(QString::fromLatin1(name)); }
-    SkinView* picture() { return m_fx->form().findChild<SkinView*>("Image1"); }
+    SkinView* picture() { return m_fx->form().findChild<SkinView*>(MainWindow::SkinPicture); }
     void move(QPoint at)
     {
         QMouseEvent event(QEvent::MouseMove, at, picture()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
@@ -85,9 +85,9 @@ void TestView::atActualSizeTheWindowAndPictureAreAsBefore()
     QVERIFY(m_fx->start());
     QCOMPARE(m_fx->form().centralWidget()->size(), QSize(366, 308));
     QCOMPARE(picture()->size(), QSize(256, 256));
-    QCOMPARE(m_fx->form().findChild<QWidget*>("Panel1")->geometry(), QRect(0, 29, 260, 260));
-    QCOMPARE(m_fx->form().findChild<QWidget*>("Label1")->pos(), QPoint(264, 32));
-    QCOMPARE(m_fx->form().findChild<QWidget*>("StatusBar1")->geometry(), QRect(0, 289, 366, 19));
+    QCOMPARE(m_fx->form().findChild<QWidget*>(MainWindow::SkinPanel)->geometry(), QRect(0, 29, 260, 260));
+    QCOMPARE(m_fx->form().findChild<QWidget*>(MainWindow::MadeByLabel)->pos(), QPoint(264, 32));
+    QCOMPARE(m_fx->form().findChild<QWidget*>(MainWindow::StatusBar)->geometry(), QRect(0, 289, 366, 19));
     // The picture shows the skin pixel for pixel.
     m_fx->action("NewSkin1")->trigger();
     m_fx->form().editor().pasteTemplate(BodyPart::Face);
@@ -103,8 +103,8 @@ void TestView::zoomGrowsTheWindowAndIsRemembered()
     QCOMPARE(picture()->zoom(), 2);
     QCOMPARE(picture()->size(), QSize(512, 512));
     // Labels and the status bar keep their places beside and below it.
-    QCOMPARE(m_fx->form().findChild<QWidget*>("Panel1")->geometry(), QRect(0, 29, 516, 516));
-    QCOMPARE(m_fx->form().findChild<QWidget*>("Label2")->pos(), QPoint(520, 56));
+    QCOMPARE(m_fx->form().findChild<QWidget*>(MainWindow::SkinPanel)->geometry(), QRect(0, 29, 516, 516));
+    QCOMPARE(m_fx->form().findChild<QWidget*>(MainWindow::ApologyFirstLabel)->pos(), QPoint(520, 56));
     QCOMPARE(m_fx->form().centralWidget()->size(), QSize(516 + 106, 29 + 516 + 19));
     for (int i = 0; i < 10; ++i)
         act("ZoomIn1")->trigger();
@@ -176,13 +176,13 @@ void TestView::pointerMovesShowTheReadoutAndRepaintNoPicture()
         act("ZoomIn1")->trigger();
     const qint64 cached = picture()->scaled().cacheKey();
     move({140 * 8 + 3, 40 * 8 + 3});
-    auto* readout = m_fx->form().findChild<QLabel*>("StatusPanel2");
+    auto* readout = m_fx->form().findChild<QLabel*>(MainWindow::PointerPanel);
     const QString text = readout->toolTip().isEmpty() ? readout->text() : readout->toolTip();
     QCOMPARE(text, QStringLiteral("Face  140, 40  #000000"));
     move({30 * 8, 84 * 8});
     QCOMPARE(picture()->scaled().cacheKey(), cached);
     // The "Name: " panel stays as it is.
-    QCOMPARE(m_fx->form().findChild<QLabel*>("StatusPanel0")->text(), QStringLiteral("Name: Untitled.bmp"));
+    QCOMPARE(m_fx->form().findChild<QLabel*>(MainWindow::NamePanel)->text(), QStringLiteral("Name: Untitled.bmp"));
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(picture(), &leave);
     QCOMPARE(readout->text(), QString());
@@ -192,7 +192,7 @@ void TestView::atActualSizeTheReadoutShowsWholePartsThatFit()
 {
     QVERIFY(m_fx->start());
     act("NewSkin1")->trigger();
-    auto* readout = m_fx->form().findChild<QLabel*>("StatusPanel2");
+    auto* readout = m_fx->form().findChild<QLabel*>(MainWindow::PointerPanel);
     const QFontMetrics metrics(readout->font());
     TBitmap skin = test::filled(256, 256, RGB(0, 0, 0));
     skin.SetPixels(100, 10, RGB(0xDD, 0xDD, 0xDD)); // the widest colour in most fonts
@@ -222,7 +222,7 @@ void TestView::afterAScrollTheReadoutFollowsThePixelUnderThePointer()
     const QPoint at(40, 40);
     QCursor::setPos(picture()->mapToGlobal(at));
     move(at);
-    auto* readout = m_fx->form().findChild<QLabel*>("StatusPanel2");
+    auto* readout = m_fx->form().findChild<QLabel*>(MainWindow::PointerPanel);
     const auto fullText = [readout] { return readout->toolTip().isEmpty() ? readout->text() : readout->toolTip(); };
     QCOMPARE(fullText(), QStringLiteral("Foot Solb  5, 5  #000000"));
     // The wheel scrolls the picture 8 skin pixels up under the still pointer.
@@ -250,7 +250,7 @@ void TestView::pictureMenuOffersTheRegionUnderThePointer()
 {
     QVERIFY(m_fx->start());
     act("NewSkin1")->trigger();
-    QMenu* menu = m_fx->form().findChild<QMenu*>("PopupMenu1");
+    QMenu* menu = m_fx->form().findChild<QMenu*>(MainWindow::PictureMenu);
     emit picture()->customContextMenuRequested(QPoint(130, 150)); // Face and Shirt
     QStringList entries;
     for (QAction* a : menu->actions())
@@ -298,7 +298,7 @@ void TestView::dropsOpenOrImport()
     QCOMPARE(corner, events.isEmpty() ? RGB(0, 0, 255) : RGB(0, 0, 0));
     if (pictures.first() == QSize(256, 256)) {
         QCOMPARE(m_fx->form().editor().document().DisplayName, std::string("drop0.bmp"));
-        QCOMPARE(m_fx->form().findChild<QLabel*>("StatusPanel0")->text(), QStringLiteral("Name: drop0.bmp"));
+        QCOMPARE(m_fx->form().findChild<QLabel*>(MainWindow::NamePanel)->text(), QStringLiteral("Name: drop0.bmp"));
     }
 }
 
@@ -321,7 +321,7 @@ void TestView::keysAndTooltips()
             QVERIFY2(!taken.contains(key.toString()), qPrintable(key.toString()));
             taken << key.toString();
         }
-    auto* newButton = m_fx->form().findChild<QToolButton*>("ToolButton1");
+    auto* newButton = m_fx->form().findChild<QToolButton*>(MainWindow::NewSkinButton);
     QCOMPARE(newButton->toolTip(),
              QStringLiteral("New Skin (%1)").arg(QKeySequence(QKeySequence::New).toString(QKeySequence::NativeText)));
 }
@@ -339,8 +339,8 @@ void TestView::recentSkins()
     QStringList file;
     for (QAction* entry : m_fx->form().menuBar()->actions().at(0)->menu()->actions())
         file << entry->objectName();
-    QCOMPARE(file.mid(0, 4), (QStringList{"NewSkin1", "OpenSkin1", "SaveSkin1", "OpenRecent1"}));
-    QMenu* recent = act("OpenRecent1")->menu();
+    QCOMPARE(file.mid(0, 4), (QStringList{"NewSkin1", "OpenSkin1", "SaveSkin1", MainWindow::OpenRecentMenu}));
+    QMenu* recent = act(MainWindow::OpenRecentMenu)->menu();
     emit recent->aboutToShow();
     QCOMPARE(recent->actions().size(), 2);
     QCOMPARE(recent->actions().at(0)->text(), QStringLiteral("&1 second.bmp"));

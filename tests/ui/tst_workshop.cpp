@@ -4,6 +4,7 @@
 #include "dialogs/workshop_window.h"
 #include "program_test.h"
 #include "test_pictures.h"
+#include "ui/dialog_builder.h"
 
 #include <QAbstractItemModel>
 #include <QClipboard>
@@ -57,7 +58,7 @@ private slots:
 private:
     WorkshopWindow* workshop() { return m_fx->program->workshop.get(); }
     PreviewDialog* preview() { return &m_fx->program->workshop->preview(); }
-    QWidget* picture() { return workshop()->findChild<QWidget*>("Image1"); }
+    QWidget* picture() { return workshop()->findChild<QWidget*>(PictureName); }
     QString text(const char* name) { return workshop()->findChild<QLabel*>(name)->text(); }
     void click(QWidget* window, const char* name) { window->findChild<QPushButton*>(name)->click(); }
     bool activeIs(QWidget* window)
@@ -71,14 +72,14 @@ private:
                           buttons, Qt::NoModifier);
         QApplication::sendEvent(widget, &event);
     }
-    QListView* colorList() { return workshop()->findChild<QListView*>("ListBox1"); }
+    QListView* colorList() { return workshop()->findChild<QListView*>(WorkshopWindow::ColorListBox); }
     // Enumerate with the notation and Hex style chosen; returns the list laid
     // out, ready to be clicked.
     QListView* enumerate(int notation, int style)
     {
-        workshop()->findChild<QComboBox*>("hon")->setCurrentIndex(notation);
-        workshop()->findChild<QComboBox*>("hm")->setCurrentIndex(style);
-        click(workshop(), "Button5");
+        workshop()->findChild<QComboBox*>(WorkshopWindow::NotationBox)->setCurrentIndex(notation);
+        workshop()->findChild<QComboBox*>(WorkshopWindow::HexStyleBox)->setCurrentIndex(style);
+        click(workshop(), WorkshopWindow::EnumerateButton);
         colorList()->doItemsLayout();
         return colorList();
     }
@@ -100,7 +101,7 @@ private:
     {
         overlay.SaveToFile(m_fx->file("overlay.bmp"));
         m_fx->prompts.expectFile(FileDialog::Open, "", "", m_fx->file("overlay.bmp"));
-        click(workshop(), "Button1");
+        click(workshop(), WorkshopWindow::OpenImageButton);
     }
 };
 
@@ -118,16 +119,19 @@ void TestWorkshop::inspectorShowsThePixelUnderThePointer()
     workshop()->workshop().setPicture(picture);
     mouse(QEvent::MouseMove, {12, 200}, Qt::NoButton);
     QCOMPARE(workshop()->windowTitle(), QStringLiteral("Workshop [12 - 200]"));
-    QCOMPARE((QStringList{text("Label4"), text("Label5"), text("Label6"), text("Label7")}),
+    QCOMPARE((QStringList{text(WorkshopWindow::HexLabel), text(WorkshopWindow::NumberLabel),
+                          text(WorkshopWindow::RgbLabel), text(WorkshopWindow::DollarLabel)}),
              (QStringList{"HeX: 0x000080FF", "Number: 33023", "RGB: 255,128,0", "HeX: $000080FF"}));
-    QCOMPARE(workshop()->findChild<QWidget*>("Panel2")->palette().color(QPalette::Window), QColor(255, 128, 0));
+    QCOMPARE(workshop()->findChild<QWidget*>(WorkshopWindow::SwatchPanel)->palette().color(QPalette::Window),
+             QColor(255, 128, 0));
 
     // A held button keeps the moves coming after the pointer left the
     // picture; outside it reads as 0xFFFFFFFF.
     mouse(QEvent::MouseButtonPress, {3, 3}, Qt::LeftButton);
     mouse(QEvent::MouseMove, {-4, 300}, Qt::LeftButton);
     QCOMPARE(workshop()->windowTitle(), QStringLiteral("Workshop [-4 - 300]"));
-    QCOMPARE((QStringList{text("Label4"), text("Label5"), text("Label6"), text("Label7")}),
+    QCOMPARE((QStringList{text(WorkshopWindow::HexLabel), text(WorkshopWindow::NumberLabel),
+                          text(WorkshopWindow::RgbLabel), text(WorkshopWindow::DollarLabel)}),
              (QStringList{"HeX: 0xFFFFFFFF", "Number: -1", "RGB: 255,255,255", "HeX: $FFFFFFFF"}));
     QCOMPARE(workshop()->workshop().ClickX, 3);
     QVERIFY(!preview()->isVisible());
@@ -135,10 +139,10 @@ void TestWorkshop::inspectorShowsThePixelUnderThePointer()
 
 void TestWorkshop::valueLabelsTakeTheWindowsFontWhereItFits()
 {
-    const std::pair<const char*, QString> widest[] = {{"Label4", "HeX: 0xDDDDDDDD"},
-                                                      {"Label7", "HeX: $DDDDDDDD"},
-                                                      {"Label5", "Number: 16777215"},
-                                                      {"Label6", "RGB: 255,255,255"}};
+    const std::pair<const char*, QString> widest[] = {{WorkshopWindow::HexLabel, "HeX: 0xDDDDDDDD"},
+                                                      {WorkshopWindow::DollarLabel, "HeX: $DDDDDDDD"},
+                                                      {WorkshopWindow::NumberLabel, "Number: 16777215"},
+                                                      {WorkshopWindow::RgbLabel, "RGB: 255,255,255"}};
     const int column = workshop()->width() - 440;
     for (const auto& [name, text] : widest) {
         const QFont font = workshop()->findChild<QLabel*>(name)->font();
@@ -195,14 +199,14 @@ void TestWorkshop::twoClicksThenOkPutTwoOverlaysIn()
     QVERIFY(activeIs(workshop()));
     mouse(QEvent::MouseButtonPress, {100, 40}, Qt::LeftButton);
     QVERIFY(activeIs(preview()));
-    click(preview(), "Button2");
+    click(preview(), PreviewDialog::OkButton);
     QVERIFY(!preview()->isVisible());
     const TBitmap& result = workshop()->workshop().picture();
     QCOMPARE(result.Pixels(14, 14), Red);
     QCOMPARE(result.Pixels(104, 44), Red);
     QCOMPARE(result.Pixels(15, 15), RGB(0, 0, 0));
     // OK in the Workshop hands it to the skin.
-    click(workshop(), "Button3");
+    click(workshop(), WorkshopWindow::OkButton);
     QCOMPARE(m_fx->form().editor().skin().Pixels(104, 44), Red);
 }
 
@@ -235,12 +239,12 @@ void TestWorkshop::enumerateListsEveryPixel()
     picture.SetPixels(1, 0, RGB(0, 0, 255));
     picture.SetPixels(1, 1, RGB(255, 255, 255));
     workshop()->workshop().setPicture(picture);
-    workshop()->findChild<QComboBox*>("hon")->setCurrentIndex(notation);
-    workshop()->findChild<QComboBox*>("hm")->setCurrentIndex(style);
+    workshop()->findChild<QComboBox*>(WorkshopWindow::NotationBox)->setCurrentIndex(notation);
+    workshop()->findChild<QComboBox*>(WorkshopWindow::HexStyleBox)->setCurrentIndex(style);
     workshop()->setWindowTitle(QStringLiteral("Workshop [1 - 1]"));
-    click(workshop(), "Button5");
+    click(workshop(), WorkshopWindow::EnumerateButton);
 
-    QAbstractItemModel* model = workshop()->findChild<QListView*>("ListBox1")->model();
+    QAbstractItemModel* model = workshop()->findChild<QListView*>(WorkshopWindow::ColorListBox)->model();
     QStringList listed;
     for (int row = 0; row < model->rowCount(); ++row)
         listed << model->index(row, 0).data().toString();
@@ -255,8 +259,8 @@ void TestWorkshop::enumerateListsEveryPixel()
 
 void TestWorkshop::distinctListsEachColourOnceAndCountsThemInTheCaption()
 {
-    QCOMPARE(workshop()->findChild<QComboBox*>("hon")->count(), 5);
-    QCOMPARE(workshop()->findChild<QComboBox*>("hon")->itemText(4), QStringLiteral("Distinct"));
+    QCOMPARE(workshop()->findChild<QComboBox*>(WorkshopWindow::NotationBox)->count(), 5);
+    QCOMPARE(workshop()->findChild<QComboBox*>(WorkshopWindow::NotationBox)->itemText(4), QStringLiteral("Distinct"));
     TBitmap picture = filled(256, 256, RGB(0, 0, 0));
     for (const auto& [x, y] : {std::pair{0, 0}, {255, 255}, {7, 9}})
         picture.SetPixels(x, y, Red);
@@ -331,7 +335,7 @@ void TestWorkshop::doubleClickPicksTheColourToReplace()
     QVERIFY(workshop()->workshop().picture() == picture);
 
     m_fx->prompts.expectColor("Colour to replace", colour, std::nullopt);
-    click(workshop(), "Button6");
+    click(workshop(), WorkshopWindow::ReplaceColorsButton);
 }
 
 void TestWorkshop::replaceColorsNeedsBothDialogsAndAnOpenPreviewFollows()
@@ -348,7 +352,7 @@ void TestWorkshop::replaceColorsNeedsBothDialogsAndAnOpenPreviewFollows()
     // Red chosen, the second dialog cancelled: nothing changes.
     m_fx->prompts.expectColor("Colour to replace", 0, Red);
     m_fx->prompts.expectColor("Replace with", 0, std::nullopt);
-    click(workshop(), "Button6");
+    click(workshop(), WorkshopWindow::ReplaceColorsButton);
     QVERIFY(workshop()->workshop().picture() == picture);
 
     // Both confirmed: every black pixel turns blue, in the Workshop and in
@@ -357,14 +361,14 @@ void TestWorkshop::replaceColorsNeedsBothDialogsAndAnOpenPreviewFollows()
     const TColor blue = RGB(0, 0, 255);
     m_fx->prompts.expectColor("Colour to replace", Red, RGB(0, 0, 0));
     m_fx->prompts.expectColor("Replace with", 0, blue);
-    click(workshop(), "Button6");
+    click(workshop(), WorkshopWindow::ReplaceColorsButton);
     QCOMPARE(workshop()->workshop().picture().Pixels(200, 200), blue);
-    QCOMPARE(QColor(workshop()->findChild<QLabel*>("Image1")->pixmap().toImage().pixel(200, 200)), QColor(Qt::blue));
+    QCOMPARE(QColor(workshop()->findChild<QLabel*>(PictureName)->pixmap().toImage().pixel(200, 200)), QColor(Qt::blue));
     QCOMPARE(preview()->overlayPreview().picture().Pixels(200, 200), blue);
     QCOMPARE(preview()->overlayPreview().picture().Pixels(102, 102), Red);
-    QCOMPARE(QColor(preview()->findChild<QLabel*>("Image1")->pixmap().toImage().pixel(200, 200)), QColor(Qt::blue));
+    QCOMPARE(QColor(preview()->findChild<QLabel*>(PictureName)->pixmap().toImage().pixel(200, 200)), QColor(Qt::blue));
     // Its OK hands back exactly that.
-    click(preview(), "Button2");
+    click(preview(), PreviewDialog::OkButton);
     QCOMPARE(workshop()->workshop().picture().Pixels(200, 200), blue);
     QCOMPARE(workshop()->workshop().picture().Pixels(102, 102), Red);
 }
@@ -375,7 +379,8 @@ void TestWorkshop::valueTextsCanBeSelectedWithTheMouseAndCopied()
     picture.SetPixels(12, 200, RGB(255, 128, 0));
     workshop()->workshop().setPicture(picture);
     mouse(QEvent::MouseMove, {12, 200}, Qt::NoButton);
-    for (const char* name : {"Label4", "Label5", "Label6", "Label7"}) {
+    for (const char* name : {WorkshopWindow::HexLabel, WorkshopWindow::NumberLabel, WorkshopWindow::RgbLabel,
+                             WorkshopWindow::DollarLabel}) {
         auto* label = workshop()->findChild<QLabel*>(name);
         const int middle = label->height() / 2;
         mouseOn(label, QEvent::MouseButtonPress, {0, middle}, Qt::LeftButton);
@@ -387,7 +392,7 @@ void TestWorkshop::valueTextsCanBeSelectedWithTheMouseAndCopied()
         // Not reached by Tab: the window's keys stay as they were.
         QVERIFY2(!(label->focusPolicy() & Qt::TabFocus), name);
     }
-    QCOMPARE(text("Label4"), QStringLiteral("HeX: 0x000080FF"));
+    QCOMPARE(text(WorkshopWindow::HexLabel), QStringLiteral("HeX: 0x000080FF"));
 }
 
 void TestWorkshop::dragOverThePictureTakesLocalFilesAsACopy_data()
@@ -492,12 +497,12 @@ void TestWorkshop::anotherDocumentGivesTheWorkshopAFreshStart()
     QFETCH(bool, closed);
     m_fx->prompts.expectColor("Colour to replace", 0, RGB(0, 0, 0));
     m_fx->prompts.expectColor("Replace with", 0, Red);
-    click(workshop(), "Button6");
+    click(workshop(), WorkshopWindow::ReplaceColorsButton);
     QListView* list = enumerate(4, -1);
     QCOMPARE(list->model()->rowCount(), 1);
     emit list->doubleClicked(list->model()->index(0, 0));
     if (closed) {
-        click(workshop(), "Button2");
+        click(workshop(), WorkshopWindow::CancelButton);
         m_fx->form().activateWindow();
         QVERIFY(activeIs(&m_fx->form()));
     }
@@ -512,13 +517,13 @@ void TestWorkshop::anotherDocumentGivesTheWorkshopAFreshStart()
 
     // The Workshop shows the new skin, with nothing of the old one.
     QVERIFY(workshop()->workshop().picture() == other);
-    QCOMPARE(workshop()->findChild<QLabel*>("Image1")->pixmap().toImage().pixelColor(9, 9), QColor(0, 0, 200));
+    QCOMPARE(workshop()->findChild<QLabel*>(PictureName)->pixmap().toImage().pixelColor(9, 9), QColor(0, 0, 200));
     QCOMPARE(list->model()->rowCount(), 0);
     QCOMPARE(workshop()->windowTitle(), QStringLiteral("Workshop"));
     m_fx->prompts.expectColor("Colour to replace", 0, std::nullopt);
-    click(workshop(), "Button6");
+    click(workshop(), WorkshopWindow::ReplaceColorsButton);
     // OK hands back that picture: the new skin stays as it was opened.
-    click(workshop(), "Button3");
+    click(workshop(), WorkshopWindow::OkButton);
     QVERIFY(m_fx->form().editor().skin() == other);
     QVERIFY(!m_fx->form().editor().modified());
 }
