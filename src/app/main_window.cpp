@@ -1,6 +1,8 @@
 #include "app/main_window.h"
 
+#include "app/painting_tools.h"
 #include "app/program.h"
+#include "controls/tool_box.h"
 #include "controls/skin_view.h"
 #include "dialogs/about_window.h"
 #include "dialogs/change_colors_dialog.h"
@@ -24,7 +26,9 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
+#include <QActionGroup>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QSessionManager>
 #include <QStatusBar>
 #include <QToolBar>
@@ -273,6 +277,21 @@ void MainWindow::buildActions()
         {"Negative2", tr("Negative"), nullptr, {}, [&editor] { editor.negative(); }, true},
         {"ChangeColors2", tr("Change Colors"), nullptr, {}, [this] { showChangeColors(); }, true},
         {"Exit2", tr("Exit"), nullptr, {}, [this] { exit(); }},
+        // Painting: the tool box and the tools, with the one-letter keys of
+        // pixel editors, active while the main window has the focus.
+        {"ShowToolBox1", tr("Tool &Box"), nullptr, {Key(Qt::CTRL | Qt::Key_T)}, {}},
+        {"PointerTool1", tr("&Pointer"), "pointer_tool", {Key(Qt::Key_V)}, [this] { chooseTool(Tool::Pointer); }},
+        {"PencilTool1", tr("Pe&ncil"), "pencil_tool", {Key(Qt::Key_B)}, [this] { chooseTool(Tool::Pencil); }},
+        {"LineTool1", tr("&Line"), "line_tool", {Key(Qt::Key_L)}, [this] { chooseTool(Tool::Line); }},
+        {"RectangleTool1", tr("&Rectangle"), "rectangle_tool", {Key(Qt::Key_U)},
+         [this] { chooseTool(Tool::Rectangle); }},
+        {"FillTool1", tr("&Fill"), "fill_tool", {Key(Qt::Key_G)}, [this] { chooseTool(Tool::Fill); }},
+        {"PickerTool1", tr("Colour P&icker"), "picker_tool", {Key(Qt::Key_I)}, [this] { chooseTool(Tool::Picker); }},
+        {"SwapColours1", tr("S&wap Colours"), nullptr, {Key(Qt::Key_X)}, [this] { m_tools->swapColours(); }},
+        {"SmallerBrush1", tr("&Smaller Brush"), nullptr, {Key(Qt::Key_BracketLeft)}, [this] { m_tools->changeBrush(-1); }},
+        {"LargerBrush1", tr("Lar&ger Brush"), nullptr, {Key(Qt::Key_BracketRight)}, [this] { m_tools->changeBrush(1); }},
+        {"KeepInside1", tr("&Keep Inside Region"), nullptr, {}, {}},
+        {"Mirror1", tr("&Mirror"), nullptr, {Key(Qt::Key_M)}, {}},
     };
     for (const Command& command : commands) {
         QAction* made = action(QString::fromLatin1(command.name), command.text, command.icon, command.run);
@@ -303,6 +322,57 @@ void MainWindow::buildActions()
             m_picture->setGrid(m_gridAction->isChecked());
         });
     }
+    buildPaintingActions();
+}
+
+void MainWindow::buildPaintingActions()
+{
+    // The tools are radio entries; Pointer, today's picture, at first.
+    auto* tools = new QActionGroup(this);
+    for (const char* name :
+         {"PointerTool1", "PencilTool1", "LineTool1", "RectangleTool1", "FillTool1", "PickerTool1"}) {
+        QAction* tool = named(name);
+        tool->setCheckable(true);
+        tools->addAction(tool);
+        m_toolActions.push_back(tool);
+    }
+    m_toolActions.front()->setChecked(true);
+    // Shown from the first tool picked; hidden at the very first start, so
+    // the first window is as it always was.
+    QAction* toolBox = named("ShowToolBox1");
+    toolBox->setCheckable(true);
+    toolBox->setChecked(m_program.config.value(QStringLiteral("view/toolBox"), false).toBool());
+    connect(toolBox, &QAction::toggled, this, [this](bool on) {
+        m_program.config.setValue(QStringLiteral("view/toolBox"), on);
+        m_toolBox->setVisible(on);
+        placeClient();
+    });
+    QAction* keepInside = named("KeepInside1");
+    keepInside->setCheckable(true);
+    keepInside->setChecked(m_program.config.value(QStringLiteral("paint/keepInside"), true).toBool());
+    m_tools->keepInside = keepInside->isChecked();
+    m_toolBox = new ToolBox(QList<QAction*>(m_toolActions.begin(), m_toolActions.end()), m_client);
+    m_toolBox->setVisible(toolBox->isChecked());
+    m_toolBox->onSwatch = [this](bool secondary) {
+        runGuarded(m_program.prompts, [&] { m_tools->chooseColour(secondary); });
+    };
+    m_toolBox->onRecent = [this](TColor colour, bool secondary) { m_tools->useColour(colour, secondary); };
+    m_tools->onChange = [this] { m_toolBox->showColours(m_tools->primary(), m_tools->secondary(), m_tools->recent()); };
+    m_tools->onChange();
+    connect(keepInside, &QAction::toggled, this, [this](bool on) {
+        m_program.config.setValue(QStringLiteral("paint/keepInside"), on);
+        m_tools->keepInside = on;
+    });
+    QAction* mirror = named("Mirror1");
+    mirror->setCheckable(true);
+    connect(mirror, &QAction::toggled, this, [this](bool on) { m_tools->mirror = on; });
+}
+
+void MainWindow::chooseTool(Tool tool)
+{
+    m_tools->choose(tool);
+    m_toolActions[static_cast<std::size_t>(tool)]->setChecked(true);
+    named("ShowToolBox1")->setChecked(true);
 }
 
 QAction* MainWindow::named(std::string_view name) const
@@ -366,7 +436,13 @@ void MainWindow::buildMenus()
     addEntries(commands, {"-", "Workshop1"});
 
     addEntries(bar->addMenu(tr("&Effects")), {"GrayScale1", "Negative1", "ChangeColors1"});
-    addEntries(bar->addMenu(tr("&View")), {"ZoomIn1", "ZoomOut1", "ActualSize1", "-", "RegionOutlines1", "PixelGrid1"});
+    QMenu* view = bar->addMenu(tr("&View"));
+    addEntries(view, {"ZoomIn1", "ZoomOut1", "ActualSize1", "-", "RegionOutlines1", "PixelGrid1", "-", "ShowToolBox1"});
+    QMenu* tools = view->addMenu(tr("&Tools"));
+    tools->menuAction()->setObjectName(QString::fromLatin1(ToolsMenu));
+    addEntries(tools, {"PointerTool1", "PencilTool1", "LineTool1", "RectangleTool1", "FillTool1", "PickerTool1", "-",
+                       "SwapColours1", "SmallerBrush1", "LargerBrush1"});
+    addEntries(view, {"KeepInside1", "Mirror1"});
     // Alt+O: "&Commands" has Alt+C.
     addEntries(bar->addMenu(tr("C&onfiguration")), {"Options1"});
 
@@ -460,6 +536,23 @@ void MainWindow::buildClientArea()
     m_picture->onPointer = [this](std::optional<QPoint> pixel) { showPointer(pixel); };
     m_picture->onZoomStep = [this](int step) { setZoom(m_picture->zoom() + step); };
     m_picture->onDrop = [this](const QList<QUrl>& urls, QPoint pixel) { dropFiles(urls, pixel); };
+    m_tools = std::make_unique<PaintingTools>(m_editor, m_program.prompts, m_program.config, *m_picture);
+    m_tools->onStroke = [this] { refresh(); };
+    m_tools->onTell = [this](const QString& text) { m_statusBar->showMessage(text, 4000); };
+    m_picture->onPress = [this](QPoint pixel, Qt::MouseButton button, Qt::KeyboardModifiers keys) {
+        runGuarded(m_program.prompts, [&] { m_tools->press(pixel, button, keys); });
+    };
+    m_picture->onDrag = [this](QPoint pixel) {
+        // A stroke near the edge of a scrolled picture scrolls it.
+        const int zoom = m_picture->zoom();
+        m_scroller->ensureVisible(pixel.x() * zoom + zoom / 2, pixel.y() * zoom + zoom / 2, zoom, zoom);
+        runGuarded(m_program.prompts, [&] { m_tools->drag(pixel); });
+    };
+    m_picture->onRelease = [this] { runGuarded(m_program.prompts, [&] { m_tools->release(); }); };
+    // Escape while the button is held takes the stroke back.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
+            [this] { m_tools->cancel(); });
+
     m_scroller->setWidget(m_picture);
 
     auto* madeBy = new QLabel(tr("Made by Orvanta"), client);
@@ -639,21 +732,25 @@ void MainWindow::placeClient()
     // At 1x: a 260-pixel panel, the labels' column beside it, 366 x 308 in
     // all. The panel grows with the picture up to what the screen can hold.
     const int side = SkinSize * m_picture->zoom();
+    const int toolBox = m_toolBox->isVisibleTo(this) ? ToolBox::Width : 0;
     const QRect screen = this->screen()->availableGeometry();
     const QMargins frame = expectedFrame(this);
     const int menu = menuBar()->sizeHint().height();
     const int view = std::min(
-        {side, screen.width() - frame.left() - frame.right() - LabelColumn - 2 * PanelBorder,
+        {side, screen.width() - frame.left() - frame.right() - toolBox - LabelColumn - 2 * PanelBorder,
          screen.height() - frame.top() - frame.bottom() - menu - CoolBarHeight - StatusBarHeight - 2 * PanelBorder});
     const int panel = std::max(view, SkinSize) + 2 * PanelBorder;
-    const QSize client(panel + LabelColumn, CoolBarHeight + panel + StatusBarHeight);
+    const QSize client(toolBox + panel + LabelColumn, CoolBarHeight + panel + StatusBarHeight);
 
     m_client->setFixedSize(client);
     m_coolBar->setGeometry(0, 0, client.width(), CoolBarHeight);
-    m_panel->setGeometry(0, CoolBarHeight, panel, panel);
+    // The tool box, while shown, stands at the left of the picture.
+    const int left = toolBox;
+    m_toolBox->setGeometry(0, CoolBarHeight, ToolBox::Width, panel);
+    m_panel->setGeometry(left, CoolBarHeight, panel, panel);
     m_scroller->setGeometry(PanelBorder, PanelBorder, panel - 2 * PanelBorder, panel - 2 * PanelBorder);
     for (const auto& [label, top] : m_besidePicture)
-        label->move(panel + 4, top);
+        label->move(left + panel + 4, top);
     m_statusBar->setGeometry(0, client.height() - StatusBarHeight, client.width(), StatusBarHeight);
     // The readout keeps the window's font where any colour fits its panel,
     // and takes a smaller one only where not (at 1x), so the colour is always

@@ -4,6 +4,7 @@
 // window then shows the result.
 #pragma once
 
+#include "app/painting_tools.h"
 #include "skin/recovery.h"
 #include "skin/skin_document.h"
 
@@ -19,6 +20,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -35,6 +37,7 @@ namespace orvanta {
 
 class Program;
 class SkinView;
+class ToolBox;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -68,6 +71,7 @@ public:
     static constexpr const char* NamePanel = "StatusPanel0";
     static constexpr const char* BlankPanel = "StatusPanel1";
     static constexpr const char* PointerPanel = "StatusPanel2";
+    static constexpr const char* ToolsMenu = "Tools1";
 
     MainWindow(Program& program, const std::filesystem::path& programDir);
 
@@ -112,6 +116,12 @@ private:
     // One set of Import, Export and Templates entries of every region,
     // named from `first` (1 for the menu bar's set, 4 for the picture's).
     void addRegionMenus(QMenu* import, QMenu* exportTo, QMenu* templates, int first);
+    // The tool box, the tools' radio entries and the painting switches.
+    void buildPaintingActions();
+    using Tool = PaintingTools::Tool;
+    // Picking a tool, by its key, its entry or its button, shows the tool
+    // box.
+    void chooseTool(Tool tool);
     void buildMenus();
     void buildToolBar();
     void buildClientArea();
@@ -152,6 +162,9 @@ private:
     std::optional<std::uint64_t> m_endAgreedAt;
 
     std::map<std::string_view, QAction*> m_actions; // each command's, by its object name
+    std::unique_ptr<PaintingTools> m_tools;
+    std::vector<QAction*> m_toolActions; // in the order of PaintingTools::Tool
+    ToolBox* m_toolBox = nullptr;
     std::vector<QAction*> m_skinCommands;
     std::vector<QAction*> m_undoActions; // menu bar and picture menu
     std::vector<QAction*> m_redoActions;

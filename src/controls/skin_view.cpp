@@ -1,7 +1,9 @@
 #include "controls/skin_view.h"
 
 #include "skin/layout.h"
+#include "skin/painting.h"
 
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -40,6 +42,12 @@ void drawOutline(QPainter& painter, const QRect& rect, int width)
     painter.drawRect(edge);
 }
 
+QRect footprintOf(QPoint pixel, int size, int zoom)
+{
+    const PixelRect square = brushSquare({pixel.x(), pixel.y()}, size);
+    return {square.left * zoom, square.top * zoom, square.width() * zoom, square.height() * zoom};
+}
+
 } // namespace
 
 SkinView::SkinView(QWidget* parent) : QLabel(parent)
@@ -70,6 +78,52 @@ void SkinView::setZoom(int zoom)
     setFixedSize(SkinSize * zoom, SkinSize * zoom);
     rescale();
     update();
+}
+
+void SkinView::updatePixels(const QImage& patch, QPoint at)
+{
+    if (m_skin.isNull() || patch.isNull())
+        return;
+    {
+        QPainter onSkin(&m_skin);
+        onSkin.setCompositionMode(QPainter::CompositionMode_Source);
+        onSkin.drawImage(at, patch);
+    }
+    // The same whole device pixels per skin pixel as the scaled picture.
+    const qreal ratio = m_scaled.devicePixelRatio();
+    const QRect device(static_cast<int>(std::lround(at.x() * m_zoom * ratio)),
+                       static_cast<int>(std::lround(at.y() * m_zoom * ratio)), 0, 0);
+    const int right = static_cast<int>(std::lround((at.x() + patch.width()) * m_zoom * ratio));
+    const int bottom = static_cast<int>(std::lround((at.y() + patch.height()) * m_zoom * ratio));
+    QImage scaledPatch =
+        patch.scaled(right - device.left(), bottom - device.top(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    {
+        // In device pixels, where the scaled picture's own are.
+        const qreal shown = m_scaled.devicePixelRatio();
+        m_scaled.setDevicePixelRatio(1);
+        QPainter onScaled(&m_scaled);
+        onScaled.setCompositionMode(QPainter::CompositionMode_Source);
+        onScaled.drawImage(device.topLeft(), scaledPatch);
+        onScaled.end();
+        m_scaled.setDevicePixelRatio(shown);
+    }
+    update(QRect(at * m_zoom, patch.size() * m_zoom));
+}
+
+void SkinView::setBrushSize(int size)
+{
+    if (size == m_brushSize)
+        return;
+    update(footprintArea(m_pointer));
+    m_brushSize = size;
+    update(footprintArea(m_pointer));
+}
+
+QRect SkinView::footprintArea(std::optional<QPoint> pixel) const
+{
+    if (!pixel || m_brushSize <= 0)
+        return {};
+    return footprintOf(*pixel, m_brushSize, m_zoom).adjusted(-1, -1, 1, 1);
 }
 
 void SkinView::setOutlines(bool on)
@@ -119,6 +173,8 @@ void SkinView::paintEvent(QPaintEvent* event)
         for (int y = dirty.top() / m_zoom * m_zoom; y <= dirty.bottom(); y += m_zoom)
             painter.drawLine(dirty.left(), y, dirty.right(), y);
     }
+    if (m_brushSize > 0 && m_pointer && !m_skin.isNull())
+        drawOutline(painter, footprintOf(*m_pointer, m_brushSize, m_zoom), 1);
     if (m_outlines) {
         for (BodyPart part : AllBodyParts)
             drawOutline(painter, regionRect(part, m_zoom), 1);
@@ -157,13 +213,51 @@ void SkinView::pointTo(std::optional<QPoint> pixel)
     m_pointer = pixel;
     if (m_outlines && regionsUnder(before) != regionsUnder(pixel))
         update(highlightArea(before) | highlightArea(pixel));
+    if (m_brushSize > 0)
+        update(footprintArea(before) | footprintArea(pixel));
     if (onPointer)
         onPointer(pixel);
 }
 
+void SkinView::mousePressEvent(QMouseEvent* event)
+{
+    const Qt::MouseButton button = event->button();
+    if (m_pressed || (button != Qt::LeftButton && !(button == Qt::RightButton && m_rightButtonPaints))) {
+        QLabel::mousePressEvent(event);
+        return;
+    }
+    m_pressed = true;
+    if (onPress)
+        onPress(skinPixel(event->position()), button, event->modifiers());
+}
+
 void SkinView::mouseMoveEvent(QMouseEvent* event)
 {
-    pointTo(skinPixel(event->position()));
+    const QPoint pixel = skinPixel(event->position());
+    pointTo(rect().contains(event->position().toPoint()) ? std::optional(pixel) : std::nullopt);
+    if (m_pressed && onDrag)
+        onDrag(pixel);
+}
+
+void SkinView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!m_pressed || event->buttons() != Qt::NoButton) {
+        QLabel::mouseReleaseEvent(event);
+        return;
+    }
+    m_pressed = false;
+    if (onRelease)
+        onRelease();
+}
+
+bool SkinView::event(QEvent* event)
+{
+    if (event->type() == QEvent::ContextMenu && m_rightButtonPaints &&
+        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Mouse) {
+        event->accept();
+        return true;
+    }
+    return QLabel::event(event);
 }
 
 void SkinView::leaveEvent(QEvent* event)

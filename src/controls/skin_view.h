@@ -2,8 +2,9 @@
 // square of device pixels (nearest neighbour, crisp at any device pixel
 // ratio), drawn from a scaled pixmap made once per skin or zoom; with the
 // region outlines, the region under the pointer and the pixel grid over it
-// when asked. It reports the skin pixel under the pointer, a Ctrl+wheel and
-// files dropped on it.
+// when asked. It reports the skin pixel under the pointer, the presses, drags
+// and releases of a painting tool, a Ctrl+wheel and files dropped on it, and
+// outlines the brush's footprint under the pointer.
 #pragma once
 
 #include <QLabel>
@@ -36,6 +37,16 @@ public:
     // The scaled pixmap the view draws; a new one only for a new skin, zoom
     // or device pixel ratio.
     const QPixmap& scaled() const { return m_scaled; }
+    // Shows new pixels of the skin, the patch's, with its top-left pixel at
+    // `at`, without making the whole scaled picture again: for a stroke's
+    // moves. QLabel::pixmap() keeps the picture setSkin gave.
+    void updatePixels(const QImage& patch, QPoint at);
+    // The square a brush of this size covers, outlined at the pixel under the
+    // pointer; 0 outlines nothing.
+    void setBrushSize(int size);
+    // Whether the right button paints (a painting tool is chosen) rather than
+    // opening the picture's menu.
+    void setRightButtonPaints(bool paints) { m_rightButtonPaints = paints; }
 
     // The skin pixel under the pointer, or nothing when it has left.
     std::function<void(std::optional<QPoint>)> onPointer;
@@ -43,10 +54,20 @@ public:
     std::function<void(int)> onZoomStep;
     // Files dropped on the skin pixel given.
     std::function<void(const QList<QUrl>&, QPoint)> onDrop;
+    // A button pressed on the skin pixel, with the keys held; the moves while
+    // it is held (the pixel may lie outside the skin); its release.
+    std::function<void(QPoint, Qt::MouseButton, Qt::KeyboardModifiers)> onPress;
+    std::function<void(QPoint)> onDrag;
+    std::function<void()> onRelease;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    // The picture's menu (customContextMenuRequested) comes from the
+    // keyboard always, from the right button only while it does not paint.
+    bool event(QEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -62,6 +83,8 @@ private:
     // The view rectangle that covers the outlines of the regions holding the
     // skin pixel, with room for the highlight's width.
     QRect highlightArea(std::optional<QPoint> pixel) const;
+    // The view rectangle of the brush's outline at the pixel.
+    QRect footprintArea(std::optional<QPoint> pixel) const;
     void rescale();
 
     QImage m_skin;
@@ -70,6 +93,9 @@ private:
     bool m_outlines = false;
     bool m_grid = false;
     std::optional<QPoint> m_pointer;
+    int m_brushSize = 0;
+    bool m_rightButtonPaints = false;
+    bool m_pressed = false;
 };
 
 } // namespace orvanta

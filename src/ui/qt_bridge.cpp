@@ -9,14 +9,19 @@ namespace orvanta {
 
 QImage toQImage(const TBitmap& bitmap)
 {
-    if (bitmap.Width() == 0 || bitmap.Height() == 0)
+    return toQImage(bitmap, QRect(0, 0, bitmap.Width(), bitmap.Height()));
+}
+
+QImage toQImage(const TBitmap& bitmap, QRect area)
+{
+    if (area.isEmpty())
         return {};
-    QImage image(bitmap.Width(), bitmap.Height(), QImage::Format_RGB32);
-    std::vector<TColor> row(static_cast<std::size_t>(bitmap.Width()));
-    for (int y = 0; y < bitmap.Height(); ++y) {
-        bitmap.readRow(y, 0, bitmap.Width(), row.data());
+    QImage image(area.size(), QImage::Format_RGB32);
+    std::vector<TColor> row(static_cast<std::size_t>(area.width()));
+    for (int y = 0; y < area.height(); ++y) {
+        bitmap.readRow(area.top() + y, area.left(), area.width(), row.data());
         auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < bitmap.Width(); ++x)
+        for (int x = 0; x < area.width(); ++x)
             out[x] = qRgb(GetRValue(row[x]), GetGValue(row[x]), GetBValue(row[x]));
     }
     return image;

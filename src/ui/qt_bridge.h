@@ -4,6 +4,7 @@
 #include "imaging/bitmap.h"
 
 #include <QImage>
+#include <QRect>
 
 class QLabel;
 
@@ -12,6 +13,8 @@ namespace orvanta {
 // An opaque RGB32 image of the bitmap's colours; a 0 x 0 bitmap gives a null
 // image.
 QImage toQImage(const TBitmap& bitmap);
+// The same of the bitmap's pixels in the rectangle, which lies inside it.
+QImage toQImage(const TBitmap& bitmap, QRect area);
 // Shows the bitmap as the label's picture.
 void showPicture(QLabel* label, const TBitmap& bitmap);
 

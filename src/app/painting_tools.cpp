@@ -1,0 +1,147 @@
+#include "app/painting_tools.h"
+
+#include "controls/skin_view.h"
+#include "ui/qt_bridge.h"
+
+#include <QSettings>
+#include <QVariant>
+
+#include <algorithm>
+
+namespace orvanta {
+namespace {
+
+SkinEditor::PaintTool paintToolOf(PaintingTools::Tool tool)
+{
+    switch (tool) {
+    case PaintingTools::Tool::Line: return SkinEditor::PaintTool::Line;
+    case PaintingTools::Tool::Rectangle: return SkinEditor::PaintTool::Rectangle;
+    case PaintingTools::Tool::Fill: return SkinEditor::PaintTool::Fill;
+    default: return SkinEditor::PaintTool::Pencil;
+    }
+}
+
+} // namespace
+
+PaintingTools::PaintingTools(SkinEditor& editor, Prompts& prompts, QSettings& config, SkinView& view)
+    : m_editor(editor), m_prompts(prompts), m_config(config), m_view(view),
+      m_primary(config.value(QStringLiteral("paint/primary"), 0u).toUInt() & 0x00FFFFFF),
+      m_secondary(config.value(QStringLiteral("paint/secondary"), 0xFFFFFFu).toUInt() & 0x00FFFFFF)
+{
+    for (const QVariant& colour : config.value(QStringLiteral("paint/recent")).toList().mid(0, 8))
+        m_recent.push_back(colour.toUInt() & 0x00FFFFFF);
+}
+
+void PaintingTools::choose(Tool tool)
+{
+    if (m_editor.painting())
+        cancel();
+    m_tool = tool;
+    m_view.setRightButtonPaints(tool != Tool::Pointer);
+    showBrush();
+}
+
+void PaintingTools::showBrush()
+{
+    m_view.setBrushSize(m_tool == Tool::Pointer ? 0 : m_tool == Tool::Pencil ? m_brushSize : 1);
+}
+
+void PaintingTools::swapColours()
+{
+    std::swap(m_primary, m_secondary);
+    remember();
+}
+
+void PaintingTools::changeBrush(int step)
+{
+    m_brushSize = std::clamp(m_brushSize + step, 1, MaxBrush);
+    showBrush();
+    if (onChange)
+        onChange();
+}
+
+void PaintingTools::chooseColour(bool secondary)
+{
+    ColorDialog dialog{secondary ? "Secondary colour" : "Primary colour", secondary ? m_secondary : m_primary};
+    if (m_prompts.execute(dialog))
+        useColour(dialog.color, secondary);
+}
+
+void PaintingTools::useColour(TColor colour, bool secondary)
+{
+    (secondary ? m_secondary : m_primary) = colour & 0x00FFFFFF;
+    remember();
+}
+
+void PaintingTools::remember()
+{
+    m_config.setValue(QStringLiteral("paint/primary"), static_cast<unsigned>(m_primary));
+    m_config.setValue(QStringLiteral("paint/secondary"), static_cast<unsigned>(m_secondary));
+    QVariantList recent;
+    for (TColor colour : m_recent)
+        recent << static_cast<unsigned>(colour);
+    m_config.setValue(QStringLiteral("paint/recent"), recent);
+    if (onChange)
+        onChange();
+}
+
+void PaintingTools::press(QPoint pixel, Qt::MouseButton button, Qt::KeyboardModifiers keys)
+{
+    if (m_tool == Tool::Pointer || m_editor.painting() || !m_editor.document().SkinLoaded)
+        return;
+    const bool secondary = button == Qt::RightButton;
+    if (m_tool == Tool::Picker || (keys & Qt::AltModifier)) {
+        const TColor colour = m_editor.skin().Pixels(pixel.x(), pixel.y());
+        if (colour != InvalidColor)
+            useColour(colour, secondary);
+        return;
+    }
+    const TColor colour = secondary ? m_secondary : m_primary;
+    m_recent.erase(std::remove(m_recent.begin(), m_recent.end(), colour), m_recent.end());
+    m_recent.insert(m_recent.begin(), colour);
+    if (m_recent.size() > 8)
+        m_recent.resize(8);
+    remember();
+    SkinEditor::PaintStyle style{colour, m_brushSize, keepInside, mirror, (keys & Qt::ShiftModifier) != 0};
+    show(m_editor.beginPaint(paintToolOf(m_tool), {pixel.x(), pixel.y()}, style));
+    if (!m_editor.painting())
+        finish(); // a fill is done at once
+}
+
+void PaintingTools::drag(QPoint pixel)
+{
+    if (m_editor.painting())
+        show(m_editor.paintTo({pixel.x(), pixel.y()}));
+}
+
+void PaintingTools::release()
+{
+    if (!m_editor.painting())
+        return;
+    m_editor.endPaint();
+    finish();
+}
+
+void PaintingTools::cancel()
+{
+    if (m_editor.painting())
+        show(m_editor.cancelPaint());
+}
+
+void PaintingTools::finish()
+{
+    if (m_editor.paintedNearest() && onTell)
+        onTell(QStringLiteral("The palette has no free entry for the colour: the nearest one was painted."));
+    if (onStroke)
+        onStroke();
+}
+
+void PaintingTools::show(const PixelRect& changed)
+{
+    if (changed.empty())
+        return;
+    const QRect area(changed.left, changed.top, changed.width(), changed.height());
+    m_view.updatePixels(toQImage(m_editor.skin(), area), area.topLeft());
+}
+
+} // namespace orvanta
