@@ -1,8 +1,11 @@
 // The main window's picture at 8x: showing a changed skin, beside a
-// QImage::scaled of the same picture to the same size (target: within 2x),
-// and a pointer move over it, which allocates no picture. Run with
+// QImage::scaled of the same picture to the same size (target: within 2x);
+// a pointer move over it, which allocates no picture; and one move of a
+// pencil stroke, painted and shown (target: within 1/20 of a changed skin). Run with
 // QT_QPA_PLATFORM=offscreen; bench/ratios.py turns a run into ratios.
 #include "controls/skin_view.h"
+#include "skin/skin_document.h"
+#include "ui/qt_bridge.h"
 
 #include <QApplication>
 #include <QImage>
@@ -68,6 +71,48 @@ void pointerMove(benchmark::State& state)
         state.SkipWithError("a pointer move made the scaled picture anew");
 }
 
+// A user who is never asked anything: the stroke needs no dialog.
+class Silent : public Prompts {
+public:
+    bool execute(FileDialog&) override { return false; }
+    bool execute(ColorDialog&) override { return false; }
+    int ask(const std::string&, const std::vector<std::string>& answers, int) override
+    {
+        return static_cast<int>(answers.size()) - 1;
+    }
+    void showError(const std::string&) override {}
+    void beep() override {}
+    void openUrl(const std::string&) override {}
+
+protected:
+    void showMessage(const std::string&) override {}
+    void endProgram() override {}
+};
+
+void pencilMove(benchmark::State& state)
+{
+    Silent prompts;
+    SkinEditor editor(prompts, {});
+    editor.newSkin();
+    SkinView view;
+    view.setZoom(Zoom);
+    view.setSkin(toQImage(editor.skin()));
+    // Back and forth across the Pants, each move a few pixels on, as the
+    // main window handles it: paint, then show what changed.
+    editor.beginPaint(SkinEditor::PaintTool::Pencil, {10, 170}, {RGB(255, 255, 255), 2, true, false, false});
+    int x = 10, step = 3;
+    for (auto _ : state) {
+        if (x + step < 2 || x + step > 80)
+            step = -step;
+        x += step;
+        const PixelRect changed = editor.paintTo({x, 170 + x % 7});
+        const QRect area(changed.left, changed.top, changed.width(), changed.height());
+        view.updatePixels(toQImage(editor.skin(), area), area.topLeft());
+        benchmark::DoNotOptimize(view.scaled().cacheKey());
+    }
+    editor.endPaint();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -79,6 +124,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("scaled/8x", scaled)->UseRealTime()->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("SkinChange/8x", skinChange)->UseRealTime()->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("PointerMove/8x", pointerMove)->UseRealTime()->Unit(benchmark::kNanosecond);
+    benchmark::RegisterBenchmark("PencilMove/8x", pencilMove)->UseRealTime()->Unit(benchmark::kMicrosecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

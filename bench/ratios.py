@@ -20,9 +20,12 @@ BASELINES = {
     "HistoryRecord": ["regioncopy"],
     "HistoryUndo": ["regioncopy"],
     "SkinChange": ["scaled"],
+    "PencilMove": ["SkinChange"],
+    "Fill": ["memcpy"],
 }
 DEFAULT_BASELINES = ["memcpy", "fresh"]
-# Also for orvanta_history_bench, and orvanta_picture_bench (offscreen).
+# Also for orvanta_history_bench, orvanta_painting_bench and
+# orvanta_picture_bench (offscreen).
 ALL_BASELINES = {b for bs in BASELINES.values() for b in bs} | set(DEFAULT_BASELINES)
 
 
@@ -32,6 +35,8 @@ def target(routine, case, baseline):
         return 10.0
     if baseline == "scaled":
         return 2.0
+    if baseline == "SkinChange":
+        return 1 / 20
     if not case.endswith("/256"):
         return None
     if routine == "LoadFromFile":
@@ -58,7 +63,7 @@ def main():
     print(f"{'routine':<20} {'case':<12} {'baseline':<13} {'real x':>8} {'cpu x':>8} {'target':>7}")
     for name, (real, cpu) in times.items():
         routine, case = name.split("/", 1)
-        if routine in ALL_BASELINES:
+        if routine in ALL_BASELINES and routine not in BASELINES:
             continue
         for base in BASELINES.get(routine, DEFAULT_BASELINES):
             if f"{base}/{case}" not in times:

@@ -3,12 +3,48 @@
 #include "imaging/palette.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <cstring>
 
 namespace orvanta {
 namespace {
 
 constexpr PixelRect WholeSkin{0, 0, SkinSize, SkinSize};
+
+// For n pixels of row y from column x, whether each is exactly the colour a
+// pixel `sample` of the skin has (1) or not (0): compared as the skin stores
+// them, so a fill takes what looks one colour, and fast.
+void matchRow(const TBitmap& skin, int y, int x, int n, Pixel sample, std::uint8_t* out)
+{
+    const int bpp = skin.bytesPerPixel();
+    const std::uint8_t* p = skin.scanLine(y) + static_cast<std::size_t>(x) * bpp;
+    const std::uint8_t* s = skin.scanLine(sample.y) + static_cast<std::size_t>(sample.x) * bpp;
+    switch (bpp) {
+    case 1: {
+        // Entries of one colour count as one.
+        std::array<std::uint8_t, 256> same{};
+        const TColor target = skin.Pixels(sample.x, sample.y);
+        for (std::size_t i = 0; i < skin.palette().size(); ++i)
+            same[i] = skin.palette()[i] == target;
+        for (int i = 0; i < n; ++i)
+            out[i] = same[p[i]];
+        break;
+    }
+    case 2:
+        for (int i = 0; i < n; ++i)
+            out[i] = p[2 * i] == s[0] && p[2 * i + 1] == s[1];
+        break;
+    case 3:
+        for (int i = 0; i < n; ++i)
+            out[i] = p[3 * i] == s[0] && p[3 * i + 1] == s[1] && p[3 * i + 2] == s[2];
+        break;
+    default:
+        for (int i = 0; i < n; ++i)
+            out[i] = p[4 * i] == s[0] && p[4 * i + 1] == s[1] && p[4 * i + 2] == s[2];
+        break;
+    }
+}
 
 // floor(numerator / denominator) for a positive denominator.
 int floorDivide(int numerator, int denominator)
@@ -128,6 +164,24 @@ Stroke::Stroke(TBitmap& skin, PaintArea area, TColor color, int brushSize)
         m_color = palette[entry];
     }
     m_row.assign(SkinSize, m_color);
+    if (!skin.hasAlpha()) {
+        TBitmap row(SkinSize, 1, skin.PixelFormat());
+        row.setPalette(skin.palette());
+        row.writeRow(0, 0, SkinSize, m_row.data());
+        m_stored.assign(row.bits().begin(), row.bits().end());
+    }
+}
+
+void Stroke::writeSpan(int y, int x0, int x1)
+{
+    if (m_stored.empty()) {
+        m_skin.writeRow(y, x0, x1 - x0, m_row.data());
+    } else {
+        const auto bpp = static_cast<std::size_t>(m_skin.bytesPerPixel());
+        std::memcpy(m_skin.scanLine(y) + static_cast<std::size_t>(x0) * bpp, m_stored.data(),
+                    static_cast<std::size_t>(x1 - x0) * bpp);
+    }
+    m_changed.add(PixelRect{x0, y, x1, y + 1});
 }
 
 void Stroke::paintSpan(int y, int x0, int x1)
@@ -145,8 +199,7 @@ void Stroke::paintSpan(int y, int x0, int x1)
         int end = x + 1;
         while (end < x1 && m_area.contains({end, y}))
             ++end;
-        m_skin.writeRow(y, x, end - x, m_row.data());
-        m_changed.add(PixelRect{x, y, end, y + 1});
+        writeSpan(y, x, end);
         x = end;
     }
 }
@@ -186,69 +239,75 @@ void Stroke::fill(Pixel at, bool allOfColour)
 {
     if (!m_area.contains(at))
         return;
-    // The area's colours as they are before any is replaced.
+    // Which pixels of the area's bounds may take the colour: those inside
+    // the area of exactly the colour of the pixel clicked. Found before any
+    // is painted: a mirror image may lie where the search has yet to go.
     const PixelRect bounds = m_area.bounds();
-    const int width = bounds.width();
-    std::vector<TColor> colours(static_cast<std::size_t>(width) * bounds.height());
-    for (int y = bounds.top; y < bounds.bottom; ++y)
-        m_skin.readRow(y, bounds.left, width, colours.data() + static_cast<std::size_t>(y - bounds.top) * width);
-    const auto colourAt = [&](int x, int y) {
-        return colours[static_cast<std::size_t>(y - bounds.top) * width + (x - bounds.left)];
+    const int width = bounds.width(), height = bounds.height();
+    std::vector<std::uint8_t> open(static_cast<std::size_t>(width) * height);
+    for (const PixelRect& rect : m_area.rects())
+        for (int y = rect.top; y < rect.bottom; ++y)
+            matchRow(m_skin, y, rect.left, rect.width(), at,
+                     open.data() + static_cast<std::size_t>(y - bounds.top) * width + (rect.left - bounds.left));
+    const auto isOpen = [&](int x, int y) { return open[static_cast<std::size_t>(y) * width + x] != 0; };
+    // The first column from x on (up to end) where row y is open, or is
+    // closed; end when there is none. Whole runs are skipped at memchr's
+    // speed.
+    const auto next = [&](int x, int end, int y, std::uint8_t state) {
+        const std::uint8_t* row = open.data() + static_cast<std::size_t>(y) * width;
+        const void* found = std::memchr(row + x, state, static_cast<std::size_t>(end - x));
+        return found ? static_cast<int>(static_cast<const std::uint8_t*>(found) - row) : end;
     };
-    const TColor target = colourAt(at.x, at.y);
-    const auto matches = [&](int x, int y) { return m_area.contains({x, y}) && colourAt(x, y) == target; };
 
-    // The runs to paint, found before any is painted: a mirror image may lie
-    // in the part still to be searched.
     struct Run {
-        int y, x0, x1;
+        int y, x0, x1; // in the bounds
     };
     std::vector<Run> runs;
     if (allOfColour) {
-        for (int y = bounds.top; y < bounds.bottom; ++y)
-            for (int x = bounds.left; x < bounds.right;) {
-                if (!matches(x, y)) {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width;) {
+                if (!isOpen(x, y)) {
                     ++x;
                     continue;
                 }
                 int end = x + 1;
-                while (end < bounds.right && matches(end, y))
+                while (end < width && isOpen(end, y))
                     ++end;
                 runs.push_back({y, x, end});
                 x = end;
             }
     } else {
-        // Span by span: each seed grows into its whole run, and the rows
-        // above and below seed the runs that touch it.
-        std::vector<std::uint8_t> seen(colours.size(), 0);
-        const auto mark = [&](int x, int y) -> std::uint8_t& {
-            return seen[static_cast<std::size_t>(y - bounds.top) * width + (x - bounds.left)];
-        };
-        std::vector<Pixel> seeds{at};
+        // Span by span: each seed grows into its whole run, which is closed
+        // at once, and the rows above and below seed the runs that touch it.
+        std::vector<Pixel> seeds{{at.x - bounds.left, at.y - bounds.top}};
         while (!seeds.empty()) {
             const Pixel seed = seeds.back();
             seeds.pop_back();
-            if (mark(seed.x, seed.y))
+            if (!isOpen(seed.x, seed.y))
                 continue;
-            int x0 = seed.x, x1 = seed.x + 1;
-            while (x0 > bounds.left && matches(x0 - 1, seed.y))
+            int x0 = seed.x;
+            while (x0 > 0 && isOpen(x0 - 1, seed.y))
                 --x0;
-            while (x1 < bounds.right && matches(x1, seed.y))
-                ++x1;
-            for (int x = x0; x < x1; ++x)
-                mark(x, seed.y) = 1;
+            const int x1 = next(seed.x, width, seed.y, 0);
+            std::fill_n(open.begin() + static_cast<std::ptrdiff_t>(seed.y) * width + x0, x1 - x0, std::uint8_t{0});
             runs.push_back({seed.y, x0, x1});
             for (const int y : {seed.y - 1, seed.y + 1}) {
-                if (y < bounds.top || y >= bounds.bottom)
+                if (y < 0 || y >= height)
                     continue;
-                for (int x = x0; x < x1; ++x)
-                    if (!mark(x, y) && matches(x, y) && (x == x0 || !matches(x - 1, y)))
-                        seeds.push_back({x, y});
+                // One seed for each open run that touches this one.
+                for (int x = next(x0, x1, y, 1); x < x1; x = next(next(x, x1, y, 0), x1, y, 1))
+                    seeds.push_back({x, y});
             }
         }
     }
-    for (const Run& run : runs)
-        paintSpanWithImage(run.y, run.x0, run.x1);
+    for (const Run& run : runs) {
+        const int y = bounds.top + run.y, x0 = bounds.left + run.x0, x1 = bounds.left + run.x1;
+        if (m_area.mirrorOf({x0, y})) {
+            paintSpanWithImage(y, x0, x1);
+        } else {
+            writeSpan(y, x0, x1); // inside the area already
+        }
+    }
 }
 
 } // namespace orvanta

@@ -62,8 +62,10 @@ public:
     bool contains(Pixel p) const;
     // The pixel's mirror image while mirroring; it may lie outside the area.
     std::optional<Pixel> mirrorOf(Pixel p) const;
-    // The smallest rectangle that holds the whole area.
+    // The smallest rectangle that holds the whole area, and the rectangles
+    // it is the union of.
     const PixelRect& bounds() const { return m_bounds; }
+    const std::vector<PixelRect>& rects() const { return m_rects; }
 
 private:
     std::vector<PixelRect> m_rects; // the regions'; the skin's alone when not kept inside
@@ -101,6 +103,8 @@ public:
 private:
     // The pixels x0 .. x1 - 1 of row y that the area holds.
     void paintSpan(int y, int x0, int x1);
+    // The pixels x0 .. x1 - 1 of row y, all inside the skin and the area.
+    void writeSpan(int y, int x0, int x1);
     void paintSpanWithImage(int y, int x0, int x1);
 
     TBitmap& m_skin;
@@ -109,7 +113,11 @@ private:
     int m_brushSize;
     PixelRect m_changed;
     bool m_nearestOnly = false;
-    std::vector<TColor> m_row; // the colour, a row's worth
+    // The colour a row's worth: as a colour, and as the skin stores it
+    // (empty where writing a colour must go through writeRow: a picture
+    // with alpha keeps each pixel's own).
+    std::vector<TColor> m_row;
+    std::vector<std::uint8_t> m_stored;
 };
 
 } // namespace orvanta

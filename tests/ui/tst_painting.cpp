@@ -1,0 +1,308 @@
+// Painting on the main window's picture: the tool box, the tools by their
+// keys, entries and buttons, strokes at 1x and 8x with both buttons, Escape,
+// the colours and the brush. The rules themselves are the core's (tested in
+// tests/skin/painting_test.cpp); these check that the window calls them.
+#include "controls/skin_view.h"
+#include "controls/tool_box.h"
+#include "program_test.h"
+#include "test_pictures.h"
+
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QToolButton>
+
+using namespace orvanta;
+using orvanta::testing::ProgramTest;
+
+namespace {
+
+constexpr TColor White = RGB(255, 255, 255);
+constexpr TColor Red = RGB(255, 0, 0);
+
+} // namespace
+
+class TestPainting : public ProgramTest {
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY(startProgram(StartWith::NewSkin)); }
+    void cleanup() { finishProgram(Expect::NoProblems); }
+
+    void theToolBoxIsHiddenAtFirstAndAToolShowsIt();
+    void everyToolIsReachedByItsKeyItsEntryAndItsButton();
+    void aStrokeJoinsThePointersPositions_data();
+    void aStrokeJoinsThePointersPositions();
+    void theRightButtonPaintsTheSecondColourAndOpensNoMenu();
+    void escapeTakesTheStrokeBack();
+    void linesRectanglesAndFillsAreOneStepEach();
+    void aStrokeStaysInsideItsRegionUnlessAsked();
+    void coloursArePickedChosenSwappedAndRemembered();
+    void theBrushGrowsAndShrinks();
+    void aFullPaletteIsToldOnce();
+
+private:
+    QAction* act(const char* name) { return m_fx->action(QString::fromLatin1(name)); }
+    SkinView* picture() { return m_fx->form().findChild<SkinView*>(MainWindow::SkinPicture); }
+    ToolBox* toolBox() { return m_fx->form().findChild<ToolBox*>(ToolBox::ObjectName); }
+    const TBitmap& skin() { return m_fx->form().editor().skin(); }
+    // A mouse event at the middle of a skin pixel.
+    void mouse(QEvent::Type type, QPoint pixel, Qt::MouseButton button, Qt::KeyboardModifiers keys = Qt::NoModifier)
+    {
+        const int zoom = picture()->zoom();
+        const QPoint at(pixel.x() * zoom + zoom / 2, pixel.y() * zoom + zoom / 2);
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+        QMouseEvent event(type, at, picture()->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : button, held,
+                          keys);
+        QApplication::sendEvent(picture(), &event);
+    }
+    // A stroke from the first pixel through the others, then released.
+    void stroke(std::initializer_list<QPoint> pixels, Qt::MouseButton button = Qt::LeftButton,
+                Qt::KeyboardModifiers keys = Qt::NoModifier)
+    {
+        mouse(QEvent::MouseButtonPress, *pixels.begin(), button, keys);
+        for (QPoint p : pixels)
+            mouse(QEvent::MouseMove, p, button, keys);
+        mouse(QEvent::MouseButtonRelease, *(pixels.end() - 1), button, keys);
+    }
+    std::size_t count(TColor colour)
+    {
+        std::size_t n = 0;
+        for (TColor c : test::colorsOf(skin()))
+            n += c == colour;
+        return n;
+    }
+};
+
+void TestPainting::theToolBoxIsHiddenAtFirstAndAToolShowsIt()
+{
+    QVERIFY(!toolBox()->isVisible());
+    QCOMPARE(m_fx->form().centralWidget()->size(), QSize(366, 308));
+    QVERIFY(act("PointerTool1")->isChecked());
+    QVERIFY(!act("ShowToolBox1")->isChecked());
+
+    act("PencilTool1")->trigger();
+    QVERIFY(toolBox()->isVisible());
+    QVERIFY(act("ShowToolBox1")->isChecked());
+    QCOMPARE(m_fx->form().centralWidget()->size(), QSize(366 + ToolBox::Width, 308));
+    QCOMPARE(m_fx->program->config.value("view/toolBox").toBool(), true);
+
+    act("ShowToolBox1")->trigger(); // Ctrl+T hides it again
+    QVERIFY(!toolBox()->isVisible());
+    QCOMPARE(m_fx->form().centralWidget()->size(), QSize(366, 308));
+    QCOMPARE(act("ShowToolBox1")->shortcut(), QKeySequence("Ctrl+T"));
+}
+
+void TestPainting::everyToolIsReachedByItsKeyItsEntryAndItsButton()
+{
+    const struct {
+        const char* action;
+        const char* key;
+        const char* tip;
+    } tools[] = {
+        {"PointerTool1", "V", "Pointer (V)"}, {"PencilTool1", "B", "Pencil (B)"},
+        {"LineTool1", "L", "Line (L)"},       {"RectangleTool1", "U", "Rectangle (U)"},
+        {"FillTool1", "G", "Fill (G)"},       {"PickerTool1", "I", "Colour Picker (I)"},
+    };
+    QMenu* menu = m_fx->form().findChild<QAction*>(MainWindow::ToolsMenu)->menu();
+    for (const auto& tool : tools) {
+        QAction* entry = act(tool.action);
+        QCOMPARE(entry->shortcut(), QKeySequence(QString::fromLatin1(tool.key)));
+        QVERIFY2(menu->actions().contains(entry), tool.action);
+        auto* button = toolBox()->findChild<QToolButton*>(QString::fromLatin1(tool.action) + "Button");
+        QVERIFY2(button, tool.action);
+        QCOMPARE(button->toolTip(), QString::fromLatin1(tool.tip));
+        QCOMPARE(button->accessibleName(), QString::fromLatin1(tool.tip).section(" (", 0, 0));
+        button->click();
+        QVERIFY2(entry->isChecked(), tool.action);
+    }
+    for (const auto& [name, key] :
+         {std::pair{"SwapColours1", "X"}, {"SmallerBrush1", "["}, {"LargerBrush1", "]"}, {"Mirror1", "M"}})
+        QCOMPARE(act(name)->shortcut(), QKeySequence(QString::fromLatin1(key)));
+}
+
+void TestPainting::aStrokeJoinsThePointersPositions_data()
+{
+    QTest::addColumn<int>("zoom");
+    QTest::newRow("1x") << 1;
+    QTest::newRow("8x") << 8;
+}
+
+void TestPainting::aStrokeJoinsThePointersPositions()
+{
+    QFETCH(int, zoom);
+    for (int i = 1; i < zoom; ++i)
+        act("ZoomIn1")->trigger();
+    act("PencilTool1")->trigger();
+    act("SwapColours1")->trigger(); // white on the black skin
+    // In the Pants, from (10, 100) to (40, 110) in one jump: no gap.
+    stroke({{10, 100}, {40, 110}});
+    QCOMPARE(count(White), std::size_t{31});
+    QCOMPARE(skin().Pixels(10, 100), White);
+    QCOMPARE(skin().Pixels(40, 110), White);
+    QCOMPARE(act("Undo1")->text(), QStringLiteral("&Undo Pencil"));
+    QCOMPARE(m_fx->form().windowTitle(), QStringLiteral("Orvanta [1.0a]*"));
+    // The picture shows it too, at its zoom.
+    const QImage shown = picture()->scaled().toImage();
+    QCOMPARE(QColor(shown.pixel(25 * zoom + zoom / 2, 105 * zoom + zoom / 2)), QColor(Qt::white));
+    act("Undo1")->trigger();
+    QCOMPARE(count(White), std::size_t{0});
+}
+
+void TestPainting::theRightButtonPaintsTheSecondColourAndOpensNoMenu()
+{
+    QSignalSpy menus(picture(), &QWidget::customContextMenuRequested);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(20, 120), picture()->mapToGlobal(QPoint(20, 120)));
+    QApplication::sendEvent(picture(), &click);
+    QCOMPARE(menus.count(), 1); // the Pointer: the picture's menu
+    m_fx->form().findChild<QMenu*>(MainWindow::PictureMenu)->hide();
+
+    act("PencilTool1")->trigger();
+    QApplication::sendEvent(picture(), &click);
+    QCOMPARE(menus.count(), 1); // no menu from a right click that paints
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(20, 120), picture()->mapToGlobal(QPoint(20, 120)));
+    QApplication::sendEvent(picture(), &key);
+    QCOMPARE(menus.count(), 2); // the Menu key still opens it
+    m_fx->form().findChild<QMenu*>(MainWindow::PictureMenu)->hide();
+
+    stroke({{20, 120}}, Qt::RightButton);
+    QCOMPARE(skin().Pixels(20, 120), White); // the secondary colour, white at first
+}
+
+void TestPainting::escapeTakesTheStrokeBack()
+{
+    act("PencilTool1")->trigger();
+    act("SwapColours1")->trigger();
+    mouse(QEvent::MouseButtonPress, {10, 100}, Qt::LeftButton);
+    mouse(QEvent::MouseMove, {30, 100}, Qt::LeftButton);
+    QCOMPARE(skin().Pixels(20, 100), White);
+    QTest::keyClick(&m_fx->form(), Qt::Key_Escape);
+    QCOMPARE(count(White), std::size_t{0});
+    mouse(QEvent::MouseButtonRelease, {30, 100}, Qt::LeftButton);
+    QCOMPARE(count(White), std::size_t{0});
+    QCOMPARE(act("Undo1")->text(), QStringLiteral("&Undo New Skin"));
+    QCOMPARE(m_fx->form().windowTitle(), QStringLiteral("Orvanta [1.0a]"));
+}
+
+void TestPainting::linesRectanglesAndFillsAreOneStepEach()
+{
+    act("SwapColours1")->trigger();
+    act("LineTool1")->trigger();
+    // The line follows the pointer until the release.
+    mouse(QEvent::MouseButtonPress, {10, 100}, Qt::LeftButton);
+    mouse(QEvent::MouseMove, {10, 120}, Qt::LeftButton);
+    mouse(QEvent::MouseMove, {30, 100}, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, {30, 100}, Qt::LeftButton);
+    QCOMPARE(count(White), std::size_t{21});
+    QCOMPARE(skin().Pixels(10, 110), TColor{0}); // the line shown before is gone
+    QCOMPARE(act("Undo1")->text(), QStringLiteral("&Undo Line"));
+
+    act("RectangleTool1")->trigger();
+    stroke({{10, 130}, {19, 139}});
+    QCOMPARE(count(White), std::size_t{21 + 36});
+    QCOMPARE(act("Undo1")->text(), QStringLiteral("&Undo Rectangle"));
+    stroke({{40, 130}, {49, 139}}, Qt::LeftButton, Qt::ShiftModifier); // filled
+    QCOMPARE(count(White), std::size_t{21 + 36 + 100});
+
+    // The inside of the outline, and with Shift every black pixel of the
+    // Hand.
+    act("FillTool1")->trigger();
+    stroke({{15, 135}});
+    QCOMPARE(count(White), std::size_t{21 + 100 + 100});
+    QCOMPARE(act("Undo1")->text(), QStringLiteral("&Undo Fill"));
+    stroke({{60, 60}}, Qt::LeftButton, Qt::ShiftModifier);
+    QCOMPARE(count(White), std::size_t{21 + 100 + 100 + 38 * 33});
+    for (int i = 0; i < 5; ++i)
+        act("Undo1")->trigger();
+    QCOMPARE(count(White), std::size_t{0});
+}
+
+void TestPainting::aStrokeStaysInsideItsRegionUnlessAsked()
+{
+    act("PencilTool1")->trigger();
+    act("SwapColours1")->trigger();
+    QVERIFY(act("KeepInside1")->isChecked());
+    stroke({{60, 60}, {120, 60}}); // out of the Hand into the Right Fore Arm's columns
+    QCOMPARE(count(White), std::size_t{93 - 60 + 1});
+    act("KeepInside1")->trigger();
+    QCOMPARE(m_fx->program->config.value("paint/keepInside").toBool(), false);
+    stroke({{60, 70}, {120, 70}});
+    QCOMPARE(count(White), std::size_t{93 - 60 + 1 + 61});
+    act("KeepInside1")->trigger();
+
+    act("Mirror1")->trigger();
+    stroke({{57, 80}});
+    QCOMPARE(skin().Pixels(92, 80), White); // the Hand's columns 56 .. 93
+}
+
+void TestPainting::coloursArePickedChosenSwappedAndRemembered()
+{
+    test::filled(256, 256, Red).SaveToFile(m_fx->file("red.bmp"));
+    m_fx->prompts.expectFile(FileDialog::Open, "Open skin.", "", m_fx->file("red.bmp"));
+    act("OpenSkin1")->trigger();
+
+    act("PickerTool1")->trigger();
+    stroke({{5, 5}});
+    QCOMPARE(m_fx->program->config.value("paint/primary").toUInt(), Red);
+    stroke({{5, 5}}, Qt::RightButton);
+    QCOMPARE(m_fx->program->config.value("paint/secondary").toUInt(), Red);
+
+    // The swatch opens the colour dialog with its colour.
+    m_fx->prompts.expectColor("Primary colour", Red, RGB(0, 0, 255));
+    toolBox()->findChild<QToolButton*>(ToolBox::PrimarySwatch)->click();
+    QCOMPARE(m_fx->program->config.value("paint/primary").toUInt(), RGB(0, 0, 255));
+    act("SwapColours1")->trigger();
+    QCOMPARE(m_fx->program->config.value("paint/primary").toUInt(), Red);
+    QCOMPARE(m_fx->program->config.value("paint/secondary").toUInt(), RGB(0, 0, 255));
+
+    // Alt+click picks with a painting tool, and paints nothing.
+    act("PencilTool1")->trigger();
+    stroke({{5, 5}}, Qt::RightButton, Qt::AltModifier);
+    QCOMPARE(m_fx->program->config.value("paint/secondary").toUInt(), Red);
+    QVERIFY(!act("Undo1")->text().contains("Pencil"));
+
+    // What was painted with is among the recent colours, the last first.
+    m_fx->prompts.expectColor("Secondary colour", Red, RGB(0, 255, 0));
+    toolBox()->findChild<QToolButton*>(ToolBox::SecondarySwatch)->click();
+    stroke({{10, 100}}, Qt::RightButton);
+    QCOMPARE(skin().Pixels(10, 100), RGB(0, 255, 0));
+    auto* newest = toolBox()->findChild<QToolButton*>(QString::fromLatin1(ToolBox::RecentColourPrefix) + "1");
+    QVERIFY(newest->isVisible());
+    QCOMPARE(newest->toolTip(), QStringLiteral("#00FF00"));
+}
+
+void TestPainting::theBrushGrowsAndShrinks()
+{
+    act("PencilTool1")->trigger();
+    act("SwapColours1")->trigger();
+    act("LargerBrush1")->trigger();
+    act("LargerBrush1")->trigger();
+    stroke({{20, 120}});
+    QCOMPARE(count(White), std::size_t{9}); // a 3 x 3 square
+    for (int i = 0; i < 5; ++i)
+        act("SmallerBrush1")->trigger();
+    stroke({{40, 120}});
+    QCOMPARE(count(White), std::size_t{10}); // back to one pixel, no smaller
+}
+
+void TestPainting::aFullPaletteIsToldOnce()
+{
+    // An 8-bit skin whose pixels use every palette entry.
+    TBitmap full(256, 256, PixelFormat::Bit8);
+    for (int i = 0; i < 256; ++i)
+        full.scanLine(0)[i] = static_cast<std::uint8_t>(i);
+    full.SaveToFile(m_fx->file("full.bmp"));
+    m_fx->prompts.expectFile(FileDialog::Open, "Open skin.", "", m_fx->file("full.bmp"));
+    act("OpenSkin1")->trigger();
+    act("PencilTool1")->trigger();
+    m_fx->prompts.expectColor("Primary colour", 0, RGB(1, 2, 3));
+    toolBox()->findChild<QToolButton*>(ToolBox::PrimarySwatch)->click();
+    stroke({{10, 100}, {20, 100}});
+    QVERIFY2(m_fx->form().findChild<QStatusBar*>(MainWindow::StatusBar)->currentMessage().contains("nearest"),
+             "no word of the nearest colour");
+    QCOMPARE(skin().Pixels(15, 100), TColor{0});
+}
+
+QTEST_MAIN(TestPainting)
+#include "tst_painting.moc"
