@@ -16,6 +16,7 @@
 #include "ui/qt_bridge.h"
 
 #include <QCloseEvent>
+#include <QCursor>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -533,6 +534,14 @@ void MainWindow::buildClientArea()
         showRegionEntries(pos);
         m_pictureMenu->popup(m_picture->mapToGlobal(pos));
     });
+    // The keyboard's menu keys open it too, with any tool: at the pointer
+    // where it is over the picture, else at the picture's visible corner.
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)})
+        connect(new QShortcut(key, this), &QShortcut::activated, this, [this] {
+            const QPoint pointer = m_picture->mapFromGlobal(QCursor::pos());
+            const QRect shown = m_picture->visibleRegion().boundingRect();
+            emit m_picture->customContextMenuRequested(shown.contains(pointer) ? pointer : shown.topLeft());
+        });
     m_picture->onPointer = [this](std::optional<QPoint> pixel) { showPointer(pixel); };
     m_picture->onZoomStep = [this](int step) { setZoom(m_picture->zoom() + step); };
     m_picture->onDrop = [this](const QList<QUrl>& urls, QPoint pixel) { dropFiles(urls, pixel); };

@@ -151,7 +151,8 @@ std::optional<Pixel> PaintArea::mirrorOf(Pixel p) const
 Stroke::Stroke(TBitmap& skin, PaintArea area, TColor color, int brushSize)
     : m_skin(skin), m_area(std::move(area)), m_color(color & 0x00FFFFFF), m_brushSize(std::clamp(brushSize, 1, 4))
 {
-    if (isPaletteFormat(skin.PixelFormat())) {
+    const std::vector<TColor>& held = skin.palette();
+    if (isPaletteFormat(skin.PixelFormat()) && std::find(held.begin(), held.end(), m_color) == held.end()) {
         // The entries pixels refer to keep their colours.
         EntriesInUse inUse{};
         for (std::uint8_t index : skin.bits())

@@ -1,4 +1,5 @@
 #include "skin/painting.h"
+#include "skin/skin_document.h"
 #include "skin_test_support.h"
 #include "test_pictures.h"
 
@@ -245,6 +246,59 @@ TEST(Stroke, OnAPaletteSkinTakesAFreeEntryOrTheNearest)
     EXPECT_EQ(full.palette(), palette);
     EXPECT_EQ(full.Pixels(60, 60), TColor{0}) << "not the nearest colour";
 }
+
+// Each stroke through the editor is one step, which Undo takes back to the
+// exact skin it was painted on, palette and all, and Redo puts again.
+constexpr const char* ToolNames[] = {"Pencil", "Line", "Rectangle", "Fill"};
+
+class PaintStep : public ScriptedUserTestWithParam<std::tuple<SkinEditor::PaintTool, PixelFormat>> {};
+
+TEST_P(PaintStep, UndoRestoresExactlyAndRedoPaintsAgain)
+{
+    const auto [tool, format] = GetParam();
+    SkinEditor editor(prompts, dir / "Templates");
+    const auto path = saveBmp(makePicture(SkinSize, SkinSize, format, 11), dir / "skin.bmp");
+    prompts.expectFile(FileDialog::Open, "Open skin.", "", path.string());
+    ASSERT_TRUE(editor.openSkin());
+    const TBitmap before = editor.skin();
+
+    const SkinEditor::PaintStyle style{Odd, 2, true, true, false};
+    editor.beginPaint(tool, {60, 60}, style);
+    editor.paintTo({70, 75});
+    editor.paintTo({90, 66});
+    editor.endPaint();
+    const TBitmap after = editor.skin();
+    ASSERT_FALSE(after == before) << "nothing was painted";
+    EXPECT_EQ(editor.history().undoName(), ToolNames[static_cast<int>(tool)]);
+    EXPECT_TRUE(editor.modified());
+
+    editor.undo();
+    EXPECT_TRUE(editor.skin() == before);
+    EXPECT_FALSE(editor.modified());
+    editor.redo();
+    EXPECT_TRUE(editor.skin() == after);
+
+    // A stroke that changes nothing is no step.
+    const std::size_t steps = editor.history().steps();
+    editor.beginPaint(tool, {60, 60}, {editor.skin().Pixels(60, 60), 1, true, false, false});
+    editor.endPaint();
+    EXPECT_EQ(editor.history().steps(), steps);
+    // Cancelled, a stroke leaves the skin as it was.
+    editor.beginPaint(SkinEditor::PaintTool::Pencil, {60, 60}, style);
+    editor.paintTo({80, 80});
+    editor.cancelPaint();
+    EXPECT_TRUE(editor.skin() == after);
+    EXPECT_EQ(editor.history().steps(), steps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ToolsAndFormats, PaintStep,
+    ::testing::Combine(::testing::Values(SkinEditor::PaintTool::Pencil, SkinEditor::PaintTool::Line,
+                                         SkinEditor::PaintTool::Rectangle, SkinEditor::PaintTool::Fill),
+                       ::testing::Values(PixelFormat::Bit8, PixelFormat::Bit24)),
+    [](const auto& c) {
+        return std::string(ToolNames[static_cast<int>(std::get<0>(c.param))]) + formatName(std::get<1>(c.param));
+    });
 
 } // namespace
 } // namespace test

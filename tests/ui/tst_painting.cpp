@@ -163,7 +163,14 @@ void TestPainting::theRightButtonPaintsTheSecondColourAndOpensNoMenu()
     QCOMPARE(menus.count(), 1); // no menu from a right click that paints
     QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(20, 120), picture()->mapToGlobal(QPoint(20, 120)));
     QApplication::sendEvent(picture(), &key);
-    QCOMPARE(menus.count(), 2); // the Menu key still opens it
+    QCOMPARE(menus.count(), 2); // a keyboard's menu request still opens it
+    m_fx->form().findChild<QMenu*>(MainWindow::PictureMenu)->hide();
+    // And so do the keys themselves, wherever the focus is in the window.
+    QTest::keyClick(&m_fx->form(), Qt::Key_Menu);
+    QCOMPARE(menus.count(), 3);
+    m_fx->form().findChild<QMenu*>(MainWindow::PictureMenu)->hide();
+    QTest::keyClick(&m_fx->form(), Qt::Key_F10, Qt::ShiftModifier);
+    QCOMPARE(menus.count(), 4);
     m_fx->form().findChild<QMenu*>(MainWindow::PictureMenu)->hide();
 
     stroke({{20, 120}}, Qt::RightButton);
