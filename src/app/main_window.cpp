@@ -144,6 +144,10 @@ QAction* MainWindow::action(const QString& name, const QString& text, const char
 
 void MainWindow::run(const std::function<void()>& command)
 {
+    // A command by its key in the middle of a stroke (Ctrl+Z with the
+    // button held) takes the stroke back first: it works on the skin as it
+    // was before the stroke.
+    m_tools->cancel();
     runGuarded(m_program.prompts, command);
     refresh();
 }

@@ -190,6 +190,15 @@ void TestPainting::escapeTakesTheStrokeBack()
     QCOMPARE(count(White), std::size_t{0});
     QCOMPARE(act("Undo1")->text(), QStringLiteral("&Undo New Skin"));
     QCOMPARE(m_fx->form().windowTitle(), QStringLiteral("Orvanta [1.0a]"));
+
+    // A command in the middle of a stroke takes the stroke back first.
+    stroke({{10, 100}, {20, 100}});
+    mouse(QEvent::MouseButtonPress, {10, 110}, Qt::LeftButton);
+    mouse(QEvent::MouseMove, {30, 110}, Qt::LeftButton);
+    act("Undo1")->trigger();
+    mouse(QEvent::MouseButtonRelease, {30, 110}, Qt::LeftButton);
+    QCOMPARE(count(White), std::size_t{0});
+    QCOMPARE(act("Redo1")->text(), QStringLiteral("&Redo Pencil"));
 }
 
 void TestPainting::linesRectanglesAndFillsAreOneStepEach()
