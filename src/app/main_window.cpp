@@ -2,8 +2,8 @@
 
 #include "app/painting_tools.h"
 #include "app/program.h"
-#include "controls/tool_box.h"
 #include "controls/skin_view.h"
+#include "controls/tool_box.h"
 #include "dialogs/about_window.h"
 #include "dialogs/change_colors_dialog.h"
 #include "dialogs/options_dialog.h"
@@ -15,6 +15,7 @@
 #include "ui/placement.h"
 #include "ui/qt_bridge.h"
 
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QFile>
@@ -27,10 +28,9 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
-#include <QActionGroup>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QSessionManager>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -288,13 +288,24 @@ void MainWindow::buildActions()
         {"PointerTool1", tr("&Pointer"), "pointer_tool", {Key(Qt::Key_V)}, [this] { chooseTool(Tool::Pointer); }},
         {"PencilTool1", tr("Pe&ncil"), "pencil_tool", {Key(Qt::Key_B)}, [this] { chooseTool(Tool::Pencil); }},
         {"LineTool1", tr("&Line"), "line_tool", {Key(Qt::Key_L)}, [this] { chooseTool(Tool::Line); }},
-        {"RectangleTool1", tr("&Rectangle"), "rectangle_tool", {Key(Qt::Key_U)},
+        {"RectangleTool1",
+         tr("&Rectangle"),
+         "rectangle_tool",
+         {Key(Qt::Key_U)},
          [this] { chooseTool(Tool::Rectangle); }},
         {"FillTool1", tr("&Fill"), "fill_tool", {Key(Qt::Key_G)}, [this] { chooseTool(Tool::Fill); }},
         {"PickerTool1", tr("Colour P&icker"), "picker_tool", {Key(Qt::Key_I)}, [this] { chooseTool(Tool::Picker); }},
         {"SwapColours1", tr("S&wap Colours"), nullptr, {Key(Qt::Key_X)}, [this] { m_tools->swapColours(); }},
-        {"SmallerBrush1", tr("&Smaller Brush"), nullptr, {Key(Qt::Key_BracketLeft)}, [this] { m_tools->changeBrush(-1); }},
-        {"LargerBrush1", tr("Lar&ger Brush"), nullptr, {Key(Qt::Key_BracketRight)}, [this] { m_tools->changeBrush(1); }},
+        {"SmallerBrush1",
+         tr("&Smaller Brush"),
+         nullptr,
+         {Key(Qt::Key_BracketLeft)},
+         [this] { m_tools->changeBrush(-1); }},
+        {"LargerBrush1",
+         tr("Lar&ger Brush"),
+         nullptr,
+         {Key(Qt::Key_BracketRight)},
+         [this] { m_tools->changeBrush(1); }},
         {"KeepInside1", tr("&Keep Inside Region"), nullptr, {}, {}},
         {"Mirror1", tr("&Mirror"), nullptr, {Key(Qt::Key_M)}, {}},
     };

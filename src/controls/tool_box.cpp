@@ -19,8 +19,8 @@ QString hexName(TColor colour)
 // A square of the colour with a dark border, which a click chooses.
 void paintSwatch(QToolButton* swatch, TColor colour)
 {
-    swatch->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: 1px solid #404040; }")
-                              .arg(hexName(colour)));
+    swatch->setStyleSheet(
+        QStringLiteral("QToolButton { background: %1; border: 1px solid #404040; }").arg(hexName(colour)));
 }
 
 // A recent colour's button: its right-button click is a choice too.
