@@ -4,7 +4,7 @@
 set(CPACK_PACKAGE_NAME orvanta)
 set(CPACK_PACKAGE_VERSION ${ORVANTA_RELEASE})
 set(CPACK_PACKAGE_VENDOR "The Orvanta team")
-set(CPACK_PACKAGE_CONTACT "${MailAddress}")
+set(CPACK_PACKAGE_CONTACT "${ORVANTA_MAIL_ADDRESS}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Skin editor for a game's 256 x 256 character skins")
 set(CPACK_PACKAGE_DESCRIPTION
     "Creates, opens and saves the 256 x 256 BMP skins that texture a 3-D game's player character, in the game's layout of eight body-part regions: region import and export, the Cindermark template outfit, colour effects and a workshop for colours and overlays.")
@@ -13,7 +13,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://${HomepageAddress}")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://${ORVANTA_HOMEPAGE_ADDRESS}")
 # The libraries come from the links; a font the windows can use does not.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
 set(CPACK_STRIP_FILES ON)
