@@ -192,10 +192,15 @@ void listColorsAll(benchmark::State& state, const TBitmap& src)
     });
 }
 
+TBitmap hueSaturation(const TBitmap& src)
+{
+    return HueSaturation(src, {40, 25, -10, false});
+}
+
 const std::pair<const char*, PixelBench> PixelRoutines[] = {
     {"GrayScale", making<GrayScale>}, {"Negative", making<Negative>},    {"OffsetColors", making<offsetColors>},
     {"ReplaceColor", replaceColor},   {"CropBitmap", making<cropWhole>}, {"CropBitmapOverhang", making<cropOverhang>},
-    {"DrawBitmapAt", drawBitmapAt},
+    {"DrawBitmapAt", drawBitmapAt},   {"HueSaturation", making<hueSaturation>},
 };
 
 // ---- files: LoadFromFile beside fread, SaveToFile beside fwrite

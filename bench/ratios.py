@@ -42,7 +42,7 @@ def target(routine, case, baseline):
     if routine == "LoadFromFile":
         return {"bmp24/256": 2.5, "bmp32/256": 2.5, "bmp8/256": 4.0}.get(case)
     if baseline == "memcpy":
-        return {"ListColors": None, "ListColorsAll": 500.0}.get(routine, 10.0)
+        return {"ListColors": None, "ListColorsAll": 500.0, "HueSaturation": 15.0}.get(routine, 10.0)
     return None
 
 

@@ -4,6 +4,7 @@
 #include "imaging/simd.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace orvanta {
 
@@ -134,6 +135,144 @@ TBitmap OffsetColors(const TBitmap& src, int red, int green, int blue, PixelForm
     for (int y = 0; y < from->Height(); ++y)
         offsetBytes(from->scanLine(y), out.scanLine(y), offsets.data(), offsets.size());
     out.takeAlphaOf(*from);
+    return out;
+}
+
+namespace {
+
+// The rule's numbers: channels 0 to 255, hues in twelfths of the circle (the
+// unit of CSS Color 4's way back to RGB: f(n) = L - a max(-1, min(k - 3,
+// 9 - k, 1)), k = (n + H/30) mod 12, a = S min(L, 1 - L)).
+struct HslFactors {
+    float hueTwelfths; // the hue's shift, or with colorize the hue itself
+    float saturation;  // s / 100
+    float lightness;   // l / 100
+    bool colorize;
+};
+
+HslFactors factorsOf(const HslChange& change)
+{
+    // Within -180 and 180 for a shift, 0 to 360 for colorize.
+    const int degrees = ((change.hue % 360) + 360) % 360;
+    const int hue = change.colorize || degrees <= 180 ? degrees : degrees - 360;
+    return {static_cast<float>(hue) / 30.f, static_cast<float>(std::clamp(change.saturation, -100, 100)) / 100.f,
+            static_cast<float>(std::clamp(change.lightness, -100, 100)) / 100.f, change.colorize};
+}
+
+inline std::uint8_t toByte(float v)
+{
+    return static_cast<std::uint8_t>(std::max(0.f, std::min(v + 0.5f, 255.f)));
+}
+
+// max(-1, min(k - 3, 9 - k, 1)) for k taken modulo 12; k is never negative
+// here, so the modulo is a truncation, which plain SSE2 has in vector form.
+inline float hueShape(float k)
+{
+    const float wrapped = k - 12.f * static_cast<float>(static_cast<int>(k * (1.f / 12.f)));
+    return std::max(-1.f, std::min(3.f - std::abs(wrapped - 6.f), 1.f));
+}
+
+// The rule on many pixels at once: channels deinterleaved into floats, a
+// chunk at a time. Every step is arithmetic, a select, a minimum or a maximum
+// (no branch), so the compiler turns the loop into vector instructions.
+template <bool Colorize>
+[[gnu::always_inline]] inline void changeChunk(const HslFactors& f, float* __restrict r, float* __restrict g,
+                                               float* __restrict b, std::size_t n)
+{
+    // The saturation and lightness rules as X' = X keep + add (1 - X), one
+    // form for both signs of s and l (for L on 0 to 255, 255 - X). Channels
+    // stay whole numbers until they change, so a lightness that falls on a
+    // half (a gray of (max + min) / 2) rounds up every time.
+    const float sat = f.saturation, light = f.lightness;
+    const float keepS = sat <= 0 ? 1 + sat : 1, addS = sat <= 0 ? 0 : sat;
+    const float keepL = light <= 0 ? 1 + light : 1, addL = light <= 0 ? 0 : light;
+    // 24 twelfths keep every k positive: the hue below is at least -2 - 6.
+    const float turn = f.hueTwelfths + 24.f;
+    for (std::size_t i = 0; i < n; ++i) {
+        const float red = r[i], green = g[i], blue = b[i];
+        const float mx = std::max(red, std::max(green, blue)), mn = std::min(red, std::min(green, blue));
+        const float d = mx - mn;
+        const float l = (mx + mn) * 0.5f;
+        const float lightness = l * keepL + addL * (255 - l);
+        float s, hue;
+        if constexpr (Colorize) {
+            s = (sat + 1) * 0.5f;
+            hue = turn;
+        } else {
+            // A gray has d = 0: no saturation, and its hue does not matter.
+            const float span = 255 - std::abs(2 * l - 255);
+            const float s0 = d / std::max(span, 1.f);
+            const float changed = s0 * keepS + addS * (1 - s0);
+            s = d > 0 ? changed : 0.f;
+            const float greenOrBlue = mx == green ? blue - red : red - green;
+            const float part = mx == red ? green - blue : greenOrBlue;
+            const float sectorGreenOrBlue = mx == green ? 4.f : 8.f;
+            const float sector = mx == red ? 0.f : sectorGreenOrBlue;
+            hue = part * (2.f / std::max(d, 1.f)) + sector + turn;
+        }
+        const float a = s * std::min(lightness, 255 - lightness);
+        r[i] = lightness - a * hueShape(hue);
+        g[i] = lightness - a * hueShape(hue + 8.f);
+        b[i] = lightness - a * hueShape(hue + 4.f);
+    }
+}
+
+// Rows of 3- or 4-byte pixels (blue, green, red first); the fourth byte stays.
+template <int Bpp, bool Colorize>
+ORVANTA_VECTOR_CLONES void hslPixels(const std::uint8_t* s, std::uint8_t* d, std::size_t pixels, const HslFactors& f)
+{
+    constexpr std::size_t Chunk = 256;
+    alignas(32) float r[Chunk], g[Chunk], b[Chunk];
+    for (std::size_t start = 0; start < pixels; start += Chunk) {
+        const std::size_t n = std::min(Chunk, pixels - start);
+        const std::uint8_t* p = s + start * Bpp;
+        std::uint8_t* q = d + start * Bpp;
+        for (std::size_t i = 0; i < n; ++i) {
+            b[i] = p[i * Bpp];
+            g[i] = p[i * Bpp + 1];
+            r[i] = p[i * Bpp + 2];
+        }
+        changeChunk<Colorize>(f, r, g, b, n);
+        for (std::size_t i = 0; i < n; ++i) {
+            q[i * Bpp] = toByte(b[i]);
+            q[i * Bpp + 1] = toByte(g[i]);
+            q[i * Bpp + 2] = toByte(r[i]);
+            if constexpr (Bpp == 4)
+                q[i * Bpp + 3] = p[i * Bpp + 3];
+        }
+    }
+}
+
+} // namespace
+
+TColor changeHsl(TColor color, const HslChange& change)
+{
+    float r = GetRValue(color), g = GetGValue(color), b = GetBValue(color);
+    const HslFactors f = factorsOf(change);
+    if (f.colorize)
+        changeChunk<true>(f, &r, &g, &b, 1);
+    else
+        changeChunk<false>(f, &r, &g, &b, 1);
+    return RGB(toByte(r), toByte(g), toByte(b));
+}
+
+TBitmap HueSaturation(const TBitmap& src, const HslChange& change)
+{
+    if (change.none())
+        return src;
+    const int bpp = src.bytesPerPixel();
+    if (bpp < 3) {
+        TBitmap out = src;
+        mapColors(out, [&](TColor c) { return changeHsl(c, change); });
+        return out;
+    }
+    TBitmap out = TBitmap::withUndefinedPixels(src.Width(), src.Height(), src.PixelFormat());
+    const std::size_t pixels = src.bits().size() / static_cast<std::size_t>(bpp);
+    const HslFactors f = factorsOf(change);
+    const auto run = bpp == 3 ? (f.colorize ? hslPixels<3, true> : hslPixels<3, false>)
+                              : (f.colorize ? hslPixels<4, true> : hslPixels<4, false>);
+    run(src.bits().data(), out.bits().data(), pixels, f);
+    out.takeAlphaOf(src);
     return out;
 }
 

@@ -25,4 +25,30 @@ TBitmap OffsetColors(const TBitmap& src, int red, int green, int blue, PixelForm
 // its own format.
 TBitmap shiftColors(const TBitmap& src, int red, int green, int blue);
 
+// Hue/Saturation: each colour in HSL (hue 0 to 360 degrees, saturation and
+// lightness 0 to 1), changed and brought back with every channel rounded to
+// the nearest integer.
+//   hue         degrees (the dialog's -180 .. 180; others count modulo
+//               360): added to the hue, modulo 360;
+//   saturation  -100 .. 100: S * (1 + s/100) at or below 0, S + (1 - S) s/100
+//               above;
+//   lightness   -100 .. 100: the same rule for L;
+//   colorize:   the hue becomes `hue` (modulo 360) and the saturation
+//               (s + 100) / 200, lightness as above.
+// A gray (no hue) stays gray unless colorized. A saturation or lightness
+// outside its range is held to it.
+struct HslChange {
+    int hue = 0;
+    int saturation = 0;
+    int lightness = 0;
+    bool colorize = false;
+    // No change at all: every colour stays as it is.
+    bool none() const { return hue == 0 && saturation == 0 && lightness == 0 && !colorize; }
+};
+TColor changeHsl(TColor color, const HslChange& change);
+
+// The same for every pixel, in the picture's own format (a palette picture
+// changes its palette).
+TBitmap HueSaturation(const TBitmap& src, const HslChange& change);
+
 } // namespace orvanta

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <functional>
+#include <random>
 
 namespace orvanta::test {
 namespace {
@@ -152,8 +155,116 @@ TEST_P(FiltersInEveryFormat, OffsetColorsConvertsFirstThenShifts)
     }
 }
 
+TEST_P(FiltersInEveryFormat, HueSaturationChangesEachPixelByTheRule)
+{
+    const PixelFormat format = GetParam();
+    const HslChange change{75, -30, 20, false};
+    const TBitmap src = makePicture(9, 4, format);
+    const TBitmap out = HueSaturation(src, change);
+    EXPECT_EQ(out.PixelFormat(), format);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 9; ++x)
+            EXPECT_EQ(out.Pixels(x, y),
+                      expectedColor(format, src.Pixels(x, y), [&](TColor c) { return changeHsl(c, change); }));
+}
+
 INSTANTIATE_TEST_SUITE_P(AllFormats, FiltersInEveryFormat, ::testing::ValuesIn(AllFormats),
                          [](const auto& p) { return formatName(p.param); });
+
+// The rule on colours worked out by hand from the HSL definitions.
+TEST(HueSaturation, FollowsTheHslRule)
+{
+    const struct {
+        const char* what;
+        TColor in;
+        HslChange change;
+        TColor out;
+    } cases[] = {
+        {"red turned a third round is green", RGB(255, 0, 0), {120}, RGB(0, 255, 0)},
+        {"red turned back a third is blue", RGB(255, 0, 0), {-120}, RGB(0, 0, 255)},
+        {"red turned half round is cyan", RGB(255, 0, 0), {180}, RGB(0, 255, 255)},
+        {"a gray has no hue to turn", RGB(128, 128, 128), {90}, RGB(128, 128, 128)},
+        {"nor a saturation to raise", RGB(128, 128, 128), {0, 100}, RGB(128, 128, 128)},
+        {"no saturation leaves the lightness's gray", RGB(255, 0, 0), {0, -100}, RGB(128, 128, 128)},
+        {"full lightness is white", RGB(40, 90, 200), {0, 0, 100}, RGB(255, 255, 255)},
+        {"no lightness is black", RGB(40, 90, 200), {0, 0, -100}, RGB(0, 0, 0)},
+        {"half the lightness of white is mid gray", RGB(255, 255, 255), {0, 0, -50}, RGB(128, 128, 128)},
+        // L = 128/255, S = 0.5, hue 0: a = 0.5 (1 - L), red L + a, the others L - a.
+        {"a colorized gray takes the hue at half saturation", RGB(128, 128, 128), {0, 0, 0, true},
+         RGB(192, 65, 65)},
+        {"colorizing at -90 takes the hue 270", RGB(255, 255, 255), {-90, 0, -50, true}, RGB(128, 64, 191)},
+        {"no change is no change", RGB(12, 34, 56), {}, RGB(12, 34, 56)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(changeHsl(c.in, c.change), c.out) << c.what;
+}
+
+// The rule written plainly in double precision, as a check on the fast one;
+// channels on 0 to 255, so a lightness on a half is exactly a half.
+TColor hslInDoubles(TColor c, const HslChange& change)
+{
+    const double r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+    const double mx = std::max({r, g, b}), mn = std::min({r, g, b}), d = mx - mn;
+    double l = (mx + mn) / 2, s = 0, h = 0;
+    if (d > 0) {
+        s = (mx - l) / std::min(l, 255 - l);
+        h = 60 * (mx == r ? std::fmod((g - b) / d + 6, 6) : mx == g ? (b - r) / d + 2 : (r - g) / d + 4);
+    }
+    const double sv = change.saturation / 100.0, lv = change.lightness / 100.0;
+    if (change.colorize) {
+        h = ((change.hue % 360) + 360) % 360;
+        s = (sv + 1) / 2;
+    } else {
+        h = std::fmod(h + change.hue + 720, 360);
+        if (d > 0)
+            s = sv <= 0 ? s * (1 + sv) : s + (1 - s) * sv;
+    }
+    l = lv <= 0 ? l * (1 + lv) : l + (255 - l) * lv;
+    const auto channel = [&](double n) {
+        const double k = std::fmod(n + h / 30, 12);
+        const double v = l - s * std::min(l, 255 - l) * std::max(-1.0, std::min({k - 3, 9 - k, 1.0}));
+        return static_cast<int>(std::floor(v + 0.5));
+    };
+    return RGB(channel(0), channel(8), channel(4));
+}
+
+// Float rounding may tip a channel that lies within a hair of a half, in
+// either routine; no channel may be further off than that, and tipping stays
+// rare (a truncation instead of rounding would tip about half of them). Hues
+// beyond a half turn count modulo 360.
+TEST(HueSaturation, AgreesWithTheRuleInDoublesWithinRounding)
+{
+    std::mt19937 random(7);
+    const HslChange changes[] = {{40, 25, -10},   {-180, -100, 0}, {179, 100, 100}, {270, -50, 60},
+                                 {-400, 10, -90}, {90, 30, 20, true}, {-90, -100, -30, true}, {360, 0, 0, true}};
+    for (const HslChange& change : changes) {
+        int tipped = 0;
+        for (int i = 0; i < 20000; ++i) {
+            const TColor c = random() & 0xFFFFFF;
+            const TColor got = changeHsl(c, change), want = hslInDoubles(c, change);
+            for (int shift : {0, 8, 16}) {
+                const int off = std::abs(static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF));
+                ASSERT_LE(off, 1) << std::hex << c << " with hue " << std::dec << change.hue;
+                tipped += off;
+            }
+        }
+        EXPECT_LT(tipped, 600) << "hue " << change.hue; // 1% of the channels
+    }
+}
+
+TEST(HueSaturation, KeepsAlphaAndIsExactOnEveryPixel)
+{
+    TBitmap src = makePicture(70, 3, PixelFormat::Bit32);
+    for (std::size_t i = 3; i < src.bits().size(); i += 4)
+        src.bits()[i] = static_cast<std::uint8_t>(i);
+    src.setAlpha(std::vector<std::uint8_t>(124));
+    const HslChange change{-45, 60, -10, false};
+    const TBitmap out = HueSaturation(src, change);
+    for (std::size_t i = 3; i < src.bits().size(); i += 4)
+        ASSERT_EQ(out.bits()[i], src.bits()[i]);
+    for (int x = 0; x < 70; ++x)
+        EXPECT_EQ(out.Pixels(x, 1), changeHsl(src.Pixels(x, 1), change));
+}
 
 } // namespace
 } // namespace orvanta::test
