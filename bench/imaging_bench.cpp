@@ -198,9 +198,10 @@ TBitmap hueSaturation(const TBitmap& src)
 }
 
 const std::pair<const char*, PixelBench> PixelRoutines[] = {
-    {"GrayScale", making<GrayScale>}, {"Negative", making<Negative>},    {"OffsetColors", making<offsetColors>},
-    {"ReplaceColor", replaceColor},   {"CropBitmap", making<cropWhole>}, {"CropBitmapOverhang", making<cropOverhang>},
-    {"DrawBitmapAt", drawBitmapAt},   {"HueSaturation", making<hueSaturation>},
+    {"GrayScale", making<GrayScale>},       {"Negative", making<Negative>},
+    {"OffsetColors", making<offsetColors>}, {"ReplaceColor", replaceColor},
+    {"CropBitmap", making<cropWhole>},      {"CropBitmapOverhang", making<cropOverhang>},
+    {"DrawBitmapAt", drawBitmapAt},         {"HueSaturation", making<hueSaturation>},
 };
 
 // ---- files: LoadFromFile beside fread, SaveToFile beside fwrite

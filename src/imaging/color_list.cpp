@@ -327,10 +327,10 @@ std::optional<TColor> parseColor(std::string_view text)
             return std::nullopt;
         value = RGB(channels[0], channels[1], channels[2]);
     } else if (text.starts_with("0x") || text.starts_with("0X") || text.starts_with('$')) {
-        const std::string_view digits = text.substr(text.starts_with('$') ? 1 : 2);
-        if (digits.size() > 8)
+        const std::string_view hex = text.substr(text.starts_with('$') ? 1 : 2);
+        if (hex.size() > 8)
             return std::nullopt;
-        value = wholeNumber(digits, 16);
+        value = wholeNumber(hex, 16);
     } else {
         value = wholeNumber(text, 10);
     }

@@ -175,9 +175,8 @@ inline float hueShape(float k)
 // The rule on many pixels at once: channels deinterleaved into floats, a
 // chunk at a time. Every step is arithmetic, a select, a minimum or a maximum
 // (no branch), so the compiler turns the loop into vector instructions.
-template <bool Colorize>
-[[gnu::always_inline]] inline void changeChunk(const HslFactors& f, float* __restrict r, float* __restrict g,
-                                               float* __restrict b, std::size_t n)
+template <bool Colorize> [[gnu::always_inline]] inline void
+changeChunk(const HslFactors& f, float* __restrict r, float* __restrict g, float* __restrict b, std::size_t n)
 {
     // The saturation and lightness rules as X' = X keep + add (1 - X), one
     // form for both signs of s and l (for L on 0 to 255, 255 - X). Channels
@@ -218,8 +217,8 @@ template <bool Colorize>
 }
 
 // Rows of 3- or 4-byte pixels (blue, green, red first); the fourth byte stays.
-template <int Bpp, bool Colorize>
-ORVANTA_VECTOR_CLONES void hslPixels(const std::uint8_t* s, std::uint8_t* d, std::size_t pixels, const HslFactors& f)
+template <int Bpp, bool Colorize> [[gnu::always_inline]] inline void hslRows(const std::uint8_t* s, std::uint8_t* d,
+                                                                             std::size_t pixels, const HslFactors& f)
 {
     constexpr std::size_t Chunk = 256;
     alignas(32) float r[Chunk], g[Chunk], b[Chunk];
@@ -241,6 +240,20 @@ ORVANTA_VECTOR_CLONES void hslPixels(const std::uint8_t* s, std::uint8_t* d, std
                 q[i * Bpp + 3] = p[i * Bpp + 3];
         }
     }
+}
+
+// One function for all four kinds, as the compiler clones no template.
+ORVANTA_VECTOR_CLONES void hslPixels(const std::uint8_t* s, std::uint8_t* d, std::size_t pixels, int bpp,
+                                     const HslFactors& f)
+{
+    if (bpp == 3 && f.colorize)
+        hslRows<3, true>(s, d, pixels, f);
+    else if (bpp == 3)
+        hslRows<3, false>(s, d, pixels, f);
+    else if (f.colorize)
+        hslRows<4, true>(s, d, pixels, f);
+    else
+        hslRows<4, false>(s, d, pixels, f);
 }
 
 } // namespace
@@ -269,9 +282,7 @@ TBitmap HueSaturation(const TBitmap& src, const HslChange& change)
     TBitmap out = TBitmap::withUndefinedPixels(src.Width(), src.Height(), src.PixelFormat());
     const std::size_t pixels = src.bits().size() / static_cast<std::size_t>(bpp);
     const HslFactors f = factorsOf(change);
-    const auto run = bpp == 3 ? (f.colorize ? hslPixels<3, true> : hslPixels<3, false>)
-                              : (f.colorize ? hslPixels<4, true> : hslPixels<4, false>);
-    run(src.bits().data(), out.bits().data(), pixels, f);
+    hslPixels(src.bits().data(), out.bits().data(), pixels, bpp, f);
     out.takeAlphaOf(src);
     return out;
 }

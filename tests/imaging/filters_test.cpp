@@ -190,8 +190,7 @@ TEST(HueSaturation, FollowsTheHslRule)
         {"no lightness is black", RGB(40, 90, 200), {0, 0, -100}, RGB(0, 0, 0)},
         {"half the lightness of white is mid gray", RGB(255, 255, 255), {0, 0, -50}, RGB(128, 128, 128)},
         // L = 128/255, S = 0.5, hue 0: a = 0.5 (1 - L), red L + a, the others L - a.
-        {"a colorized gray takes the hue at half saturation", RGB(128, 128, 128), {0, 0, 0, true},
-         RGB(192, 65, 65)},
+        {"a colorized gray takes the hue at half saturation", RGB(128, 128, 128), {0, 0, 0, true}, RGB(192, 65, 65)},
         {"colorizing at -90 takes the hue 270", RGB(255, 255, 255), {-90, 0, -50, true}, RGB(128, 64, 191)},
         {"no change is no change", RGB(12, 34, 56), {}, RGB(12, 34, 56)},
     };
@@ -235,7 +234,7 @@ TColor hslInDoubles(TColor c, const HslChange& change)
 TEST(HueSaturation, AgreesWithTheRuleInDoublesWithinRounding)
 {
     std::mt19937 random(7);
-    const HslChange changes[] = {{40, 25, -10},   {-180, -100, 0}, {179, 100, 100}, {270, -50, 60},
+    const HslChange changes[] = {{40, 25, -10},   {-180, -100, 0},    {179, 100, 100},        {270, -50, 60},
                                  {-400, 10, -90}, {90, 30, 20, true}, {-90, -100, -30, true}, {360, 0, 0, true}};
     for (const HslChange& change : changes) {
         int tipped = 0;
@@ -243,7 +242,8 @@ TEST(HueSaturation, AgreesWithTheRuleInDoublesWithinRounding)
             const TColor c = random() & 0xFFFFFF;
             const TColor got = changeHsl(c, change), want = hslInDoubles(c, change);
             for (int shift : {0, 8, 16}) {
-                const int off = std::abs(static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF));
+                const int off =
+                    std::abs(static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF));
                 ASSERT_LE(off, 1) << std::hex << c << " with hue " << std::dec << change.hue;
                 tipped += off;
             }
