@@ -9,6 +9,7 @@
 #include <array>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace orvanta {
 
@@ -140,16 +141,65 @@ void TBitmap::SetPixelFormat(orvanta::PixelFormat format)
     *this = std::move(converted);
 }
 
+namespace {
+
+std::uint32_t get32(const std::uint8_t* p)
+{
+    return static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16) | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+void put32(std::uint8_t* p, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+// An info header as a save writes it for pixels with alpha, whatever the file
+// had: the masks those of the pixels as they are now (after a header with no
+// room for the alpha mask, with the alpha bit fields), the picture's own
+// fields (its size, depth, colours) left for the save to fill in, and a
+// profile the file embedded or linked, which is not kept, replaced by sRGB.
+// A header too short or cut off becomes a plain 56-byte one. Reading a saved
+// file gives the same header back.
+std::vector<std::uint8_t> normalAlphaHeader(std::vector<std::uint8_t> info)
+{
+    constexpr std::size_t Masks = 40, WithAlphaMask = 56, ColorSpace = 56, Profile = 112, V5 = 124;
+    const std::size_t size = info.size() >= 4 ? get32(info.data()) : 0;
+    if (size < 40 || info.size() != std::max(size, WithAlphaMask)) {
+        info.assign(WithAlphaMask, 0);
+        put32(info.data(), WithAlphaMask);
+    }
+    std::uint8_t* p = info.data();
+    std::fill(p + 4, p + 16, 0);  // width, height, planes, depth
+    std::fill(p + 20, p + 24, 0); // the pixels' size
+    std::fill(p + 32, p + 40, 0); // the palette's
+    put32(p + 16, get32(p) < WithAlphaMask ? 6 : 3);
+    for (const auto& [offset, mask] :
+         {std::pair{0, 0x00FF0000u}, {4, 0x0000FF00u}, {8, 0x000000FFu}, {12, 0xFF000000u}})
+        put32(p + Masks + offset, mask);
+    if (info.size() >= V5) {
+        const std::uint32_t type = get32(p + ColorSpace);
+        if (type == 0x4D424544 || type == 0x4C494E4B) { // "MBED", "LINK"
+            put32(p + ColorSpace, 0x73524742);          // "sRGB"
+            put32(p + Profile, 0);
+            put32(p + Profile + 4, 0);
+        }
+    }
+    return info;
+}
+
+} // namespace
+
 void TBitmap::setAlpha(std::vector<std::uint8_t> header)
 {
     if (m_format == PixelFormat::Bit32)
-        m_alphaHeader = std::move(header);
+        m_alphaHeader = header.empty() ? std::move(header) : normalAlphaHeader(std::move(header));
 }
 
 void TBitmap::takeAlphaOf(const TBitmap& source)
 {
-    if (m_format == source.m_format)
-        setAlpha(source.m_alphaHeader);
+    if (m_format == PixelFormat::Bit32 && source.m_format == PixelFormat::Bit32)
+        m_alphaHeader = source.m_alphaHeader;
 }
 
 void TBitmap::setPalette(std::span<const TColor> entries)

@@ -124,11 +124,13 @@ public:
     // writes it back with the info header the file came with (alphaHeader).
     // A conversion to another format drops it.
     bool hasAlpha() const { return !m_alphaHeader.empty(); }
-    // The file's BMP info header, with the masks that follow a 40-byte one:
-    // empty without alpha.
+    // The BMP info header a save writes, with the masks that follow a short
+    // one: the file's, with its masks, sizes and profile made those of the
+    // pixels as they are (setAlpha). Empty without alpha.
     const std::vector<std::uint8_t>& alphaHeader() const { return m_alphaHeader; }
-    // Makes a Bit32 picture keep alpha, as the info header says; the pixels'
-    // fourth bytes become their alpha as they are.
+    // Makes a Bit32 picture keep alpha, with the info header a file gave
+    // (any bytes: a header the writer cannot use becomes a plain one; none,
+    // no alpha); the pixels' fourth bytes become their alpha as they are.
     void setAlpha(std::vector<std::uint8_t> header);
     // Gives a picture of the same format the alpha of another, where that
     // has it: for a routine making a new picture from a source.

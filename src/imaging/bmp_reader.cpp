@@ -154,16 +154,19 @@ Header readHeader(const Bytes& file)
     case AlphaBitFields: {
         if (h.bitCount != 16 && h.bitCount != 32)
             notValid();
-        std::size_t maskOffset = 54;
-        if (h.headerSize == 40) {
-            afterHeader += h.compression == BitFields ? 12 : 16; // masks follow a 40-byte header
+        // Masks the header has no room for follow it: all after a 40-byte
+        // one, the alpha mask of the alpha bit fields after a 52-byte one.
+        constexpr std::size_t maskOffset = 54;
+        const std::size_t masksEnd = maskOffset + (h.compression == BitFields ? 12 : 16);
+        if (masksEnd > afterHeader) {
+            afterHeader = masksEnd;
             if (file.size() < afterHeader)
                 readError();
         }
         for (int i = 0; i < 3; ++i)
             h.masks[i] = file.u32(maskOffset + 4 * static_cast<std::size_t>(i));
         // The alpha mask follows the colour masks in the 56-byte and larger
-        // headers, and after a 40-byte one with the alpha bit fields.
+        // headers, and with the alpha bit fields.
         if (h.bitCount == 32 && (h.headerSize >= 56 || h.compression == AlphaBitFields))
             h.alphaMask = file.u32(maskOffset + 12);
         if (h.bitCount == 16 && ((h.masks[0] | h.masks[1] | h.masks[2]) >> 16) != 0)

@@ -34,40 +34,6 @@ void put32(std::byte* p, std::uint32_t v)
     put16(p + 2, v >> 16);
 }
 
-// The info header of a picture with alpha: the one its file came with, the
-// size, depth and masks made those of the pixels as they are now. A profile
-// the file embedded or linked is not written with it, so the header says
-// sRGB instead.
-std::vector<std::uint8_t> alphaInfoHeader(const TBitmap& bitmap)
-{
-    constexpr std::size_t Masks = 40, ColorSpace = 56, Profile = 112, V5 = 124;
-    std::vector<std::uint8_t> info = bitmap.alphaHeader();
-    if (info.size() < Masks + 16) {
-        info.assign(Masks + 16, 0); // a 56-byte header holds the alpha mask
-        put32(reinterpret_cast<std::byte*>(info.data()), 56);
-    }
-    auto* p = reinterpret_cast<std::byte*>(info.data());
-    const std::uint32_t infoSize =
-        static_cast<std::uint32_t>(info[0] | info[1] << 8 | info[2] << 16) | static_cast<std::uint32_t>(info[3]) << 24;
-    put32(p + 16, infoSize == 40 ? 6 : 3); // the alpha bit fields after a 40-byte header, else bit fields
-    put32(p + 32, 0);
-    put32(p + 36, 0);
-    for (const auto& [offset, mask] :
-         {std::pair{0, 0x00FF0000u}, {4, 0x0000FF00u}, {8, 0x000000FFu}, {12, 0xFF000000u}})
-        put32(p + Masks + offset, mask);
-    if (info.size() >= V5) {
-        const std::uint32_t type =
-            static_cast<std::uint32_t>(info[ColorSpace] | info[ColorSpace + 1] << 8 | info[ColorSpace + 2] << 16) |
-            static_cast<std::uint32_t>(info[ColorSpace + 3]) << 24;
-        if (type == 0x4D424544 || type == 0x4C494E4B) { // "MBED", "LINK"
-            put32(p + ColorSpace, 0x73524742);          // "sRGB"
-            put32(p + Profile, 0);
-            put32(p + Profile + 4, 0);
-        }
-    }
-    return info;
-}
-
 } // namespace
 
 std::vector<std::byte> writeBmp(const TBitmap& bitmap)
@@ -78,8 +44,8 @@ std::vector<std::byte> writeBmp(const TBitmap& bitmap)
     const int height = bitmap.Height();
     const std::vector<TColor>& palette = bitmap.palette();
     const bool bitFields = format == PixelFormat::Bit16;
-    const std::vector<std::uint8_t> alphaInfo =
-        format == PixelFormat::Bit32 && bitmap.hasAlpha() ? alphaInfoHeader(bitmap) : std::vector<std::uint8_t>();
+    const std::vector<std::uint8_t> noAlpha;
+    const std::vector<std::uint8_t>& alphaInfo = format == PixelFormat::Bit32 ? bitmap.alphaHeader() : noAlpha;
 
     const std::size_t infoBytes = alphaInfo.empty() ? 40 + (bitFields ? 12 : 0) : alphaInfo.size();
     const std::size_t offBits = 14 + infoBytes + palette.size() * 4;

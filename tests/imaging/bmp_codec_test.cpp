@@ -252,6 +252,10 @@ const AlphaCase AlphaCases[] = {
     {"AlphaBitFieldsAfterA40ByteHeader",
      {.headerSize = 40, .bitCount = 32, .compression = 6, .masks = ByteMasks},
      {0x80, 0x00}},
+    // The colour masks inside the header, the alpha mask after it.
+    {"AlphaBitFieldsAfterA52ByteHeader",
+     {.headerSize = 52, .bitCount = 32, .compression = 6, .masks = ByteMasks},
+     {0x80, 0x00}},
     // Ten bits a colour and two of alpha, widened: 2 reads as 0xAA, 1 as 0x55.
     {"TenBitChannelsAndTwoBitAlpha",
      {.headerSize = 124,
@@ -324,6 +328,7 @@ TEST_P(AlphaPicture, KeepsItsAlphaThroughChangesAndASave)
             EXPECT_EQ(u32(14 + 52), 0xFF000000u) << "the alpha mask";
         }
     }
+    EXPECT_EQ(readBmp(writeBmp(loaded)), loaded) << "a save reads back as the same picture, header and all";
     // Made another format, it has no alpha left to keep.
     TBitmap converted = loaded;
     converted.SetPixelFormat(PixelFormat::Bit24);

@@ -27,7 +27,9 @@ constexpr TColor Black = 0x000000, White = 0xFFFFFF, Red = 0x0000FF, Green = 0x0
 std::vector<std::byte> buildBmp(const BmpFields& f)
 {
     const bool core = f.headerSize == 12;
-    const std::size_t masksAfterHeader = f.headerSize == 40 ? f.masks.size() * 4 : 0;
+    // Masks the header has no room for follow it.
+    const std::size_t masksEnd = 40 + f.masks.size() * 4;
+    const std::size_t masksAfterHeader = f.headerSize >= 40 && masksEnd > f.headerSize ? masksEnd - f.headerSize : 0;
     const std::size_t paletteBytes = f.palette.size() * (core ? 3 : 4);
     const std::uint32_t offset =
         f.dataOffset.value_or(static_cast<std::uint32_t>(14 + f.headerSize + masksAfterHeader + paletteBytes));
