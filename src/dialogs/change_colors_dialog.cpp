@@ -62,8 +62,8 @@ ChangeColorsDialog::ChangeColorsDialog(SkinAccess access)
 
 void ChangeColorsDialog::activated()
 {
-    m_preview.activate(m_access.editor.skin(), m_redSlider->Position(), m_greenSlider->Position(),
-                       m_blueSlider->Position());
+    m_preview.activate(m_access.editor.skin(), m_access.editor.selection(), m_redSlider->Position(),
+                       m_greenSlider->Position(), m_blueSlider->Position());
     showPreview();
     m_redLabel->setText(QString::fromLatin1(RedFormat).arg(m_redSlider->Position()));
     m_greenLabel->setText(QString::fromLatin1(GreenFormat).arg(m_greenSlider->Position()));
@@ -84,7 +84,7 @@ void ChangeColorsDialog::showPreview()
 
 void ChangeColorsDialog::storeInSkin()
 {
-    m_access.editor.setSkin(m_preview.picture(), "Change Colors");
+    m_access.editor.applyEffect("Change Colors", m_preview.effect());
     m_access.showSkin();
     close();
 }

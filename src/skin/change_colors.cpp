@@ -4,15 +4,23 @@
 
 namespace orvanta {
 
-void ColorShiftPreview::activate(const TBitmap& skin, int red, int green, int blue)
+void ColorShiftPreview::activate(const TBitmap& skin, const RegionSelection& selection, int red, int green, int blue)
 {
     m_skin = skin;
-    m_picture = shiftColors(m_skin, red, green, blue);
+    m_selection = selection;
+    m_effect = [=](const TBitmap& picture) { return shiftColors(picture, red, green, blue); };
+    show();
 }
 
 void ColorShiftPreview::change(int red, int green, int blue)
 {
-    m_picture = OffsetColors(m_skin, red, green, blue, PixelFormat::Bit24);
+    m_effect = [=](const TBitmap& picture) { return OffsetColors(picture, red, green, blue, PixelFormat::Bit24); };
+    show();
+}
+
+void ColorShiftPreview::show()
+{
+    m_picture = applyEffect(m_skin, m_selection, m_effect);
 }
 
 } // namespace orvanta

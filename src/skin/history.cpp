@@ -12,55 +12,80 @@ SkinPatch SkinPatch::whole(const TBitmap& skin)
 {
     SkinPatch patch;
     patch.m_whole = true;
-    patch.m_pixels = skin;
+    patch.m_skin = skin;
     return patch;
+}
+
+SkinPatch::Piece SkinPatch::pieceOf(const TBitmap& skin, int left, int top, int width, int height)
+{
+    Piece piece;
+    piece.left = std::clamp(left, 0, skin.Width());
+    piece.top = std::clamp(top, 0, skin.Height());
+    const int right = std::clamp(left + width, piece.left, skin.Width());
+    const int bottom = std::clamp(top + height, piece.top, skin.Height());
+    // A crop into the skin's own format keeps its bytes and its palette.
+    piece.pixels = CropBitmap(skin, piece.left, piece.top, right - piece.left, bottom - piece.top, skin.PixelFormat());
+    return piece;
 }
 
 SkinPatch SkinPatch::area(const TBitmap& skin, int left, int top, int width, int height)
 {
     SkinPatch patch;
-    patch.m_left = std::clamp(left, 0, skin.Width());
-    patch.m_top = std::clamp(top, 0, skin.Height());
-    const int right = std::clamp(left + width, patch.m_left, skin.Width());
-    const int bottom = std::clamp(top + height, patch.m_top, skin.Height());
-    // A crop into the skin's own format keeps its bytes and its palette.
-    patch.m_pixels =
-        CropBitmap(skin, patch.m_left, patch.m_top, right - patch.m_left, bottom - patch.m_top, skin.PixelFormat());
+    patch.m_pieces.push_back(pieceOf(skin, left, top, width, height));
+    return patch;
+}
+
+SkinPatch SkinPatch::areas(const TBitmap& skin, const std::vector<PixelRect>& rects)
+{
+    SkinPatch patch;
+    for (const PixelRect& r : rects)
+        patch.m_pieces.push_back(pieceOf(skin, r.left, r.top, r.width(), r.height()));
+    if (patch.m_pieces.empty())
+        patch.m_pieces.push_back(pieceOf(skin, 0, 0, 0, 0)); // the palette alone
     return patch;
 }
 
 void SkinPatch::swapWith(TBitmap& skin)
 {
     if (m_whole) {
-        std::swap(m_pixels, skin);
+        std::swap(m_skin, skin);
         return;
     }
-    SkinPatch now = area(skin, m_left, m_top, m_pixels.Width(), m_pixels.Height());
+    std::vector<Piece> now;
+    for (const Piece& piece : m_pieces)
+        now.push_back(pieceOf(skin, piece.left, piece.top, piece.pixels.Width(), piece.pixels.Height()));
     // With the palette back first, the pixels go back byte for byte.
-    skin.setPalette(m_pixels.palette());
-    DrawBitmapAt(m_pixels, skin, m_left, m_top);
-    m_pixels = std::move(now.m_pixels);
+    skin.setPalette(m_pieces.front().pixels.palette());
+    for (const Piece& piece : m_pieces)
+        DrawBitmapAt(piece.pixels, skin, piece.left, piece.top);
+    m_pieces = std::move(now);
 }
 
 bool SkinPatch::matches(const TBitmap& skin) const
 {
     if (m_whole)
-        return m_pixels == skin;
+        return m_skin == skin;
     // The kept rows beside the skin's own, compared where they lie: a
     // region step is recorded at the cost of about two copies of its rows.
-    if (skin.PixelFormat() != m_pixels.PixelFormat() || skin.palette() != m_pixels.palette() ||
-        skin.Width() < m_left + m_pixels.Width() || skin.Height() < m_top + m_pixels.Height())
-        return false;
-    const std::size_t offset = static_cast<std::size_t>(m_left) * skin.bytesPerPixel();
-    for (int y = 0; y < m_pixels.Height(); ++y)
-        if (std::memcmp(skin.scanLine(m_top + y) + offset, m_pixels.scanLine(y), m_pixels.stride()) != 0)
+    for (const Piece& piece : m_pieces) {
+        const TBitmap& kept = piece.pixels;
+        if (skin.PixelFormat() != kept.PixelFormat() || skin.palette() != kept.palette() ||
+            skin.Width() < piece.left + kept.Width() || skin.Height() < piece.top + kept.Height())
             return false;
+        const std::size_t offset = static_cast<std::size_t>(piece.left) * skin.bytesPerPixel();
+        for (int y = 0; y < kept.Height(); ++y)
+            if (std::memcmp(skin.scanLine(piece.top + y) + offset, kept.scanLine(y), kept.stride()) != 0)
+                return false;
+    }
     return true;
 }
 
 std::size_t SkinPatch::bytes() const
 {
-    return sizeof(SkinPatch) + m_pixels.bits().size() + m_pixels.palette().size() * sizeof(TColor);
+    std::size_t total = sizeof(SkinPatch) + m_skin.bits().size() + m_skin.palette().size() * sizeof(TColor);
+    for (const Piece& piece : m_pieces)
+        total += sizeof(Piece) + piece.pixels.bits().size() + piece.pixels.palette().size() * sizeof(TColor);
+    return total;
 }
 
 void SkinHistory::record(std::string name, SkinPatch before, DocumentState state)

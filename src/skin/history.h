@@ -6,15 +6,17 @@
 
 #include "imaging/bitmap.h"
 #include "skin/document_state.h"
+#include "skin/layout.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 namespace orvanta {
 
-// A part of a skin kept aside: one rectangle of its pixels with the palette
+// A part of a skin kept aside: rectangles of its pixels with the palette
 // (the palette is all a palette picture's colours), or the whole picture
 // with its size and format.
 class SkinPatch {
@@ -24,6 +26,9 @@ public:
     // The rectangle, clipped to the skin; the palette of a palette skin too,
     // since drawing into a palette picture may change any entry.
     static SkinPatch area(const TBitmap& skin, int left, int top, int width, int height);
+    // Rectangles that do not overlap, each clipped to the skin, with the
+    // palette.
+    static SkinPatch areas(const TBitmap& skin, const std::vector<PixelRect>& rects);
 
     // Puts the kept part into the skin and keeps what was there instead.
     void swapWith(TBitmap& skin);
@@ -33,10 +38,16 @@ public:
     std::size_t bytes() const;
 
 private:
+    struct Piece {
+        int left = 0;
+        int top = 0;
+        TBitmap pixels; // in the skin's format, with its palette
+    };
+    static Piece pieceOf(const TBitmap& skin, int left, int top, int width, int height);
+
     bool m_whole = false;
-    int m_left = 0;
-    int m_top = 0;
-    TBitmap m_pixels;
+    TBitmap m_skin;              // the whole skin
+    std::vector<Piece> m_pieces; // or these parts of it
 };
 
 class SkinHistory {

@@ -2,6 +2,8 @@
 
 #include "imaging/error.h"
 
+#include <algorithm>
+
 namespace orvanta {
 namespace {
 
@@ -53,6 +55,26 @@ std::string bodyPartKey(BodyPart part)
     for (const char c : regionOf(part).caption)
         key.push_back(c == ' ' ? '-' : c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
     return key;
+}
+
+void PixelRect::add(const PixelRect& other)
+{
+    if (other.empty())
+        return;
+    if (empty()) {
+        *this = other;
+        return;
+    }
+    left = std::min(left, other.left);
+    top = std::min(top, other.top);
+    right = std::max(right, other.right);
+    bottom = std::max(bottom, other.bottom);
+}
+
+PixelRect rectOf(BodyPart part)
+{
+    const BodyPartRegion& r = regionOf(part);
+    return {r.left, r.top, r.left + r.width, r.top + r.height};
 }
 
 std::vector<BodyPart> regionsAt(int x, int y)

@@ -33,6 +33,32 @@ struct BodyPartRegion {
 
 const BodyPartRegion& regionOf(BodyPart part);
 
+struct Pixel {
+    int x = 0;
+    int y = 0;
+    bool operator==(const Pixel&) const = default;
+};
+
+// Skin pixels from (left, top) up to but not including (right, bottom).
+struct PixelRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    bool empty() const { return right <= left || bottom <= top; }
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+    bool contains(Pixel p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+    // Grows to hold the other rectangle too.
+    void add(const PixelRect& other);
+    void add(Pixel p) { add(PixelRect{p.x, p.y, p.x + 1, p.y + 1}); }
+    bool operator==(const PixelRect&) const = default;
+};
+
+// The region's rectangle of the skin.
+PixelRect rectOf(BodyPart part);
+
 // The part a name stands for: its caption in any case, with or without its
 // spaces, which may also be hyphens or underscores ("face", "foot-upper",
 // "Left Fore Arm", "RIGHTFOREARM"). None for any other name.

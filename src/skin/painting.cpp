@@ -53,21 +53,16 @@ int floorDivide(int numerator, int denominator)
     return quotient * denominator > numerator ? quotient - 1 : quotient;
 }
 
-} // namespace
-
-void PixelRect::add(const PixelRect& other)
+std::vector<PixelRect> startRegions(Pixel start, bool keepInside)
 {
-    if (other.empty())
-        return;
-    if (empty()) {
-        *this = other;
-        return;
-    }
-    left = std::min(left, other.left);
-    top = std::min(top, other.top);
-    right = std::max(right, other.right);
-    bottom = std::max(bottom, other.bottom);
+    std::vector<PixelRect> rects;
+    if (keepInside)
+        for (BodyPart part : regionsAt(start.x, start.y))
+            rects.push_back(rectOf(part));
+    return rects;
 }
+
+} // namespace
 
 std::vector<Pixel> linePixels(Pixel a, Pixel b)
 {
@@ -115,19 +110,20 @@ PixelRect brushSquare(Pixel at, int size)
     return {left, top, left + size, top + size};
 }
 
-PaintArea::PaintArea(Pixel start, bool keepInside, bool mirror) : m_mirror(mirror)
+PaintArea::PaintArea(Pixel start, bool keepInside, bool mirror)
+    : PaintArea(start, startRegions(start, keepInside), mirror)
 {
-    const std::vector<BodyPart> under = regionsAt(start.x, start.y);
-    for (BodyPart part : under) {
-        const BodyPartRegion& r = regionOf(part);
-        if (keepInside)
-            m_rects.push_back({r.left, r.top, r.left + r.width, r.top + r.height});
-    }
+}
+
+PaintArea::PaintArea(Pixel start, std::vector<PixelRect> rects, bool mirror)
+    : m_rects(std::move(rects)), m_mirror(mirror)
+{
     if (m_rects.empty())
         m_rects.push_back(WholeSkin);
     for (const PixelRect& rect : m_rects)
         m_bounds.add(rect);
     // The image of x is at left + right - 1 - x.
+    const std::vector<BodyPart> under = regionsAt(start.x, start.y);
     if (under.empty()) {
         m_mirrorSum = SkinSize - 1;
     } else {
@@ -238,7 +234,7 @@ void Stroke::paintRectangle(Pixel a, Pixel b, bool filled)
 
 void Stroke::fill(Pixel at, bool allOfColour)
 {
-    if (!m_area.contains(at))
+    if (!m_area.contains(at) && !(allOfColour && at.x >= 0 && at.y >= 0 && at.x < SkinSize && at.y < SkinSize))
         return;
     // Which pixels of the area's bounds may take the colour: those inside
     // the area of exactly the colour of the pixel clicked. Found before any

@@ -12,29 +12,6 @@
 
 namespace orvanta {
 
-struct Pixel {
-    int x = 0;
-    int y = 0;
-    bool operator==(const Pixel&) const = default;
-};
-
-// Skin pixels from (left, top) up to but not including (right, bottom).
-struct PixelRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-
-    bool empty() const { return right <= left || bottom <= top; }
-    int width() const { return right - left; }
-    int height() const { return bottom - top; }
-    bool contains(Pixel p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
-    // Grows to hold the other rectangle too.
-    void add(const PixelRect& other);
-    void add(Pixel p) { add(PixelRect{p.x, p.y, p.x + 1, p.y + 1}); }
-    bool operator==(const PixelRect&) const = default;
-};
-
 // The line from a to b, both ends included: one pixel for each step along
 // its longer axis, so it has no gap and no pixel twice. The same two points
 // give the same pixels in either order.
@@ -58,6 +35,8 @@ public:
     // of the first region holding the start in the region table's order (of
     // the skin, in a gap); a centre column of an odd width is its own image.
     PaintArea(Pixel start, bool keepInside, bool mirror);
+    // Only these rectangles (the selected regions'), mirrored as above.
+    PaintArea(Pixel start, std::vector<PixelRect> rects, bool mirror);
 
     bool contains(Pixel p) const;
     // The pixel's mirror image while mirroring; it may lie outside the area.
@@ -92,7 +71,8 @@ public:
     void paintLine(Pixel from, Pixel to);
     void paintRectangle(Pixel a, Pixel b, bool filled);
     // Replaces the 4-connected area of exactly the colour the pixel has, or
-    // with allOfColour every pixel of that colour, inside the area.
+    // with allOfColour every pixel of that colour, inside the area; that
+    // pixel may then lie outside it.
     void fill(Pixel at, bool allOfColour);
 
     // The skin rectangle the stroke has written so far, mirror images

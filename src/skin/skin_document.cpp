@@ -63,6 +63,7 @@ void SkinEditor::record(std::string name, SkinPatch before, const DocumentState&
 
 void SkinEditor::startDocument(const std::string& ownFile, bool clean)
 {
+    select({});
     m_state.documentId = ++m_lastDocument;
     m_files[m_state.documentId] = {ownFile, m_state.document.DisplayName, clean ? m_state.version : 0};
     if (!ownFile.empty())
@@ -242,14 +243,44 @@ void SkinEditor::pasteTemplate(BodyPart part)
                  [&] { drawTemplate(m_skin, part, design); });
 }
 
+void SkinEditor::select(const RegionSelection& selection)
+{
+    m_selection = selection;
+    m_picker.forget();
+}
+
+void SkinEditor::clickRegion(Pixel at, bool toggle)
+{
+    m_picker.click(m_selection, at, toggle);
+}
+
+void SkinEditor::applyEffect(std::string stepName, const PictureEffect& effect)
+{
+    if (!m_state.document.SkinLoaded)
+        return;
+    if (m_selection.empty()) {
+        setSkin(effect(m_skin), std::move(stepName));
+        return;
+    }
+    const DocumentState before = m_state;
+    SkinPatch patch = SkinPatch::areas(m_skin, m_selection.rects());
+    m_skin = applyInside(m_skin, m_selection, effect);
+    record(std::move(stepName), std::move(patch), before);
+}
+
 void SkinEditor::grayScale()
 {
-    setSkin(orvanta::GrayScale(m_skin), "Gray Scale");
+    applyEffect("Gray Scale", [](const TBitmap& picture) { return orvanta::GrayScale(picture); });
 }
 
 void SkinEditor::negative()
 {
-    setSkin(orvanta::Negative(m_skin), "Negative");
+    applyEffect("Negative", [](const TBitmap& picture) { return orvanta::Negative(picture); });
+}
+
+void SkinEditor::hueSaturation(const HslChange& change)
+{
+    applyEffect("Hue/Saturation", [change](const TBitmap& picture) { return HueSaturation(picture, change); });
 }
 
 PixelRect SkinEditor::beginPaint(PaintTool tool, Pixel at, const PaintStyle& style)
@@ -270,7 +301,10 @@ PixelRect SkinEditor::beginPaint(PaintTool tool, Pixel at, const PaintStyle& sty
     case PaintTool::Line:
     case PaintTool::Rectangle: changed = showShape(at); break;
     case PaintTool::Fill: {
-        Stroke stroke(m_skin, area, style.color);
+        // Every pixel of the colour: inside the selected regions while some
+        // are.
+        const bool inSelection = style.filled && !m_selection.empty();
+        Stroke stroke(m_skin, inSelection ? PaintArea(at, m_selection.rects(), style.mirror) : area, style.color);
         stroke.fill(at, style.filled);
         m_paintedNearest = stroke.nearestOnly();
         changed = stroke.changed();

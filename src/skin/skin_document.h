@@ -3,11 +3,13 @@
 #pragma once
 
 #include "imaging/bitmap.h"
+#include "imaging/filters.h"
 #include "skin/document_state.h"
 #include "skin/history.h"
 #include "skin/layout.h"
 #include "skin/painting.h"
 #include "skin/prompts.h"
+#include "skin/selection.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -102,8 +104,23 @@ public:
     // "Paste <template> into <Region>".
     void pasteTemplate(BodyPart part);
 
+    // The regions picked to work on: a view setting, no step of the
+    // history, and the modified mark stays as it is. A new document (New
+    // Skin, Open Skin, a restore) starts with none.
+    const RegionSelection& selection() const { return m_selection; }
+    void select(const RegionSelection& selection);
+    // A click with the pointer on the skin pixel (RegionPicker's rules).
+    void clickRegion(Pixel at, bool toggle);
+
+    // The colour effects act inside the selected regions, or on the whole
+    // skin while none is selected; each is one step.
     void grayScale();
     void negative();
+    void hueSaturation(const HslChange& change);
+    // Any effect so (Change Colors' shift): on the whole skin the skin
+    // becomes the effect's picture, in its format; inside a selection the
+    // step keeps only the selected rectangles.
+    void applyEffect(std::string stepName, const PictureEffect& effect);
 
     // Painting, a stroke at a time: from the press of a button (beginPaint)
     // over the moves (paintTo) to its release (endPaint), or Escape
@@ -118,6 +135,7 @@ public:
         bool keepInside = true; // within the region(s) where the stroke starts
         bool mirror = false;    // across the centre of that region too
         bool filled = false;    // a filled rectangle; a fill of every pixel of the colour
+                                // (inside the selected regions while some are)
     };
     // The pencil paints at the pixel at once; a line or a rectangle is shown
     // from it; a fill is done and recorded at once, and is no stroke that
@@ -183,6 +201,8 @@ private:
     };
     std::optional<PaintStroke> m_paint;
     bool m_paintedNearest = false;
+    RegionSelection m_selection;
+    RegionPicker m_picker;
 
     // The file each document belongs to, if any, and the name it goes by.
     struct DocumentFile {

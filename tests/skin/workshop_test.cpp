@@ -329,11 +329,11 @@ TEST(ColorShiftPreview, ShowsTheSkinShiftedByThePositionsAlsoRightAfterActivatio
     ColorShiftPreview preview;
 
     // Nothing asked for yet: the skin itself, in its own format.
-    preview.activate(skin, 0, 0, 0);
+    preview.activate(skin, {}, 0, 0, 0);
     EXPECT_TRUE(preview.picture() == skin);
 
     // Reopened with positions left from before: shifted at once.
-    preview.activate(skin, 10, 0, -5);
+    preview.activate(skin, {}, 10, 0, -5);
     EXPECT_TRUE(preview.picture() == OffsetColors(skin, 10, 0, -5, PixelFormat::Bit24));
 
     // Each change shifts the activation's copy, never the shown picture.
