@@ -7,6 +7,7 @@
 #include "imaging/error.h"
 #include "imaging/filters.h"
 #include "skin/region_io.h"
+#include "skin/selection.h"
 #include "skin/skin_file.h"
 #include "skin/templates.h"
 
@@ -186,6 +187,21 @@ void pasteTemplates(const Job& job, SkinWork& s)
         drawTemplate(s.skin, part, design);
 }
 
+// The colour effects: the whole skin, or with --region the regions given, as
+// the editor's effects act on its selection.
+
+void applyToSkin(const Job& job, SkinWork& s, const PictureEffect& effect)
+{
+    s.skin = applyEffect(s.skin, job.request().selection, effect);
+}
+
+// gray, negative
+
+void selectionOptions(CLI::App& command, Request& request)
+{
+    addSelectionOption(command, request);
+}
+
 // shift
 
 void shiftOptions(CLI::App& command, Request& request)
@@ -194,11 +210,13 @@ void shiftOptions(CLI::App& command, Request& request)
                                      {"G", &request.green, "The green offset"},
                                      {"B", &request.blue, "The blue offset"}})
         command.add_option(name, *value, help)->required()->check(CLI::Range(-255, 255));
+    addSelectionOption(command, request);
 }
 
 void shiftSkin(const Job& job, SkinWork& s)
 {
-    s.skin = shiftColors(s.skin, job.request().red, job.request().green, job.request().blue);
+    const Request& r = job.request();
+    applyToSkin(job, s, [&r](const TBitmap& picture) { return shiftColors(picture, r.red, r.green, r.blue); });
 }
 
 // replace
@@ -207,11 +225,41 @@ void replaceOptions(CLI::App& command, Request& request)
 {
     addColorOption(command, "OLD", request.oldColor, "The colour to replace")->required();
     addColorOption(command, "NEW", request.newColor, "Its replacement")->required();
+    addSelectionOption(command, request);
 }
 
 void replaceInSkin(const Job& job, SkinWork& s)
 {
-    ReplaceColor(s.skin, job.request().oldColor, job.request().newColor);
+    const Request& r = job.request();
+    if (r.selection.empty()) {
+        ReplaceColor(s.skin, r.oldColor, r.newColor);
+        return;
+    }
+    applyToSkin(job, s, [&r](const TBitmap& picture) {
+        TBitmap replaced = picture;
+        ReplaceColor(replaced, r.oldColor, r.newColor);
+        return replaced;
+    });
+}
+
+// hsl
+
+void hslOptions(CLI::App& command, Request& request)
+{
+    for (auto [name, value, help, limit] :
+         {std::tuple{"H", &request.hue, "The hue's turn in degrees, or with --colorize the hue", 180},
+          {"S", &request.saturation, "The saturation's change", 100},
+          {"L", &request.lightness, "The lightness's change", 100}})
+        command.add_option(name, *value, help)->required()->check(CLI::Range(-limit, limit));
+    command.add_flag("--colorize", request.colorize, "Give every pixel the hue H (a negative H counts from 360)");
+    addSelectionOption(command, request);
+}
+
+void hslSkin(const Job& job, SkinWork& s)
+{
+    const Request& r = job.request();
+    const HslChange change{r.hue, r.saturation, r.lightness, r.colorize};
+    applyToSkin(job, s, [change](const TBitmap& picture) { return HueSaturation(picture, change); });
 }
 
 // colors
@@ -329,29 +377,48 @@ const CommandRow Commands[] = {
      .work = pasteTemplates},
     {.name = "gray",
      .summary = "Make each skin gray (Gray Scale)",
-     .details = "Each pixel takes its gray level, in the skin's own pixel format.",
+     .details = "Each pixel takes its gray level, in the skin's own pixel format. With --region only those "
+                "regions change, as Gray Scale does on the editor's selection.",
      .gives = Gives::Skins,
-     .work = [](const Job&, SkinWork& s) { s.skin = GrayScale(s.skin); }},
+     .addOptions = selectionOptions,
+     .work = [](const Job& job, SkinWork& s) {
+         applyToSkin(job, s, [](const TBitmap& picture) { return GrayScale(picture); });
+     }},
     {.name = "negative",
      .summary = "Invert each skin's colours (Negative)",
-     .details = "Each channel c becomes 255 - c, in the skin's own pixel format.",
+     .details = "Each channel c becomes 255 - c, in the skin's own pixel format; with --region in those regions "
+                "only.",
      .gives = Gives::Skins,
-     .work = [](const Job&, SkinWork& s) { s.skin = Negative(s.skin); }},
+     .addOptions = selectionOptions,
+     .work = [](const Job& job, SkinWork& s) {
+         applyToSkin(job, s, [](const TBitmap& picture) { return Negative(picture); });
+     }},
     {.name = "shift",
      .summary = "Shift each skin's red, green and blue (Change Colors)",
      .details = "Adds R, G and B to every pixel's channels, stopping at 0 and 255. As with Change Colors, the "
-                "result is a 24-bit skin unless all three are 0. A negative offset needs no quoting: shift -20 0 "
-                "10 ...",
+                "result is a 24-bit skin unless all three are 0; with --region only those regions change, and "
+                "the skin keeps its format. A negative offset needs no quoting: shift -20 0 10 ...",
      .gives = Gives::Skins,
      .addOptions = shiftOptions,
      .work = shiftSkin},
     {.name = "replace",
      .summary = "Replace one exact colour in each skin (Replace Colors)",
      .details = "Every pixel of exactly the colour OLD becomes NEW. A colour is written #RRGGBB, 0x00BBGGRR, "
-                "$00BBGGRR, r,g,b or as a number: any form colors lists.",
+                "$00BBGGRR, r,g,b or as a number: any form colors lists. With --region only the pixels in those "
+                "regions.",
      .gives = Gives::Skins,
      .addOptions = replaceOptions,
      .work = replaceInSkin},
+    {.name = "hsl",
+     .summary = "Change each skin's hue, saturation and lightness (Hue/Saturation)",
+     .details = "Each pixel in HSL: the hue turned by H degrees (-180 to 180), the saturation S and the lightness "
+                "L changed by -100 to 100 percent of the way to none (below 0) or to full (above), a gray keeping "
+                "no hue; with --colorize every pixel takes the hue H and the saturation (S + 100) / 200 instead. "
+                "In the skin's own pixel format (a palette skin changes its palette), as the editor's "
+                "Hue/Saturation; with --region in those regions only.",
+     .gives = Gives::Skins,
+     .addOptions = hslOptions,
+     .work = hslSkin},
     {.name = "colors",
      .summary = "List the colours of each skin (the Workshop's lists)",
      .details = "One entry a line: every pixel, column by column, in the chosen form (hex 0x00BBGGRR, borland "

@@ -196,6 +196,28 @@ void addRegionOption(CLI::App& command, Request& request, bool withAll, const st
         ->check(regionName(withAll));
 }
 
+void addSelectionOption(CLI::App& command, Request& request)
+{
+    command
+        .add_option_function<std::vector<std::string>>(
+            "--region",
+            [&request](const std::vector<std::string>& names) {
+                for (const std::string& name : names) {
+                    if (name == AllParts)
+                        request.selection = RegionSelection::all();
+                    else
+                        request.selection.add(*bodyPartNamed(name));
+                }
+            },
+            "Change only these regions, given once or more, or with commas: face,hand")
+        ->type_name("NAME[,NAME...]")
+        ->expected(1) // a word each time: the files follow
+        ->allow_extra_args(false)
+        ->delimiter(',')
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->check(regionName(true));
+}
+
 CLI::Option* addColorOption(CLI::App& command, const std::string& name, TColor& color, const std::string& help)
 {
     return command

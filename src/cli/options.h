@@ -5,6 +5,7 @@
 #include "imaging/color_list.h"
 #include "imaging/pixel_format.h"
 #include "skin/layout.h"
+#include "skin/selection.h"
 
 #include <filesystem>
 #include <string>
@@ -50,6 +51,9 @@ struct Request {
     std::filesystem::path templates;                   // template --templates
     int red = 0, green = 0, blue = 0;                  // shift
     TColor oldColor = 0, newColor = 0;                 // replace
+    int hue = 0, saturation = 0, lightness = 0;        // hsl
+    bool colorize = false;                             // hsl --colorize
+    RegionSelection selection;                         // the colour effects' --region; none: the whole skin
     ColorNotation notation = ColorNotation::HexPrefix; // colors --notation (hex)
     bool json = false;                                 // info
 
@@ -77,6 +81,9 @@ std::variant<Request, int> parseArguments(int argc, const char* const* argv,
 void addWritingOptions(CLI::App& command, Request& request);
 // --region NAME, required, into request.parts; withAll also takes "all".
 void addRegionOption(CLI::App& command, Request& request, bool withAll, const std::string& help);
+// --region NAME[,NAME...], not required, into request.selection: the
+// regions a colour effect keeps to.
+void addSelectionOption(CLI::App& command, Request& request);
 // A colour, in any form colors lists, into color.
 CLI::Option* addColorOption(CLI::App& command, const std::string& name, TColor& color, const std::string& help);
 

@@ -5,6 +5,7 @@
 #include "imaging/color_list.h"
 #include "imaging/filters.h"
 #include "skin/region_io.h"
+#include "skin/selection.h"
 #include "skin/templates.h"
 #include "skin/workshop.h"
 
@@ -51,6 +52,14 @@ TBitmap withTemplates(TBitmap skin, std::vector<BodyPart> parts)
     return skin;
 }
 
+TBitmap inRegions(const TBitmap& skin, std::initializer_list<BodyPart> parts, const PictureEffect& effect)
+{
+    RegionSelection selection;
+    for (BodyPart part : parts)
+        selection.add(part);
+    return applyInside(skin, selection, effect);
+}
+
 const ChangeCase ChangeCases[] = {
     {"Gray", {"gray"}, [](TBitmap s) { return GrayScale(s); }},
     {"Negative", {"negative"}, [](TBitmap s) { return Negative(s); }},
@@ -60,6 +69,47 @@ const ChangeCase ChangeCases[] = {
     {"ShiftByNothingKeepsTheFormat", {"shift", "0", "0", "0"}, [](TBitmap s) { return s; }},
     {"ReplaceHtml", {"replace", "#993300", "0,0,255"}, [](TBitmap s) { return ReplaceColor(s, Rust, RGB(0, 0, 255)); }},
     {"ReplaceHex", {"replace", "0x00003399", "$00FFFFFF"}, [](TBitmap s) { return ReplaceColor(s, Rust, 0xFFFFFF); }},
+    {"Hsl",
+     {"hsl", "40", "25", "-10"},
+     [](TBitmap s) {
+         return HueSaturation(s, {40, 25, -10});
+     }},
+    {"HslColorize",
+     {"hsl", "-90", "30", "0", "--colorize"},
+     [](TBitmap s) {
+         return HueSaturation(s, {-90, 30, 0, true});
+     }},
+    // With --region, as the editor's effects act on its selection.
+    {"GrayInRegions",
+     {"gray", "--region", "face,hand"},
+     [](TBitmap s) {
+         return inRegions(s, {BodyPart::Face, BodyPart::Hand}, GrayScale);
+     }},
+    {"NegativeInOverlappingRegions",
+     {"negative", "--region", "shirt", "--region", "Face"},
+     [](TBitmap s) {
+         return inRegions(s, {BodyPart::Face, BodyPart::Shirt}, Negative);
+     }},
+    {"ShiftInARegionKeepsTheFormat",
+     {"shift", "40", "-20", "255", "--region", "pants"},
+     [](TBitmap s) {
+         return inRegions(s, {BodyPart::Pants}, [](const TBitmap& p) { return shiftColors(p, 40, -20, 255); });
+     }},
+    {"ReplaceInARegion",
+     {"replace", "#993300", "0,0,255", "--region", "hand"},
+     [](TBitmap s) {
+         return inRegions(s, {BodyPart::Hand}, [](const TBitmap& p) {
+             TBitmap replaced = p;
+             return ReplaceColor(replaced, Rust, RGB(0, 0, 255));
+         });
+     }},
+    {"HslInAllRegions",
+     {"hsl", "120", "-40", "20", "--region", "all"},
+     [](TBitmap s) {
+         return applyInside(s, RegionSelection::all(), [](const TBitmap& p) {
+             return HueSaturation(p, {120, -40, 20});
+         });
+     }},
     {"Import", {"import", "--region", "HAND", "hand.bmp"}, withPicture},
     {"TemplateOfOneRegion",
      {"template", "--region", "left fore-arm", "--templates", ShippedTemplates.string()},
@@ -448,6 +498,9 @@ TEST_F(Cli, RefusesACommandLineThatCannotRun)
         {{"template", "--region", "all", "--templates", "nowhere", "--in-place", "a.bmp"}, "Cannot open file"},
         {{"replace", "#12345", "#000000", "--in-place", "a.bmp"}, "\"#12345\" is not a colour"},
         {{"shift", "256", "0", "0", "--in-place", "a.bmp"}, "not in range"},
+        {{"hsl", "181", "0", "0", "--in-place", "a.bmp"}, "not in range"},
+        {{"hsl", "0", "0", "-101", "--in-place", "a.bmp"}, "not in range"},
+        {{"gray", "--region", "nose", "--in-place", "a.bmp"}, "no region is called \"nose\""},
         {{"export", "--region", "all", "--name", "{skin}.bmp", "-o", "out", "a.bmp"},
          "gives every region the same name"},
         {{"export", "--region", "face", "--name", "../{skin}.bmp", "-o", "out", "a.bmp"},
