@@ -6,6 +6,7 @@
 #include "controls/tool_box.h"
 #include "dialogs/about_window.h"
 #include "dialogs/change_colors_dialog.h"
+#include "dialogs/hue_saturation_dialog.h"
 #include "dialogs/options_dialog.h"
 #include "dialogs/preview_dialog.h"
 #include "dialogs/workshop_window.h"
@@ -157,6 +158,7 @@ void MainWindow::refresh()
     const TBitmap& skin = m_editor.skin();
     if (m_editor.revision() != m_shownRevision)
         m_picture->setSkin(toQImage(skin));
+    showSelection();
     setWindowTitle(title(m_editor.modified()));
     showStatusName();
     showHistory();
@@ -258,6 +260,24 @@ void MainWindow::buildActions()
          {Key(Qt::CTRL | Qt::Key_U)},
          [this] { showChangeColors(); },
          true},
+        {"HueSaturation1",
+         tr("&Hue/Saturation..."),
+         nullptr,
+         {Key(Qt::CTRL | Qt::SHIFT | Qt::Key_U)},
+         [this] { showHueSaturation(); },
+         true},
+        {"SelectAll1",
+         tr("Select &All Regions"),
+         nullptr,
+         {Key(Qt::CTRL | Qt::Key_A)},
+         [this] { select(RegionSelection::all()); },
+         true},
+        {"SelectNone1",
+         tr("Select &None"),
+         nullptr,
+         {Key(Qt::CTRL | Qt::SHIFT | Qt::Key_A)},
+         [this] { select({}); },
+         true},
         {"ZoomIn1",
          tr("Zoom &In"),
          nullptr,
@@ -281,6 +301,7 @@ void MainWindow::buildActions()
         {"Grayscale2", tr("Grayscale"), nullptr, {}, [&editor] { editor.grayScale(); }, true},
         {"Negative2", tr("Negative"), nullptr, {}, [&editor] { editor.negative(); }, true},
         {"ChangeColors2", tr("Change Colors"), nullptr, {}, [this] { showChangeColors(); }, true},
+        {"HueSaturation2", tr("Hue/Saturation..."), nullptr, {}, [this] { showHueSaturation(); }, true},
         {"Exit2", tr("Exit"), nullptr, {}, [this] { exit(); }},
         // Painting: the tool box and the tools, with the one-letter keys of
         // pixel editors, active while the main window has the focus.
@@ -323,6 +344,10 @@ void MainWindow::buildActions()
         if (command.needsSkin)
             m_skinCommands.push_back(made);
     }
+    // The effects' entries say where they act while regions are selected.
+    for (const char* name : {"GrayScale1", "Negative1", "ChangeColors1", "HueSaturation1", "Grayscale2", "Negative2",
+                             "ChangeColors2", "HueSaturation2"})
+        m_effectEntries.emplace_back(named(name), named(name)->text());
     m_undoActions = {named("Undo1"), named("Undo2")};
     m_redoActions = {named("Redo1"), named("Redo2")};
     m_zoomActions = {named("ZoomIn1"), named("ZoomOut1"), named("ActualSize1")};
@@ -441,7 +466,7 @@ void MainWindow::buildMenus()
     addEntries(file, {"-", "Exit1"});
 
     // Alt+D: "&Effects" already has Alt+E.
-    addEntries(bar->addMenu(tr("E&dit")), {"Undo1", "Redo1"});
+    addEntries(bar->addMenu(tr("E&dit")), {"Undo1", "Redo1", "-", "SelectAll1", "SelectNone1"});
 
     QMenu* commands = bar->addMenu(tr("&Commands"));
     QMenu* import = commands->addMenu(tr("&Import"));
@@ -451,7 +476,7 @@ void MainWindow::buildMenus()
     addRegionMenus(import, exportTo, templates, 1);
     addEntries(commands, {"-", "Workshop1"});
 
-    addEntries(bar->addMenu(tr("&Effects")), {"GrayScale1", "Negative1", "ChangeColors1"});
+    addEntries(bar->addMenu(tr("&Effects")), {"GrayScale1", "Negative1", "ChangeColors1", "HueSaturation1"});
     QMenu* view = bar->addMenu(tr("&View"));
     addEntries(view, {"ZoomIn1", "ZoomOut1", "ActualSize1", "-", "RegionOutlines1", "PixelGrid1", "-", "ShowToolBox1"});
     QMenu* tools = view->addMenu(tr("&Tools"));
@@ -478,7 +503,7 @@ void MainWindow::buildMenus()
     QMenu* popupTemplates = m_pictureMenu->addMenu(tr("Templates"));
     addRegionMenus(popupImport, popupExport, popupTemplates, 4);
     m_pictureMenu->addSeparator();
-    addEntries(m_pictureMenu->addMenu(tr("Effects")), {"Grayscale2", "Negative2", "ChangeColors2"});
+    addEntries(m_pictureMenu->addMenu(tr("Effects")), {"Grayscale2", "Negative2", "ChangeColors2", "HueSaturation2"});
     addEntries(m_pictureMenu, {"-", "Exit2"});
 }
 
@@ -564,6 +589,14 @@ void MainWindow::buildClientArea()
     m_tools->onStroke = [this] { refresh(); };
     m_tools->onTell = [this](const QString& text) { m_statusBar->showMessage(text, 4000); };
     m_picture->onPress = [this](QPoint pixel, Qt::MouseButton button, Qt::KeyboardModifiers keys) {
+        // The pointer picks regions; Ctrl+click adds or removes one.
+        if (m_tools->tool() == Tool::Pointer) {
+            if (button == Qt::LeftButton && m_editor.document().SkinLoaded) {
+                m_editor.clickRegion({pixel.x(), pixel.y()}, (keys & Qt::ControlModifier) != 0);
+                showSelection();
+            }
+            return;
+        }
         runGuarded(m_program.prompts, [&] { m_tools->press(pixel, button, keys); });
     };
     m_picture->onDrag = [this](QPoint pixel) {
@@ -573,9 +606,14 @@ void MainWindow::buildClientArea()
         runGuarded(m_program.prompts, [&] { m_tools->drag(pixel); });
     };
     m_picture->onRelease = [this] { runGuarded(m_program.prompts, [&] { m_tools->release(); }); };
-    // Escape while the button is held takes the stroke back.
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
-            [this] { m_tools->cancel(); });
+    // Escape while the button is held takes the stroke back; else it
+    // clears the selection.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, [this] {
+        if (m_editor.painting())
+            m_tools->cancel();
+        else
+            select({});
+    });
 
     m_scroller->setWidget(m_picture);
 
@@ -626,22 +664,29 @@ void MainWindow::setZoom(int zoom)
 
 void MainWindow::showPointer(std::optional<QPoint> pixel)
 {
-    if (!pixel || !m_editor.document().SkinLoaded) {
-        m_pointerPanel->clear();
-        m_pointerPanel->setToolTip({});
-        return;
+    m_pointerOverPicture = pixel.has_value();
+    std::vector<QString> forms;
+    if (pixel && m_editor.document().SkinLoaded) {
+        for (const std::string& form : pointerReadouts(m_editor.skin(), pixel->x(), pixel->y()))
+            forms.push_back(QString::fromStdString(form));
+    } else if (const RegionSelection& selection = m_editor.selection(); !selection.empty()) {
+        // Elsewhere, what is selected; at 1x the names alone, shortened.
+        const QString names = QString::fromStdString(selection.caption());
+        forms = {tr("Selected: %1").arg(names), names};
     }
-    // The fullest form that fits the panel; the whole readout in the tooltip.
-    const std::vector<std::string> forms = pointerReadouts(m_editor.skin(), pixel->x(), pixel->y());
+    // The fullest form that fits the panel, the last one shortened if none
+    // does; the whole readout in the tooltip.
     const QFontMetrics metrics(m_pointerPanel->font());
     const int room = m_pointerPanel->contentsRect().width();
     QString shown;
-    for (const std::string& form : forms) {
-        shown = QString::fromStdString(form);
+    for (const QString& form : forms) {
+        shown = form;
         if (metrics.horizontalAdvance(shown) <= room)
             break;
     }
-    const QString text = QString::fromStdString(forms.front());
+    if (!forms.empty() && !pixel)
+        shown = metrics.elidedText(shown, Qt::ElideRight, room);
+    const QString text = forms.empty() ? QString() : forms.front();
     m_pointerPanel->setText(shown);
     m_pointerPanel->setToolTip(shown == text ? QString() : text);
 }
@@ -660,9 +705,11 @@ void MainWindow::showRegionEntries(QPoint at)
     QAction* before = m_pictureMenu->actions().front();
     for (BodyPart part : regionsAt(at.x() / zoom, at.y() / zoom)) {
         const QString caption = qs(regionOf(part).caption);
+        RegionSelection alone;
+        alone.add(part);
         for (auto [text, command] :
-             {std::pair<QString, std::function<void()>>{tr("Import into %1...").arg(caption),
-                                                        [&editor, part] { editor.importRegion(part); }},
+             {std::pair<QString, std::function<void()>>{tr("Select %1").arg(caption), [this, alone] { select(alone); }},
+              {tr("Import into %1...").arg(caption), [&editor, part] { editor.importRegion(part); }},
               {tr("Export %1...").arg(caption), [&editor, part] { editor.exportRegion(part); }},
               {tr("Paste %1 into %2").arg(qs(TemplateName), caption),
                [&editor, part] { editor.pasteTemplate(part); }}}) {
@@ -836,6 +883,38 @@ void MainWindow::showWorkshop()
 void MainWindow::showChangeColors()
 {
     showWindow(m_program.changeColors.get());
+}
+
+void MainWindow::showHueSaturation()
+{
+    if (m_editor.document().SkinLoaded)
+        m_program.hueSaturation->start();
+}
+
+void MainWindow::select(const RegionSelection& selection)
+{
+    m_editor.select(selection);
+    showSelection();
+}
+
+void MainWindow::showSelection()
+{
+    const RegionSelection& selection = m_editor.selection();
+    m_picture->setSelection(selection);
+    const QString where =
+        selection.empty() ? QString() : QStringLiteral(" (%1)").arg(QString::fromStdString(selection.caption()));
+    for (const auto& [entry, text] : m_effectEntries) {
+        // "Hue/Saturation (Face)...": the dots stay last.
+        const bool dots = text.endsWith(QStringLiteral("..."));
+        entry->setText(dots ? text.chopped(3) + where + QStringLiteral("...") : text + where);
+    }
+    if (!m_pointerOverPicture)
+        showPointer(std::nullopt);
+}
+
+void MainWindow::previewSkin(const TBitmap* picture)
+{
+    m_picture->setSkin(toQImage(picture ? *picture : m_editor.skin()));
 }
 
 void MainWindow::showOptions()

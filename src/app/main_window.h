@@ -77,7 +77,8 @@ public:
 
     SkinEditor& editor() { return m_editor; }
     // Sets the Enabled state of every skin command (56 menu entries, two of
-    // them also toolbar buttons 3 and 4) and of nothing else.
+    // them also toolbar buttons 3 and 4, with Hue/Saturation and the
+    // selection's entries beside them) and of nothing else.
     void enableSkinCommands(bool enabled);
     // The activation check (the templates folder, then each template file):
     // runs when the window takes over from another of the program's windows.
@@ -88,6 +89,9 @@ public:
     // At start-up: offers to restore the skin a run that did not end
     // cleanly left in its recovery file.
     void offerRecovery();
+    // A picture in place of the skin on screen (Hue/Saturation's live
+    // preview); none shows the skin again.
+    void previewSkin(const TBitmap* picture);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -145,6 +149,12 @@ private:
     void exit();
     void showWorkshop();
     void showChangeColors();
+    void showHueSaturation();
+    // The selection on the picture, in the effects' entries ("Gray Scale
+    // (Face, Hand)") and in the readout while the pointer is elsewhere.
+    void showSelection();
+    void select(const RegionSelection& selection);
+
     void showOptions();
     void showAbout();
     void openHomepage();
@@ -170,6 +180,8 @@ private:
     std::vector<QAction*> m_redoActions;
     std::vector<QAction*> m_zoomActions;   // in, out, actual size
     std::vector<QAction*> m_regionEntries; // the picture menu's entries for the region under the pointer
+    std::vector<std::pair<QAction*, QString>> m_effectEntries; // and their texts without the selection
+    bool m_pointerOverPicture = false;
     QAction* m_outlinesAction = nullptr;
     QAction* m_gridAction = nullptr;
     QMenu* m_pictureMenu = nullptr;

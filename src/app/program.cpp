@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "dialogs/about_window.h"
 #include "dialogs/change_colors_dialog.h"
+#include "dialogs/hue_saturation_dialog.h"
 #include "dialogs/options_dialog.h"
 #include "dialogs/preview_dialog.h"
 #include "dialogs/workshop_window.h"
@@ -48,8 +49,10 @@ Program::Program(Prompts& userPrompts, const std::filesystem::path& programDir, 
         programIcon.addFile(QStringLiteral(":/app/%1").arg(size), QSize(size, size));
     QApplication::setWindowIcon(programIcon);
     mainWindow = std::make_unique<MainWindow>(*this, programDir);
-    const SkinAccess skin{prompts, mainWindow->editor(), [this] { mainWindow->refresh(); }};
+    const SkinAccess skin{prompts, mainWindow->editor(), [this] { mainWindow->refresh(); },
+                          [this](const TBitmap* picture) { mainWindow->previewSkin(picture); }};
     changeColors = std::make_unique<ChangeColorsDialog>(skin);
+    hueSaturation = std::make_unique<HueSaturationDialog>(skin, *mainWindow);
     workshop = std::make_unique<WorkshopWindow>(skin);
     options = std::make_unique<OptionsDialog>(prompts, *mainWindow);
     about = std::make_unique<AboutWindow>(settings.MailAddress, settings.AboutAnimationMs);
@@ -58,6 +61,7 @@ Program::Program(Prompts& userPrompts, const std::filesystem::path& programDir, 
     activation.watch(workshop.get(), [this] { workshop->activated(); });
     activation.watch(&workshop->preview(), [this] { workshop->preview().activated(); });
     activation.watch(options.get(), [] {});
+    activation.watch(hueSaturation.get(), [] {});
     activation.watch(about.get(), [this] { about->activated(); });
 }
 

@@ -1,4 +1,4 @@
-// The program: its six windows, created once in this order and alive until
+// The program: its seven windows, created once in this order and alive until
 // the end, the user it talks to, and its build-time settings. It wires the
 // windows together; each reaches only what it is handed.
 #pragma once
@@ -17,6 +17,7 @@ namespace orvanta {
 
 class AboutWindow;
 class ChangeColorsDialog;
+class HueSaturationDialog;
 class MainWindow;
 class OptionsDialog;
 class PreviewDialog;
@@ -57,6 +58,7 @@ public:
     ActivationTracker activation;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<ChangeColorsDialog> changeColors;
+    std::unique_ptr<HueSaturationDialog> hueSaturation;
     std::unique_ptr<WorkshopWindow> workshop;
     std::unique_ptr<OptionsDialog> options;
     std::unique_ptr<AboutWindow> about;

@@ -381,18 +381,16 @@ const CommandRow Commands[] = {
                 "regions change, as Gray Scale does on the editor's selection.",
      .gives = Gives::Skins,
      .addOptions = selectionOptions,
-     .work = [](const Job& job, SkinWork& s) {
-         applyToSkin(job, s, [](const TBitmap& picture) { return GrayScale(picture); });
-     }},
+     .work = [](const Job& job,
+                SkinWork& s) { applyToSkin(job, s, [](const TBitmap& picture) { return GrayScale(picture); }); }},
     {.name = "negative",
      .summary = "Invert each skin's colours (Negative)",
      .details = "Each channel c becomes 255 - c, in the skin's own pixel format; with --region in those regions "
                 "only.",
      .gives = Gives::Skins,
      .addOptions = selectionOptions,
-     .work = [](const Job& job, SkinWork& s) {
-         applyToSkin(job, s, [](const TBitmap& picture) { return Negative(picture); });
-     }},
+     .work = [](const Job& job,
+                SkinWork& s) { applyToSkin(job, s, [](const TBitmap& picture) { return Negative(picture); }); }},
     {.name = "shift",
      .summary = "Shift each skin's red, green and blue (Change Colors)",
      .details = "Adds R, G and B to every pixel's channels, stopping at 0 and 255. As with Change Colors, the "

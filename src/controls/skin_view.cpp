@@ -13,6 +13,7 @@
 #include <QMoveEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -126,6 +127,14 @@ QRect SkinView::footprintArea(std::optional<QPoint> pixel) const
     return footprintOf(*pixel, m_brushSize, m_zoom).adjusted(-1, -1, 1, 1);
 }
 
+void SkinView::setSelection(const RegionSelection& selection)
+{
+    if (selection == m_selection)
+        return;
+    m_selection = selection;
+    update();
+}
+
 void SkinView::setOutlines(bool on)
 {
     m_outlines = on;
@@ -172,6 +181,25 @@ void SkinView::paintEvent(QPaintEvent* event)
             painter.drawLine(x, dirty.top(), x, dirty.bottom());
         for (int y = dirty.top() / m_zoom * m_zoom; y <= dirty.bottom(); y += m_zoom)
             painter.drawLine(dirty.left(), y, dirty.right(), y);
+    }
+    if (!m_selection.empty() && !m_skin.isNull()) {
+        // The rest of the skin behind a veil; the selection in a bright
+        // frame that shows on light and dark skins.
+        QRegion rest(0, 0, SkinSize * m_zoom, SkinSize * m_zoom);
+        for (BodyPart part : m_selection.parts())
+            rest -= regionRect(part, m_zoom);
+        painter.save();
+        painter.setClipRegion(rest & event->rect());
+        painter.fillRect(rest.boundingRect(), QColor(0, 0, 0, 130));
+        painter.restore();
+        for (BodyPart part : m_selection.parts()) {
+            const QRect frame = regionRect(part, m_zoom).adjusted(0, 0, -1, -1);
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(Qt::black, 1));
+            painter.drawRect(frame);
+            painter.setPen(QPen(QColor(64, 224, 255), 1));
+            painter.drawRect(frame.adjusted(1, 1, -1, -1));
+        }
     }
     if (m_brushSize > 0 && m_pointer && !m_skin.isNull())
         drawOutline(painter, footprintOf(*m_pointer, m_brushSize, m_zoom), 1);

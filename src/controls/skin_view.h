@@ -2,10 +2,12 @@
 // square of device pixels (nearest neighbour, crisp at any device pixel
 // ratio), drawn from a scaled pixmap made once per skin or zoom; with the
 // region outlines, the region under the pointer and the pixel grid over it
-// when asked. It reports the skin pixel under the pointer, the presses, drags
+// when asked, and the selected regions. It reports the skin pixel under the pointer, the presses, drags
 // and releases of a painting tool, a Ctrl+wheel and files dropped on it, and
 // outlines the brush's footprint under the pointer.
 #pragma once
+
+#include "skin/selection.h"
 
 #include <QLabel>
 #include <QList>
@@ -47,6 +49,9 @@ public:
     // Whether the right button paints (a painting tool is chosen) rather than
     // opening the picture's menu.
     void setRightButtonPaints(bool paints) { m_rightButtonPaints = paints; }
+    // The selected regions are outlined and the rest of the skin dimmed, on
+    // screen only.
+    void setSelection(const RegionSelection& selection);
 
     // The skin pixel under the pointer, or nothing when it has left.
     std::function<void(std::optional<QPoint>)> onPointer;
@@ -96,6 +101,7 @@ private:
     int m_brushSize = 0;
     bool m_rightButtonPaints = false;
     bool m_pressed = false;
+    RegionSelection m_selection;
 };
 
 } // namespace orvanta

@@ -15,6 +15,9 @@ struct SkinAccess {
     Prompts& prompts;
     SkinEditor& editor;
     std::function<void()> showSkin;
+    // Shows the picture on the main window in place of the skin, which does
+    // not change; none shows the skin again, exactly as it is.
+    std::function<void(const TBitmap*)> previewSkin;
 };
 
 } // namespace orvanta

@@ -36,6 +36,11 @@ QSet<QString> skinCommandNames()
 {
     QSet<QString> names{"SaveSkin1",  "GrayScale1", "Negative1",     "ChangeColors1",
                         "Grayscale2", "Negative2",  "ChangeColors2", "Workshop1"};
+    // Added beside them: Hue/Saturation and the selection's entries.
+    names << "HueSaturation1"
+          << "HueSaturation2"
+          << "SelectAll1"
+          << "SelectNone1";
     for (BodyPart part : AllBodyParts)
         for (int n = 1; n <= 6; ++n)
             names << QString::fromLatin1(regionOf(part).identName.data(), regionOf(part).identName.size()) +

@@ -256,11 +256,11 @@ void TestView::pictureMenuOffersTheRegionUnderThePointer()
     for (QAction* a : menu->actions())
         entries << a->text();
     menu->close();
-    QCOMPARE(entries.mid(0, 8),
-             (QStringList{"Import into Face...", "Export Face...", "Paste Cindermark into Face", "Import into Shirt...",
-                          "Export Shirt...", "Paste Cindermark into Shirt", "", "&Undo New Skin"}));
+    QCOMPARE(entries.mid(0, 10), (QStringList{"Select Face", "Import into Face...", "Export Face...",
+                                              "Paste Cindermark into Face", "Select Shirt", "Import into Shirt...",
+                                              "Export Shirt...", "Paste Cindermark into Shirt", "", "&Undo New Skin"}));
     // They run the same commands as the submenus below.
-    menu->actions().at(2)->trigger();
+    menu->actions().at(3)->trigger();
     const TBitmap design = loadTemplate(BodyPart::Face, m_fx->templatesDir());
     QCOMPARE(m_fx->form().editor().skin().Pixels(128, 0), design.Pixels(0, 0));
     // In a gap nothing is offered beyond the usual entries.
