@@ -912,6 +912,17 @@ void MainWindow::showSelection()
         showPointer(std::nullopt);
 }
 
+QRect MainWindow::changedArea() const
+{
+    const int zoom = m_picture->zoom();
+    QRect area;
+    for (const PixelRect& r : m_editor.selection().rects())
+        area |= QRect(r.left * zoom, r.top * zoom, r.width() * zoom, r.height() * zoom);
+    const QRect shown = m_picture->visibleRegion().boundingRect();
+    area = area.isEmpty() ? shown : area & shown;
+    return QRect(m_picture->mapToGlobal(area.topLeft()), area.size());
+}
+
 void MainWindow::previewSkin(const TBitmap* picture)
 {
     m_picture->setSkin(toQImage(picture ? *picture : m_editor.skin()));

@@ -92,6 +92,9 @@ public:
     // A picture in place of the skin on screen (Hue/Saturation's live
     // preview); none shows the skin again.
     void previewSkin(const TBitmap* picture);
+    // Where the screen shows what an effect changes: the selected regions,
+    // or the whole picture, as far as they are in sight.
+    QRect changedArea() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -52,7 +52,7 @@ Program::Program(Prompts& userPrompts, const std::filesystem::path& programDir, 
     const SkinAccess skin{prompts, mainWindow->editor(), [this] { mainWindow->refresh(); },
                           [this](const TBitmap* picture) { mainWindow->previewSkin(picture); }};
     changeColors = std::make_unique<ChangeColorsDialog>(skin);
-    hueSaturation = std::make_unique<HueSaturationDialog>(skin, *mainWindow);
+    hueSaturation = std::make_unique<HueSaturationDialog>(skin, [this] { return mainWindow->changedArea(); });
     workshop = std::make_unique<WorkshopWindow>(skin);
     options = std::make_unique<OptionsDialog>(prompts, *mainWindow);
     about = std::make_unique<AboutWindow>(settings.MailAddress, settings.AboutAnimationMs);

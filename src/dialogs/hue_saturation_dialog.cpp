@@ -12,9 +12,9 @@
 
 namespace orvanta {
 
-HueSaturationDialog::HueSaturationDialog(SkinAccess access, const QWidget& over)
+HueSaturationDialog::HueSaturationDialog(SkinAccess access, std::function<QRect()> keepClear)
     : SecondaryWindow(ObjectName, QStringLiteral("Hue/Saturation"), {340, 176}), m_access(std::move(access)),
-      m_over(over)
+      m_keepClear(std::move(keepClear))
 {
     setWindowModality(Qt::ApplicationModal);
     addRow(m_hue, {HueLabel, HueSlider, HueValue}, tr("&Hue:"), 12, 180);
@@ -74,6 +74,8 @@ void HueSaturationDialog::start()
     m_selection = m_access.editor.selection();
     m_shown = {};
     reset();
+    if (m_keepClear)
+        placeBeside(this, m_keepClear());
     QWidget::show();
     raise();
     activateWindow();
@@ -138,11 +140,6 @@ void HueSaturationDialog::store()
         m_access.editor.hueSaturation(chosen);
     m_access.showSkin();
     close();
-}
-
-void HueSaturationDialog::placeAtFirstShowing()
-{
-    centerOn(this, m_over.frameGeometry());
 }
 
 void HueSaturationDialog::closeEvent(QCloseEvent* event)

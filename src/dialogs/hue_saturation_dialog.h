@@ -8,6 +8,10 @@
 #include "imaging/filters.h"
 #include "ui/dialog_builder.h"
 
+#include <QRect>
+
+#include <functional>
+
 class QCheckBox;
 class QSpinBox;
 
@@ -36,15 +40,15 @@ public:
     static constexpr const char* CancelButton = "CancelButton";
     static constexpr const char* ResetButton = "ResetButton";
 
-    // Opens centred over the given window.
-    HueSaturationDialog(SkinAccess access, const QWidget& over);
+    // Opens beside the screen area that keepClear gives (where the picture
+    // shows the change), so the preview stays in sight.
+    HueSaturationDialog(SkinAccess access, std::function<QRect()> keepClear);
 
     // Opens with every value at 0 on the skin and the selection as they are.
     void start();
     HslChange change() const;
 
 protected:
-    void placeAtFirstShowing() override;
     // Cancel, Escape and the title bar close: the main window shows the
     // skin again.
     void closeEvent(QCloseEvent* event) override;
@@ -64,7 +68,7 @@ private:
     void store();
 
     SkinAccess m_access;
-    const QWidget& m_over;
+    std::function<QRect()> m_keepClear;
     Row m_hue;
     Row m_saturation;
     Row m_lightness;

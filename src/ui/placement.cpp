@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <utility>
 
 namespace orvanta {
@@ -131,6 +132,39 @@ void centerOn(QWidget* window, const QRect& area)
         delete window->findChild<QObject*>(QStringLiteral("hold"), Qt::FindDirectChildrenOnly);
         new HoldUntilActive(window, area);
     }
+}
+
+void placeBeside(QWidget* window, const QRect& area)
+{
+    const QMargins frame = expectedFrame(window);
+    const QSize outer = window->size().grownBy(frame);
+    const QRect screen = window->screen()->availableGeometry();
+    constexpr int Gap = 8;
+    const auto onScreen = [&](QPoint corner) {
+        return QRect(
+            QPoint(std::clamp(corner.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - outer.width())),
+                   std::clamp(corner.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - outer.height()))),
+            outer);
+    };
+    const QRect candidates[] = {
+        onScreen({area.right() + 1 + Gap, area.top()}),
+        onScreen({area.left() - Gap - outer.width(), area.top()}),
+        onScreen({area.left(), area.bottom() + 1 + Gap}),
+        onScreen({area.left(), area.top() - Gap - outer.height()}),
+        onScreen(screen.topLeft()),
+        onScreen({screen.right(), screen.top()}),
+        onScreen({screen.left(), screen.bottom()}),
+        onScreen(screen.bottomRight()),
+    };
+    const auto covered = [&](const QRect& place) {
+        const QRect both = place & area;
+        return both.isEmpty() ? 0 : both.width() * both.height();
+    };
+    const QRect* best = &candidates[0];
+    for (const QRect& place : candidates)
+        if (covered(place) < covered(*best))
+            best = &place;
+    window->setGeometry(QRect(best->topLeft() + QPoint(frame.left(), frame.top()), window->size()));
 }
 
 void showWindow(QWidget* window)

@@ -35,6 +35,11 @@ void whenFramed(QWidget* window, const char* purpose, std::function<void()> then
 void centerOn(QWidget* window, const QRect& area);
 void centerOnScreen(QWidget* window);
 
+// Moves the window, frame included, beside the area (right of it, left,
+// below or above, the first place on the screen that keeps it clear), or
+// where it covers the least of it: for a window whose work shows there.
+void placeBeside(QWidget* window, const QRect& area);
+
 // Shows a secondary window without blocking, or brings it to the front if
 // it is open; either way it becomes the active window.
 void showWindow(QWidget* window);
