@@ -1,9 +1,13 @@
 // The main window's picture at 8x: showing a changed skin, beside a
 // QImage::scaled of the same picture to the same size (target: within 2x);
 // a pointer move over it, which allocates no picture; and one move of a
-// pencil stroke, painted and shown (target: within 1/20 of a changed skin). Run with
+// pencil stroke, painted and shown (target: within 1/20 of a changed skin);
+// one step of a Hue/Saturation slider on the whole skin, its picture made
+// and shown (target: within 2x of a changed skin). Run with
 // QT_QPA_PLATFORM=offscreen; bench/ratios.py turns a run into ratios.
 #include "controls/skin_view.h"
+#include "imaging/filters.h"
+#include "skin/selection.h"
 #include "skin/skin_document.h"
 #include "ui/qt_bridge.h"
 
@@ -113,6 +117,27 @@ void pencilMove(benchmark::State& state)
     editor.endPaint();
 }
 
+// As the dialog does it: the picture of the new values, then shown in place
+// of the skin.
+void hslStep(benchmark::State& state)
+{
+    TBitmap skin(256, 256, PixelFormat::Bit24);
+    std::mt19937 rng(3);
+    for (std::uint8_t& byte : skin.bits())
+        byte = static_cast<std::uint8_t>(rng());
+    SkinView view;
+    view.setZoom(Zoom);
+    view.setSkin(toQImage(skin));
+    int hue = 0;
+    for (auto _ : state) {
+        hue = hue % 180 + 1;
+        const HslChange change{hue, 10, -5};
+        const TBitmap picture = applyEffect(skin, {}, [change](const TBitmap& b) { return HueSaturation(b, change); });
+        view.setSkin(toQImage(picture));
+        benchmark::DoNotOptimize(view.scaled().cacheKey());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -125,6 +150,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("SkinChange/8x", skinChange)->UseRealTime()->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("PointerMove/8x", pointerMove)->UseRealTime()->Unit(benchmark::kNanosecond);
     benchmark::RegisterBenchmark("PencilMove/8x", pencilMove)->UseRealTime()->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("HslStep/8x", hslStep)->UseRealTime()->Unit(benchmark::kMicrosecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

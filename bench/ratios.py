@@ -21,6 +21,7 @@ BASELINES = {
     "HistoryUndo": ["regioncopy"],
     "SkinChange": ["scaled"],
     "PencilMove": ["SkinChange"],
+    "HslStep": ["SkinChange"],
     "Fill": ["memcpy"],
 }
 DEFAULT_BASELINES = ["memcpy", "fresh"]
@@ -36,7 +37,7 @@ def target(routine, case, baseline):
     if baseline == "scaled":
         return 2.0
     if baseline == "SkinChange":
-        return 1 / 20
+        return 2.0 if routine == "HslStep" else 1 / 20
     if not case.endswith("/256"):
         return None
     if routine == "LoadFromFile":
