@@ -138,8 +138,8 @@ std::vector<PixelRect> RegionSelection::rects() const
 
 bool RegionSelection::holds(Pixel p) const
 {
-    const std::vector<BodyPart> selected = parts();
-    return std::any_of(selected.begin(), selected.end(), [p](BodyPart part) { return rectOf(part).contains(p); });
+    return std::any_of(AllBodyParts.begin(), AllBodyParts.end(),
+                       [&](BodyPart part) { return contains(part) && rectOf(part).contains(p); });
 }
 
 void RegionPicker::click(RegionSelection& selection, Pixel at, bool toggle)

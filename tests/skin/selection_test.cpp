@@ -28,6 +28,12 @@ bool inRegion(const RegionCase& r, int x, int y)
 // Face and the Shirt overlap.
 TEST(RegionSelection, RectanglesCoverTheSelectedRegionsOnce)
 {
+    // Which regions hold each pixel, one bit each.
+    std::array<std::array<unsigned, SkinSize>, SkinSize> holders{};
+    for (const RegionCase& r : regionCases())
+        for (int y = 0; y < SkinSize; ++y)
+            for (int x = 0; x < SkinSize; ++x)
+                holders[y][x] |= inRegion(r, x, y) ? 1u << static_cast<unsigned>(r.part) : 0u;
     for (unsigned bits = 0; bits < 256; ++bits) {
         RegionSelection selection;
         for (const RegionCase& r : regionCases())
@@ -40,9 +46,7 @@ TEST(RegionSelection, RectanglesCoverTheSelectedRegionsOnce)
                     ++covered[y][x];
         for (int y = 0; y < SkinSize; ++y)
             for (int x = 0; x < SkinSize; ++x) {
-                bool selected = false;
-                for (const RegionCase& r : regionCases())
-                    selected = selected || (selection.contains(r.part) && inRegion(r, x, y));
+                const bool selected = (holders[y][x] & bits) != 0;
                 ASSERT_EQ(covered[y][x], selected ? 1 : 0) << "selection " << bits << " at " << x << ", " << y;
                 ASSERT_EQ(selection.holds({x, y}), selected);
             }
