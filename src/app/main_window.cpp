@@ -669,7 +669,8 @@ void MainWindow::showPointer(std::optional<QPoint> pixel)
     if (pixel && m_editor.document().SkinLoaded) {
         for (const std::string& form : pointerReadouts(m_editor.skin(), pixel->x(), pixel->y()))
             forms.push_back(QString::fromStdString(form));
-    } else if (const RegionSelection& selection = m_editor.selection(); !selection.empty()) {
+    } else if (const RegionSelection& selection = m_editor.selection();
+               !selection.empty() && m_editor.document().SkinLoaded) {
         // Elsewhere, what is selected; at 1x the names alone, shortened.
         const QString names = QString::fromStdString(selection.caption());
         forms = {tr("Selected: %1").arg(names), names};
@@ -899,7 +900,8 @@ void MainWindow::select(const RegionSelection& selection)
 
 void MainWindow::showSelection()
 {
-    const RegionSelection& selection = m_editor.selection();
+    // Undone back to the start there is no skin to select on.
+    const RegionSelection selection = m_editor.document().SkinLoaded ? m_editor.selection() : RegionSelection();
     m_picture->setSelection(selection);
     const QString where =
         selection.empty() ? QString() : QStringLiteral(" (%1)").arg(QString::fromStdString(selection.caption()));
