@@ -706,8 +706,7 @@ void MainWindow::showRegionEntries(QPoint at)
     QAction* before = m_pictureMenu->actions().front();
     for (BodyPart part : regionsAt(at.x() / zoom, at.y() / zoom)) {
         const QString caption = qs(regionOf(part).caption);
-        RegionSelection alone;
-        alone.add(part);
+        const RegionSelection alone{part};
         for (auto [text, command] :
              {std::pair<QString, std::function<void()>>{tr("Select %1").arg(caption), [this, alone] { select(alone); }},
               {tr("Import into %1...").arg(caption), [&editor, part] { editor.importRegion(part); }},

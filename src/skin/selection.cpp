@@ -92,6 +92,12 @@ TBitmap paletteInside(const TBitmap& skin, const std::vector<PixelRect>& rects, 
 
 } // namespace
 
+RegionSelection::RegionSelection(std::initializer_list<BodyPart> parts)
+{
+    for (BodyPart part : parts)
+        add(part);
+}
+
 RegionSelection RegionSelection::all()
 {
     RegionSelection selection;

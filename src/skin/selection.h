@@ -8,6 +8,7 @@
 
 #include <bitset>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@ namespace orvanta {
 
 class RegionSelection {
 public:
+    RegionSelection() = default;
+    RegionSelection(std::initializer_list<BodyPart> parts);
     static RegionSelection all();
 
     bool empty() const { return m_parts.none(); }

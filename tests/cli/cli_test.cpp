@@ -54,10 +54,7 @@ TBitmap withTemplates(TBitmap skin, std::vector<BodyPart> parts)
 
 TBitmap inRegions(const TBitmap& skin, std::initializer_list<BodyPart> parts, const PictureEffect& effect)
 {
-    RegionSelection selection;
-    for (BodyPart part : parts)
-        selection.add(part);
-    return applyInside(skin, selection, effect);
+    return applyInside(skin, RegionSelection(parts), effect);
 }
 
 const ChangeCase ChangeCases[] = {

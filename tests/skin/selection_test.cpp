@@ -10,14 +10,6 @@
 namespace orvanta::test {
 namespace {
 
-RegionSelection of(std::initializer_list<BodyPart> parts)
-{
-    RegionSelection selection;
-    for (BodyPart part : parts)
-        selection.add(part);
-    return selection;
-}
-
 bool inRegion(const RegionCase& r, int x, int y)
 {
     return x >= r.left && x < r.left + r.width && y >= r.top && y < r.top + r.height;
@@ -55,8 +47,8 @@ TEST(RegionSelection, RectanglesCoverTheSelectedRegionsOnce)
 
 TEST(RegionSelection, NamesItsRegionsInTheTablesOrder)
 {
-    EXPECT_EQ(of({BodyPart::Hand, BodyPart::Face}).caption(), "Face, Hand");
-    EXPECT_EQ(of({BodyPart::Pants}).caption(), "Pants");
+    EXPECT_EQ(RegionSelection({BodyPart::Hand, BodyPart::Face}).caption(), "Face, Hand");
+    EXPECT_EQ(RegionSelection({BodyPart::Pants}).caption(), "Pants");
     EXPECT_EQ(RegionSelection().caption(), "");
     EXPECT_EQ(RegionSelection::all().caption(),
               "Face, Shirt, Foot Solb, Foot Upper, Hand, Left Fore Arm, Right Fore Arm, Pants");
@@ -71,17 +63,18 @@ TEST(RegionPicker, SelectsStepsThroughOverlapsAndToggles)
         bool toggle;
         RegionSelection after;
     } clicks[] = {
-        {FaceOnly, false, of({BodyPart::Face})},
-        {HandOnly, false, of({BodyPart::Hand})},
-        {Overlap, false, of({BodyPart::Face})},  // the first in the table's order
-        {Overlap, false, of({BodyPart::Shirt})}, // again: the next
-        {Overlap, false, of({BodyPart::Face})},  // and round
-        {HandOnly, true, of({BodyPart::Face, BodyPart::Hand})},
-        {HandOnly, true, of({BodyPart::Face})},                 // one region there: Ctrl+click again removes it
-        {Overlap, true, RegionSelection()},                     // Face was selected: removed
-        {Overlap, true, of({BodyPart::Face, BodyPart::Shirt})}, // again: Face back, the Shirt toggled instead
-        {Gap, true, of({BodyPart::Face, BodyPart::Shirt})},     // Ctrl+click in a gap keeps the selection
-        {Gap, false, RegionSelection()},                        // a click there clears it
+        {FaceOnly, false, RegionSelection({BodyPart::Face})},
+        {HandOnly, false, RegionSelection({BodyPart::Hand})},
+        {Overlap, false, RegionSelection({BodyPart::Face})},  // the first in the table's order
+        {Overlap, false, RegionSelection({BodyPart::Shirt})}, // again: the next
+        {Overlap, false, RegionSelection({BodyPart::Face})},  // and round
+        {HandOnly, true, RegionSelection({BodyPart::Face, BodyPart::Hand})},
+        {HandOnly, true, RegionSelection({BodyPart::Face})}, // one region there: Ctrl+click again removes it
+        {Overlap, true, RegionSelection()},                  // Face was selected: removed
+        {Overlap, true,
+         RegionSelection({BodyPart::Face, BodyPart::Shirt})},            // again: Face back, the Shirt toggled instead
+        {Gap, true, RegionSelection({BodyPart::Face, BodyPart::Shirt})}, // Ctrl+click in a gap keeps the selection
+        {Gap, false, RegionSelection()},                                 // a click there clears it
     };
     RegionSelection selection;
     RegionPicker picker;
@@ -100,7 +93,7 @@ TEST(ApplyInside, ChangesOnlyTheSelectedRegionsOnce)
     for (PixelFormat format : {PixelFormat::Bit24, PixelFormat::Bit32, PixelFormat::Bit16, PixelFormat::Bit8}) {
         SCOPED_TRACE(formatName(format));
         const TBitmap skin = makePicture(SkinSize, SkinSize, format, 5);
-        const RegionSelection selection = of({BodyPart::Face, BodyPart::Shirt});
+        const RegionSelection selection = RegionSelection({BodyPart::Face, BodyPart::Shirt});
         const TBitmap out = applyInside(skin, selection, [](const TBitmap& b) { return Negative(b); });
         ASSERT_EQ(out.PixelFormat(), format);
         const TBitmap whole = Negative(skin);
@@ -133,7 +126,8 @@ TEST(ApplyInside, OnAPaletteSkinChangesOwnEntriesAndDrawsSharedOnes)
         skin.scanLine(hand.top)[x] = 2;
     paint(pants, 2);
 
-    const TBitmap out = applyInside(skin, of({BodyPart::Hand}), [](const TBitmap& b) { return Negative(b); });
+    const TBitmap out =
+        applyInside(skin, RegionSelection({BodyPart::Hand}), [](const TBitmap& b) { return Negative(b); });
     EXPECT_EQ(out.palette()[1], RGB(245, 235, 225)) << "the Hand's own entry changes in place";
     EXPECT_EQ(out.scanLine(hand.top + 1)[hand.left], 1);
     EXPECT_EQ(out.palette()[2], RGB(200, 100, 50)) << "the shared entry keeps its colour";
@@ -177,7 +171,7 @@ TEST_F(SelectionCommands, EffectsActInsideTheSelectionAsOneStep)
     const std::uint64_t revision = editor.revision();
     const std::size_t steps = editor.history().steps();
     editor.clickRegion({70, 70}, false);
-    EXPECT_EQ(editor.selection(), of({BodyPart::Hand}));
+    EXPECT_EQ(editor.selection(), RegionSelection({BodyPart::Hand}));
     EXPECT_EQ(editor.revision(), revision);
     EXPECT_FALSE(editor.modified());
     EXPECT_EQ(editor.history().steps(), steps);
@@ -220,7 +214,7 @@ TEST_F(SelectionCommands, AFillOfEveryPixelOfTheColourStaysInsideTheSelection)
 {
     TBitmap plain = filled(SkinSize, SkinSize, RGB(9, 9, 9));
     editor.setSkin(plain, "Plain");
-    editor.select(of({BodyPart::Face, BodyPart::Pants}));
+    editor.select(RegionSelection({BodyPart::Face, BodyPart::Pants}));
     // Clicked outside the selection: the colour is the pixel's, the pixels
     // changed the selection's.
     editor.beginPaint(SkinEditor::PaintTool::Fill, {70, 70}, {RGB(1, 2, 3), 1, true, false, true});

@@ -20,18 +20,6 @@
 using namespace orvanta;
 using orvanta::testing::ProgramTest;
 
-namespace {
-
-RegionSelection of(std::initializer_list<BodyPart> parts)
-{
-    RegionSelection selection;
-    for (BodyPart part : parts)
-        selection.add(part);
-    return selection;
-}
-
-} // namespace
-
 class TestRecolouring : public ProgramTest {
     Q_OBJECT
 
@@ -83,7 +71,7 @@ void TestRecolouring::thePointerSelectsAndTheWindowSaysWhere()
 {
     const std::size_t steps = editor().history().steps();
     click({200, 20});
-    QCOMPARE(editor().selection(), of({BodyPart::Face}));
+    QCOMPARE(editor().selection(), RegionSelection({BodyPart::Face}));
     QCOMPARE(act("GrayScale1")->text(), QStringLiteral("&Gray Scale (Face)"));
     QCOMPARE(act("HueSaturation1")->text(), QStringLiteral("&Hue/Saturation (Face)..."));
     QCOMPARE(act("Grayscale2")->text(), QStringLiteral("Grayscale (Face)"));
@@ -121,12 +109,12 @@ void TestRecolouring::grayScaleOnTheSelectedHandChangesOnlyTheHand()
     click({70, 70});
     act("GrayScale1")->trigger();
     QCOMPARE(editor().history().undoName(), std::string("Gray Scale"));
-    QVERIFY(editor().skin() == applyInside(before, of({BodyPart::Hand}), GrayScale));
+    QVERIFY(editor().skin() == applyInside(before, RegionSelection({BodyPart::Hand}), GrayScale));
     QVERIFY(!(editor().skin() == before));
     QCOMPARE(shown(), image(editor().skin()));
     act("Undo1")->trigger();
     QVERIFY(editor().skin() == before);
-    QCOMPARE(editor().selection(), of({BodyPart::Hand}));
+    QCOMPARE(editor().selection(), RegionSelection({BodyPart::Hand}));
 }
 
 void TestRecolouring::hueSaturationShowsItsPictureLiveAndCancelRestoresIt()
@@ -138,12 +126,12 @@ void TestRecolouring::hueSaturationShowsItsPictureLiveAndCancelRestoresIt()
     value(HueSaturationDialog::HueValue)->setValue(120);
     QCOMPARE(dialog()->findChild<Trackbar*>(HueSaturationDialog::HueSlider)->Position(), 120);
     const auto turned = [](const TBitmap& b) { return HueSaturation(b, {120}); };
-    QCOMPARE(shown(), image(applyInside(before, of({BodyPart::Face}), turned)));
+    QCOMPARE(shown(), image(applyInside(before, RegionSelection({BodyPart::Face}), turned)));
     QVERIFY2(editor().skin() == before, "the preview changed the skin");
     // The slider moves the preview too.
     QTest::keyClick(dialog()->findChild<Trackbar*>(HueSaturationDialog::LightnessSlider), Qt::Key_Right);
     QCOMPARE(value(HueSaturationDialog::LightnessValue)->value(), 1);
-    QCOMPARE(shown(), image(applyInside(before, of({BodyPart::Face}), [](const TBitmap& b) {
+    QCOMPARE(shown(), image(applyInside(before, RegionSelection({BodyPart::Face}), [](const TBitmap& b) {
                  return HueSaturation(b, {120, 0, 1});
              })));
 
