@@ -1,0 +1,79 @@
+#include "imaging/picture_file.h"
+
+#include "imaging/file_io.h"
+#include "imaging/pixel_ops.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace orvanta {
+
+Picture loadPicture(const std::filesystem::path& path)
+{
+    std::array<std::byte, 8> head{};
+    {
+        const InputFile file(path, MaxPictureFileBytes);
+        const std::size_t got = file.read(0, head);
+        if (isPng(std::span(head).first(got))) {
+            std::vector<std::byte> bytes(static_cast<std::size_t>(file.size()));
+            bytes.resize(file.read(0, bytes));
+            return readPng(bytes);
+        }
+    }
+    TBitmap bmp;
+    bmp.LoadFromFile(path);
+    return Picture(std::move(bmp));
+}
+
+PictureType pictureTypeOf(const std::filesystem::path& path, PictureType otherwise)
+{
+    std::string extension = path.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".png" ? PictureType::Png : extension == ".bmp" ? PictureType::Bmp : otherwise;
+}
+
+void savePicture(const TBitmap& picture, const std::filesystem::path& path, PictureType type)
+{
+    if (type == PictureType::Png)
+        writeFileSafely(path, writePng(picture));
+    else
+        picture.SaveToFile(path);
+}
+
+void drawPicture(const Picture& picture, TBitmap& dst, int left, int top)
+{
+    const TBitmap& src = picture.picture;
+    if (picture.opaque()) {
+        DrawBitmapAt(src, dst, left, top);
+        return;
+    }
+    // The covered rectangle of the destination, blended in colours and drawn
+    // back as a picture, so a palette destination takes the new colours as
+    // any drawing does.
+    const int x0 = std::max(left, 0), y0 = std::max(top, 0);
+    const int x1 = std::min(left + src.Width(), dst.Width()), y1 = std::min(top + src.Height(), dst.Height());
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    const int width = x1 - x0;
+    TBitmap blended = CropBitmap(dst, x0, y0, width, y1 - y0, PixelFormat::Bit24);
+    std::vector<TColor> under(static_cast<std::size_t>(width)), over(under.size());
+    for (int y = y0; y < y1; ++y) {
+        blended.readRow(y - y0, 0, width, under.data());
+        src.readRow(y - top, x0 - left, width, over.data());
+        const std::uint8_t* opacity =
+            picture.opacity.data() + static_cast<std::size_t>(y - top) * src.Width() + (x0 - left);
+        for (int x = 0; x < width; ++x) {
+            const int a = opacity[x];
+            const auto mix = [a](int back, int front) { return (front * a + back * (255 - a) + 127) / 255; };
+            const TColor b = under[x], f = over[x];
+            under[x] =
+                RGB(mix(GetRValue(b), GetRValue(f)), mix(GetGValue(b), GetGValue(f)), mix(GetBValue(b), GetBValue(f)));
+        }
+        blended.writeRow(y - y0, 0, width, under.data());
+    }
+    DrawBitmapAt(blended, dst, x0, y0);
+}
+
+} // namespace orvanta
