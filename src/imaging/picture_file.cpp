@@ -9,18 +9,27 @@
 
 namespace orvanta {
 
+bool isPngFile(const std::filesystem::path& path)
+{
+    try {
+        std::array<std::byte, 8> head{};
+        const InputFile file(path, MaxPictureFileBytes);
+        return isPng(std::span(head).first(file.read(0, head)));
+    } catch (const Error&) {
+        return false;
+    }
+}
+
 Picture loadPicture(const std::filesystem::path& path)
 {
-    std::array<std::byte, 8> head{};
-    {
+    if (isPngFile(path)) {
         const InputFile file(path, MaxPictureFileBytes);
-        const std::size_t got = file.read(0, head);
-        if (isPng(std::span(head).first(got))) {
-            std::vector<std::byte> bytes(static_cast<std::size_t>(file.size()));
-            bytes.resize(file.read(0, bytes));
-            return readPng(bytes);
-        }
+        std::vector<std::byte> bytes(static_cast<std::size_t>(file.size()));
+        bytes.resize(file.read(0, bytes));
+        return readPng(bytes);
     }
+    // Anything else, a file that cannot be read too, is the BMP loader's to
+    // open or refuse.
     TBitmap bmp;
     bmp.LoadFromFile(path);
     return Picture(std::move(bmp));

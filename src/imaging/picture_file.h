@@ -20,6 +20,9 @@ inline constexpr std::uint64_t MaxPictureFileBytes = std::uint64_t{512} * 1024 *
 // file itself cannot be read.
 Picture loadPicture(const std::filesystem::path& path);
 
+// Whether the file starts as a PNG does; false for one that cannot be read.
+bool isPngFile(const std::filesystem::path& path);
+
 // The type a file name asks for: its extension (.bmp or .png, in any case),
 // else the given one.
 PictureType pictureTypeOf(const std::filesystem::path& path, PictureType otherwise);

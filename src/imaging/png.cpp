@@ -52,6 +52,23 @@ bool isPng(std::span<const std::byte> head)
     return head.size() >= sizeof Signature && std::equal(std::begin(Signature), std::end(Signature), head.begin());
 }
 
+std::optional<std::pair<int, int>> pngSize(std::span<const std::byte> head)
+{
+    constexpr std::byte Ihdr[] = {std::byte{'I'}, std::byte{'H'}, std::byte{'D'}, std::byte{'R'}};
+    if (head.size() < 24 || !isPng(head) || !std::equal(std::begin(Ihdr), std::end(Ihdr), head.begin() + 12))
+        return std::nullopt;
+    const auto be32 = [&](std::size_t at) {
+        std::uint32_t v = 0;
+        for (std::size_t i = 0; i < 4; ++i)
+            v = v << 8 | std::to_integer<std::uint32_t>(head[at + i]);
+        return v;
+    };
+    const std::uint32_t width = be32(16), height = be32(20);
+    if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF)
+        return std::nullopt;
+    return std::pair{static_cast<int>(width), static_cast<int>(height)};
+}
+
 Picture readPng(std::span<const std::byte> file)
 {
     if (!isPng(file))

@@ -7,7 +7,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace orvanta {
@@ -35,6 +37,10 @@ struct Picture {
     std::vector<std::uint8_t> opacity;
     bool opaque() const { return opacity.empty(); }
 };
+
+// The width and height the header of a PNG declares, from its first 24
+// bytes; none where they are no PNG header.
+std::optional<std::pair<int, int>> pngSize(std::span<const std::byte> head);
 
 // Decodes a PNG held in memory: every colour type and depth, interlaced or
 // not. The colours come as a Bit24 picture (16-bit channels keep their high

@@ -24,6 +24,12 @@ struct FileDialog {
     std::string fileName;
     bool filterShowsPattern = false;
     std::string files = "skins";
+    // PNG besides BMP: an open dialog offers "Pictures (*.bmp *.png)" before
+    // "Bitmaps (*.bmp)", a save dialog "PNG pictures (*.png)" after it.
+    bool png = false;
+    // What the user chose in a save dialog that offers PNG: its PNG filter
+    // (a name's own .bmp or .png still decides; see pictureTypeOf).
+    bool pngChosen = false;
 };
 
 class Prompts;

@@ -1,15 +1,16 @@
 #include "skin/region_io.h"
 
+#include "imaging/picture_file.h"
 #include "imaging/pixel_ops.h"
 #include "skin/prompts.h"
 
 namespace orvanta {
 
-void importPicture(TBitmap& skin, BodyPart part, const TBitmap& picture)
+void importPicture(TBitmap& skin, BodyPart part, const Picture& picture)
 {
     const BodyPartRegion& region = regionOf(part);
-    checkRegionSize(region, picture.Width(), picture.Height());
-    DrawBitmapAt(picture, skin, region.left, region.top);
+    checkRegionSize(region, picture.picture.Width(), picture.picture.Height());
+    drawPicture(picture, skin, region.left, region.top);
 }
 
 TBitmap regionPicture(const TBitmap& skin, BodyPart part)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "imaging/bitmap.h"
+#include "imaging/png.h"
 #include "skin/layout.h"
 
 namespace orvanta {
@@ -12,8 +13,9 @@ class Prompts;
 
 // The import's drawing: a picture larger than the region is refused with the
 // region's size message before any pixel is drawn; one that fits is drawn
-// into the skin at the region's top-left pixel.
-void importPicture(TBitmap& skin, BodyPart part, const TBitmap& picture);
+// into the skin at the region's top-left pixel, its clear pixels leaving the
+// skin's and its partly clear ones blended over them (drawPicture).
+void importPicture(TBitmap& skin, BodyPart part, const Picture& picture);
 
 // The export's picture: the region's rectangle of the skin, in the skin's
 // pixel format.

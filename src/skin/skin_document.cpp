@@ -2,6 +2,7 @@
 
 #include "imaging/error.h"
 #include "imaging/filters.h"
+#include "imaging/picture_file.h"
 #include "skin/region_io.h"
 #include "skin/skin_file.h"
 #include "skin/templates.h"
@@ -180,18 +181,16 @@ bool SkinEditor::importRegion(BodyPart part)
     ClearFileName clear(importDialog);
     // The file is read once: the picture that passed the size check is the
     // one drawn, even if the file changes meanwhile.
-    TBitmap picture;
-    picture.LoadFromFile(importDialog.fileName);
-    importRegionPicture(part, picture);
+    importRegionPicture(part, loadPicture(importDialog.fileName));
     return true;
 }
 
-void SkinEditor::importRegionPicture(BodyPart part, const TBitmap& picture)
+void SkinEditor::importRegionPicture(BodyPart part, const Picture& picture)
 {
     if (!m_state.document.SkinLoaded)
         throw Error("Make or open a skin before importing a picture into it.");
-    changeRegion(part, picture.Width(), picture.Height(), "Import " + std::string(regionOf(part).caption),
-                 [&] { importPicture(m_skin, part, picture); });
+    changeRegion(part, picture.picture.Width(), picture.picture.Height(),
+                 "Import " + std::string(regionOf(part).caption), [&] { importPicture(m_skin, part, picture); });
 }
 
 void SkinEditor::changeRegion(BodyPart part, int width, int height, std::string step, const std::function<void()>& draw)
@@ -207,9 +206,11 @@ void SkinEditor::dropFiles(const std::vector<std::string>& paths, int x, int y)
 {
     if (paths.size() != 1)
         throw Error("Drop one picture at a time.");
-    TBitmap picture;
-    picture.LoadFromFile(paths.front());
+    const Picture dropped = loadPicture(paths.front());
+    const TBitmap& picture = dropped.picture;
     if (picture.Width() == SkinSize && picture.Height() == SkinSize) {
+        if (isPngFile(paths.front()))
+            throw Error("A skin is a BMP file: save this picture as a BMP to open it as a skin.");
         openSkinFile(paths.front());
         return;
     }
@@ -219,7 +220,7 @@ void SkinEditor::dropFiles(const std::vector<std::string>& paths, int x, int y)
     const auto fits = std::find_if(under.begin(), under.end(), [&](BodyPart part) {
         return picture.Width() <= regionOf(part).width && picture.Height() <= regionOf(part).height;
     });
-    importRegionPicture(fits == under.end() ? under.front() : *fits, picture);
+    importRegionPicture(fits == under.end() ? under.front() : *fits, dropped);
 }
 
 void SkinEditor::exportRegion(BodyPart part)
@@ -230,7 +231,19 @@ void SkinEditor::exportRegion(BodyPart part)
     ClearFileName clear(exportDialog);
     if (!chooseFileToSave(m_prompts, exportDialog, {}) || exportDialog.fileName.empty())
         return;
-    regionPicture(m_skin, part).SaveToFile(exportDialog.fileName);
+    savePicture(regionPicture(m_skin, part), exportDialog.fileName,
+                pictureTypeOf(exportDialog.fileName, exportDialog.pngChosen ? PictureType::Png : PictureType::Bmp));
+}
+
+void SkinEditor::exportSkinAsPng()
+{
+    if (!m_state.document.SkinLoaded)
+        return;
+    exportSkinDialog.fileName = std::filesystem::path(m_state.document.DisplayName).replace_extension(".png").string();
+    ClearFileName clear(exportSkinDialog);
+    if (!chooseFileToSave(m_prompts, exportSkinDialog, {}) || exportSkinDialog.fileName.empty())
+        return;
+    savePicture(m_skin, exportSkinDialog.fileName, PictureType::Png);
 }
 
 void SkinEditor::pasteTemplate(BodyPart part)

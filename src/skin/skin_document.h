@@ -4,6 +4,7 @@
 
 #include "imaging/bitmap.h"
 #include "imaging/filters.h"
+#include "imaging/png.h"
 #include "skin/document_state.h"
 #include "skin/history.h"
 #include "skin/layout.h"
@@ -90,16 +91,22 @@ public:
     // already loaded: one larger than the region is refused with the
     // region's size message, one that fits is drawn at the region's top-left
     // pixel as the step "Import <Region>".
-    void importRegionPicture(BodyPart part, const TBitmap& picture);
+    void importRegionPicture(BodyPart part, const Picture& picture);
     // Files dropped on the skin pixel (x, y): one BMP of 256 x 256 opens as
-    // the skin, one of another size is imported into the region under the
-    // point (the first there whose size it fits, else the first, whose
-    // message it gets). Anything else is refused with a message and changes
-    // nothing.
+    // the skin, a BMP or PNG of another size is imported into the region
+    // under the point (the first there whose size it fits, else the first,
+    // whose message it gets). Anything else is refused with a message and
+    // changes nothing.
     void dropFiles(const std::vector<std::string>& paths, int x, int y);
     // Asks for a file name with the region's save title and writes the
-    // region's picture (regionPicture) to exactly that name.
+    // region's picture (regionPicture) to exactly that name: a PNG where the
+    // name ends in .png, or where it ends in neither .bmp nor .png and the
+    // user chose the PNG filter; else a BMP.
     void exportRegion(BodyPart part);
+    // Writes the whole skin as a PNG for sharing, to a name the user gives
+    // (the document's name with .png at first). The skin and its document
+    // stay as they are: the skin's own file is the BMP.
+    void exportSkinAsPng();
     // Draws the region's template as it is, with no size check, as the step
     // "Paste <template> into <Region>".
     void pasteTemplate(BodyPart part);
@@ -164,8 +171,9 @@ public:
     // the document's own; the region dialogs are cleared after every use.
     FileDialog openSkinDialog{FileDialog::Open, "Open skin.", {}};
     FileDialog saveSkinDialog{FileDialog::Save, "Save skin.", {}};
-    FileDialog importDialog{FileDialog::Open, "Open image.", {}, false, "regions"};
-    FileDialog exportDialog{FileDialog::Save, "Save image.", {}, false, "regions"};
+    FileDialog importDialog{FileDialog::Open, "Open image.", {}, false, "regions", true};
+    FileDialog exportDialog{FileDialog::Save, "Save image.", {}, false, "regions", true};
+    FileDialog exportSkinDialog{FileDialog::Save, "Export skin as PNG.", {}, false, "skins"};
 
 private:
     // Records the step whose change `patch` describes; the document and the

@@ -1,6 +1,7 @@
 #include "skin/workshop.h"
 
 #include "imaging/error.h"
+#include "imaging/picture_file.h"
 #include "imaging/pixel_ops.h"
 #include "skin/layout.h"
 
@@ -130,8 +131,7 @@ void Workshop::openImage()
 
 void Workshop::openImageFile(const std::string& file)
 {
-    TBitmap overlay;
-    overlay.LoadFromFile(file);
+    TBitmap overlay = loadPicture(file).picture;
     checkOverlaySize(overlay.Width(), overlay.Height());
     OverlayBitmap = std::move(overlay);
 }
@@ -147,7 +147,8 @@ void Workshop::save()
 {
     if (!chooseFileToSave(m_prompts, saveDialog, m_savedFile))
         return;
-    m_picture.SaveToFile(saveDialog.fileName);
+    savePicture(m_picture, saveDialog.fileName,
+                pictureTypeOf(saveDialog.fileName, saveDialog.pngChosen ? PictureType::Png : PictureType::Bmp));
     m_savedFile = saveDialog.fileName;
 }
 

@@ -87,14 +87,16 @@ public:
     // Asks for a file and opens it as openImageFile does. The dialog starts
     // empty every time.
     void openImage();
-    // Loads the BMP file as the overlay. A file that is no BMP, or a picture
-    // over 256 x 256, throws Error with the loader's or checkOverlaySize's
-    // message and keeps the overlay there was.
+    // Loads the BMP or PNG file as the overlay (its colours: the overlay is
+    // shown at the Workshop's own blend). A file that is neither, or a
+    // picture over 256 x 256, throws Error with the loader's or
+    // checkOverlaySize's message and keeps the overlay there was.
     void openImageFile(const std::string& file);
     // Files dropped on the picture: a single one is opened by
     // openImageFile; any other number throws Error and changes nothing.
     void dropFiles(const std::vector<std::string>& files);
-    // Asks before replacing a file other than the one it last saved.
+    // Asks before replacing a file other than the one it last saved. Writes
+    // a PNG as exportRegion does, else a BMP.
     void save();
     // Asks for the colour to replace, then for its replacement, and replaces
     // only when both dialogs were confirmed: a cancel in either leaves the
@@ -104,8 +106,8 @@ public:
     // Closing the window forgets the overlay.
     void close() { OverlayBitmap = TBitmap(); }
 
-    FileDialog openImageDialog{FileDialog::Open, "", {}, true, "workshop"};
-    FileDialog saveDialog{FileDialog::Save, "", {}, true, "workshop"};
+    FileDialog openImageDialog{FileDialog::Open, "", {}, true, "workshop", true};
+    FileDialog saveDialog{FileDialog::Save, "", {}, true, "workshop", true};
     ColorDialog replaceFromDialog{"Colour to replace"};
     ColorDialog replaceWithDialog{"Replace with"};
 

@@ -2,6 +2,8 @@
 
 #include "imaging/bitmap.h"
 #include "imaging/bmp.h"
+#include "imaging/file_io.h"
+#include "imaging/picture_file.h"
 #include "ui/dialog_builder.h"
 #include "ui/placement.h"
 #include "ui/qt_bridge.h"
@@ -24,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <exception>
 
 namespace orvanta {
@@ -117,12 +120,19 @@ QImage previewImage(const std::filesystem::path& path, int side)
     try {
         // The header alone says how large the picture is: selecting a tiny
         // file that declares a huge picture must not decode it.
-        const BmpInfo info = readBmpInfo(path);
-        if (std::int64_t{info.width} * info.height > MaxPreviewPixels)
+        std::int64_t pixels = 0;
+        if (isPngFile(path)) {
+            std::array<std::byte, 24> head{};
+            const InputFile file(path, MaxPictureFileBytes);
+            const auto size = pngSize(std::span(head).first(file.read(0, head)));
+            pixels = size ? std::int64_t{size->first} * size->second : MaxPreviewPixels + 1;
+        } else {
+            const BmpInfo info = readBmpInfo(path);
+            pixels = std::int64_t{info.width} * info.height;
+        }
+        if (pixels > MaxPreviewPixels)
             return {};
-        TBitmap picture;
-        picture.LoadFromFile(path);
-        const QImage image = toQImage(picture);
+        const QImage image = toQImage(loadPicture(path).picture);
         return image.width() > side || image.height() > side ? image.scaled(side, side, Qt::KeepAspectRatio) : image;
     } catch (const std::exception&) {
         return {};
@@ -140,7 +150,14 @@ bool QtPrompts::execute(FileDialog& dialog)
     box.setOption(QFileDialog::DontConfirmOverwrite);
     box.setAcceptMode(dialog.kind == FileDialog::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     box.setFileMode(QFileDialog::AnyFile);
-    box.setNameFilter(QStringLiteral("Bitmaps (*.bmp)"));
+    const QString bitmaps = QStringLiteral("Bitmaps (*.bmp)");
+    const QString pictures = QStringLiteral("Pictures (*.bmp *.png)"), pngs = QStringLiteral("PNG pictures (*.png)");
+    if (!dialog.png)
+        box.setNameFilter(bitmaps);
+    else if (dialog.kind == FileDialog::Open)
+        box.setNameFilters({pictures, bitmaps});
+    else
+        box.setNameFilters({bitmaps, pngs});
     // The main window's dialogs show their filter as "Bitmaps".
     box.setOption(QFileDialog::HideNameFilterDetails, !dialog.filterShowsPattern);
     const QString folderKey = QStringLiteral("folders/") + QString::fromStdString(dialog.files);
@@ -163,6 +180,7 @@ bool QtPrompts::execute(FileDialog& dialog)
     if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
         return false;
     dialog.fileName = QFile::encodeName(box.selectedFiles().constFirst()).toStdString();
+    dialog.pngChosen = dialog.png && dialog.kind == FileDialog::Save && box.selectedNameFilter() == pngs;
     if (m_folders)
         m_folders->setValue(folderKey, QFileInfo(box.selectedFiles().constFirst()).absolutePath());
     return true;

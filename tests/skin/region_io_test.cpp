@@ -1,4 +1,5 @@
 #include "imaging/bmp.h"
+#include "imaging/picture_file.h"
 #include "skin/region_io.h"
 #include "skin/skin_document.h"
 #include "skin/skin_file.h"
@@ -191,6 +192,86 @@ TEST_F(RegionTransfer, ExportKeepsThe8BitFormatOfTheSkin)
         for (int x = 0; x < 38; ++x)
             expected.SetPixels(x, y, skin.Pixels(56 + x, 51 + y));
     EXPECT_TRUE(samePicture(loadBmp(out), expected));
+}
+
+// A logo on a clear background, as other programs save it: the clear pixels
+// leave the skin's, the half-clear ones blend, by the menu and by a drop.
+TEST_F(RegionTransfer, APngWithTransparencyImportsWithoutABox)
+{
+    editor.setSkin(filled(256, 256, RGB(0, 0, 200)), "Blue");
+    TBitmap logo = filled(10, 4, RGB(255, 255, 255));
+    std::vector<std::uint8_t> opacity(40, 0);
+    opacity[0] = 255;
+    opacity[1] = 128;
+    TBitmap withAlpha = logo;
+    withAlpha.SetPixelFormat(PixelFormat::Bit32);
+    for (std::size_t i = 0; i < opacity.size(); ++i)
+        withAlpha.bits()[4 * i + 3] = opacity[i];
+    withAlpha.setAlpha(std::vector<std::uint8_t>(56));
+    const auto png = dir / "logo.png";
+    savePicture(withAlpha, png, PictureType::Png);
+
+    const auto check = [&](const char* how) {
+        SCOPED_TRACE(how);
+        const TBitmap& skin = editor.skin();
+        const RegionCase& shirt = regionCases()[static_cast<int>(BodyPart::Shirt)];
+        EXPECT_EQ(skin.Pixels(shirt.left, shirt.top), RGB(255, 255, 255));
+        EXPECT_EQ(skin.Pixels(shirt.left + 1, shirt.top), RGB(128, 128, 228));
+        EXPECT_EQ(skin.Pixels(shirt.left + 2, shirt.top), RGB(0, 0, 200)) << "a clear pixel drew a box";
+        EXPECT_EQ(editor.history().undoName(), "Import Shirt");
+        editor.undo();
+    };
+    prompts.expectFile(FileDialog::Open, "Open the shirt image.", "", png.string());
+    EXPECT_TRUE(editor.importRegion(BodyPart::Shirt));
+    check("the menu");
+    editor.dropFiles({png.string()}, 100, 200);
+    check("a drop");
+    // A PNG of the skin's size cannot become the skin: that is a BMP.
+    savePicture(filled(256, 256, Red), dir / "whole.png", PictureType::Png);
+    EXPECT_EQ(errorOf([&] { editor.dropFiles({(dir / "whole.png").string()}, 100, 200); }),
+              "A skin is a BMP file: save this picture as a BMP to open it as a skin.");
+}
+
+// Export writes a PNG for a .png name, or for a name without either
+// extension when the PNG filter was chosen; a .bmp name stays a BMP. A PNG
+// exported and imported again gives the same pixels.
+TEST_F(RegionTransfer, ExportWritesThePngAskedForLosslessly)
+{
+    const TBitmap skin = makePicture(256, 256, PixelFormat::Bit24, 31);
+    editor.setSkin(skin, "Test picture");
+    const struct {
+        const char* name;
+        bool pngFilter;
+        bool png;
+    } cases[] = {{"hand.png", false, true}, {"hand", true, true}, {"hand.bmp", true, false}, {"plain", false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto out = dir / c.name;
+        prompts.expectFile(FileDialog::Save, "Save hand image.", "", out.string(), c.pngFilter);
+        editor.exportRegion(BodyPart::Hand);
+        EXPECT_EQ(isPngFile(out), c.png);
+        EXPECT_TRUE(samePicture(loadPicture(out).picture, regionPicture(skin, BodyPart::Hand)));
+        std::filesystem::remove(out);
+    }
+    prompts.expectFile(FileDialog::Save, "Save hand image.", "", (dir / "hand.png").string());
+    editor.exportRegion(BodyPart::Hand);
+    editor.negative();
+    prompts.expectFile(FileDialog::Open, "Open the hand image.", "", (dir / "hand.png").string());
+    ASSERT_TRUE(editor.importRegion(BodyPart::Hand));
+    EXPECT_TRUE(samePicture(regionPicture(editor.skin(), BodyPart::Hand), regionPicture(skin, BodyPart::Hand)));
+}
+
+TEST_F(RegionTransfer, ExportSkinAsPngWritesTheWholeSkinAndLeavesTheDocument)
+{
+    const TBitmap skin = makePicture(256, 256, PixelFormat::Bit8, 32);
+    editor.setSkin(skin, "Test picture");
+    const SkinDocument before = editor.document();
+    prompts.expectFile(FileDialog::Save, "Export skin as PNG.", "Untitled.png", (dir / "share.png").string());
+    editor.exportSkinAsPng();
+    EXPECT_TRUE(isPngFile(dir / "share.png"));
+    EXPECT_EQ(colorsOf(loadPicture(dir / "share.png").picture), colorsOf(skin));
+    EXPECT_EQ(editor.document().DisplayName, before.DisplayName);
+    EXPECT_TRUE(editor.modified());
 }
 
 } // namespace

@@ -25,9 +25,9 @@ std::string describe(const std::string& title, TColor color)
 } // namespace
 
 void FakePrompts::expectFile(FileDialog::Kind kind, std::string title, std::string startName,
-                             std::optional<std::string> answer)
+                             std::optional<std::string> answer, bool pngFilter)
 {
-    m_answers.push_back({describe(kind, title, startName), std::move(answer), std::nullopt, 0});
+    m_answers.push_back({describe(kind, title, startName), std::move(answer), std::nullopt, 0, pngFilter});
 }
 
 void FakePrompts::expectColor(std::string title, TColor startColor, std::optional<TColor> answer)
@@ -77,6 +77,7 @@ bool FakePrompts::execute(FileDialog& dialog)
     if (!answer || !answer->file)
         return false;
     dialog.fileName = *answer->file;
+    dialog.pngChosen = dialog.png && dialog.kind == FileDialog::Save && answer->pngFilter;
     return true;
 }
 

@@ -17,8 +17,11 @@ namespace orvanta::testing {
 class FakePrompts : public Prompts {
 public:
     // The next file dialog must be of this kind, with this title, opening
-    // with this file name; it answers with the name, or cancels on nullopt.
-    void expectFile(FileDialog::Kind kind, std::string title, std::string startName, std::optional<std::string> answer);
+    // with this file name; it answers with the name, or cancels on nullopt,
+    // having chosen the PNG filter where asked (in a save dialog that offers
+    // it).
+    void expectFile(FileDialog::Kind kind, std::string title, std::string startName, std::optional<std::string> answer,
+                    bool pngFilter = false);
 
     // The next question must be a colour dialog with this title, opening
     // with this colour; it answers with the colour, or cancels on nullopt.
@@ -55,6 +58,7 @@ private:
         std::optional<std::string> file;
         std::optional<TColor> color;
         int choice = 0;
+        bool pngFilter = false;
     };
     std::optional<Answer> next(const std::string& shown);
 
