@@ -239,6 +239,7 @@ void MainWindow::buildActions()
         {"NewSkin1", tr("&New Skin"), "new_skin", {Key(Key::New)}, [&editor] { editor.newSkin(); }},
         {"OpenSkin1", tr("&Open Skin"), "open_skin", {Key(Key::Open)}, [this] { openSkin(); }},
         {"SaveSkin1", tr("&Save Skin"), "save_skin", {Key(Key::Save)}, [this] { saveSkin(); }, true},
+        {"ExportSkinPng1", tr("&Export Skin as PNG..."), nullptr, {}, [&editor] { editor.exportSkinAsPng(); }, true},
         {"Exit1", tr("E&xit"), "exit", {Key(Qt::CTRL | Qt::Key_Q)}, [this] { exit(); }},
         {"Undo1", tr("&Undo"), nullptr, {Key(Key::Undo)}, [&editor] { editor.undo(); }},
         {"Redo1",
@@ -463,7 +464,7 @@ void MainWindow::buildMenus()
     m_recentMenu = file->addMenu(tr("Open &Recent"));
     m_recentMenu->menuAction()->setObjectName(QString::fromLatin1(OpenRecentMenu));
     connect(m_recentMenu, &QMenu::aboutToShow, this, [this] { showRecentFiles(); });
-    addEntries(file, {"-", "Exit1"});
+    addEntries(file, {"ExportSkinPng1", "-", "Exit1"});
 
     // Alt+D: "&Effects" already has Alt+E.
     addEntries(bar->addMenu(tr("E&dit")), {"Undo1", "Redo1", "-", "SelectAll1", "SelectNone1"});

@@ -104,12 +104,24 @@ void exportOptions(CLI::App& command, Request& request)
                     "its name as --region takes it; / makes folders")
         ->type_name("PATTERN")
         ->capture_default_str();
+    command
+        .add_option_function<std::string>(
+            "--format",
+            [&request](const std::string& type) {
+                request.exportType = type == "png" ? PictureType::Png : PictureType::Bmp;
+            },
+            "The files' kind: bmp, as the editor's Export writes by default, or png (8-bit RGB, or the skin's palette)")
+        ->check(CLI::IsMember({"bmp", "png"}))
+        ->default_str("bmp");
     addWritingOptions(command, request);
 }
 
 void prepareExport(const Request& request, Shared& shared)
 {
-    shared.pattern.emplace(request.namePattern);
+    // The default names follow the kind of file.
+    const bool defaultNames = request.namePattern == Request().namePattern;
+    shared.pattern.emplace(defaultNames && request.exportType == PictureType::Png ? "{skin}/{region}.png"
+                                                                                  : request.namePattern);
     if (request.parts.size() > 1 && !shared.pattern->namesRegions())
         throw Error("--name: \"" + request.namePattern + "\" gives every region the same name; use {region} or {part}");
     shared.savesPerSkin = request.parts.size();
@@ -144,7 +156,7 @@ void exportRegions(const Job& job, SkinWork& s)
         if (folder != made && !job.request().dryRun)
             makeFolder(folder);
         made = folder;
-        job.stage(s.outputs[i], regionPicture(s.skin, job.request().parts[i]), s.result);
+        job.stage(s.outputs[i], regionPicture(s.skin, job.request().parts[i]), s.result, job.request().exportType);
     }
 }
 
@@ -153,13 +165,14 @@ void exportRegions(const Job& job, SkinWork& s)
 void importOptions(CLI::App& command, Request& request)
 {
     addRegionOption(command, request, false, "The region to import into");
-    command.add_option("PICTURE", request.picture, "The BMP to draw")->required();
+    command.add_option("PICTURE", request.picture, "The BMP or PNG to draw (a PNG's clear pixels leave the skin's)")
+        ->required();
 }
 
 void prepareImport(const Request& request, Shared& shared)
 {
-    shared.picture.LoadFromFile(request.picture);
-    checkRegionSize(regionOf(request.parts.front()), shared.picture.Width(), shared.picture.Height());
+    shared.picture = loadPicture(request.picture);
+    checkRegionSize(regionOf(request.parts.front()), shared.picture.picture.Width(), shared.picture.picture.Height());
 }
 
 void importInto(const Job& job, SkinWork& s)
@@ -349,7 +362,8 @@ const CommandRow Commands[] = {
      .summary = "Write regions of each skin to files of their own",
      .details = "Each region is written as the editor's Export writes it, the region's rectangle in the skin's "
                 "pixel format, to DIR/<skin>/<Region>.bmp: the skin's file name without its extension, and the "
-                "region's caption. --name gives another pattern under DIR. A name that would lead out of DIR (a "
+                "region's caption (.png with --format png). --name gives another pattern under DIR. A name that "
+                "would lead out of DIR (a "
                 "skin called ...bmp) is refused.",
      .gives = Gives::Files,
      .addOptions = exportOptions,
@@ -358,8 +372,9 @@ const CommandRow Commands[] = {
      .work = exportRegions},
     {.name = "import",
      .summary = "Draw a picture into one region of each skin",
-     .details = "The picture is read once; as the editor's Import, it may be at most the region's size, and it is "
-                "drawn with its top-left pixel on the region's.",
+     .details = "The picture, a BMP or a PNG, is read once; as the editor's Import, it may be at most the region's "
+                "size, and it is drawn with its top-left pixel on the region's, a PNG's transparency blended over "
+                "the skin.",
      .gives = Gives::Skins,
      .addOptions = importOptions,
      .prepare = prepareImport,

@@ -51,7 +51,7 @@ FileResult Job::run(const std::string& file, const std::vector<fs::path>& output
     return std::move(work.result);
 }
 
-void Job::stage(const fs::path& path, const TBitmap& picture, FileResult& result) const
+void Job::stage(const fs::path& path, const TBitmap& picture, FileResult& result, PictureType type) const
 {
     const Request& request = m_request;
     std::error_code ec;
@@ -65,7 +65,8 @@ void Job::stage(const fs::path& path, const TBitmap& picture, FileResult& result
                 checkSaveTarget(path, inPlace);
             result.text += "would write " + path.lexically_normal().string() + "\n";
         } else {
-            result.saves.push_back(stageSave(path, writeBmp(picture), inPlace));
+            result.saves.push_back(
+                stageSave(path, type == PictureType::Png ? writePng(picture) : writeBmp(picture), inPlace));
         }
     } catch (const InPlaceRefused& e) {
         throw Error(std::string(e.what()) + "; use --force-in-place to write in place");

@@ -6,6 +6,7 @@
 #include "cli/output_names.h"
 #include "imaging/bitmap.h"
 #include "imaging/file_io.h"
+#include "imaging/picture_file.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +29,7 @@ struct FileResult {
 // What every skin of a batch shares, read once when the job is made.
 struct Shared {
     std::optional<NamePattern> pattern;                // export
-    TBitmap picture;                                   // import
+    Picture picture;                                   // import
     std::vector<std::pair<BodyPart, TBitmap>> designs; // template
     bool namesFiles = false;                           // colors: each line starts with the file's name
     std::size_t savesPerSkin = 1;                      // the most files one skin writes, where it writes any
@@ -113,7 +114,8 @@ public:
 
     // Stages a picture's file (in a dry run: checks it and says so),
     // refusing to replace a file that exists unless the request allows it.
-    void stage(const std::filesystem::path& path, const TBitmap& picture, FileResult& result) const;
+    void stage(const std::filesystem::path& path, const TBitmap& picture, FileResult& result,
+               PictureType type = PictureType::Bmp) const;
 
 private:
     Request m_request;

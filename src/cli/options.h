@@ -3,6 +3,7 @@
 
 #include "imaging/color.h"
 #include "imaging/color_list.h"
+#include "imaging/picture_file.h"
 #include "imaging/pixel_format.h"
 #include "skin/layout.h"
 #include "skin/selection.h"
@@ -46,7 +47,8 @@ struct Request {
     // The commands' own options, which keep these values when they are not
     // given: where the help shows a default, it is the one here.
     std::vector<BodyPart> parts;                       // --region; "all" gives every part in BodyPart order
-    std::string namePattern = "{skin}/{region}.bmp";   // export --name
+    std::string namePattern = "{skin}/{region}.bmp";   // export --name (.png with --format png)
+    PictureType exportType = PictureType::Bmp;         // export --format
     std::filesystem::path picture;                     // import
     std::filesystem::path templates;                   // template --templates
     int red = 0, green = 0, blue = 0;                  // shift

@@ -4,6 +4,7 @@
 #include "cli_fixture.h"
 #include "imaging/color_list.h"
 #include "imaging/filters.h"
+#include "imaging/picture_file.h"
 #include "skin/region_io.h"
 #include "skin/selection.h"
 #include "skin/templates.h"
@@ -35,6 +36,24 @@ struct ChangeCase {
 void PrintTo(const ChangeCase& c, std::ostream* os)
 {
     *os << c.name;
+}
+
+// A logo with a clear background, a half-clear pixel and an opaque one.
+Picture logo()
+{
+    TBitmap colours = makePicture(12, 6, PixelFormat::Bit32);
+    std::vector<std::uint8_t> opacity(72, 0);
+    opacity[0] = 255, opacity[1] = 100;
+    for (std::size_t i = 0; i < opacity.size(); ++i)
+        colours.bits()[4 * i + 3] = opacity[i];
+    colours.setAlpha(std::vector<std::uint8_t>(56));
+    return Picture(colours, opacity);
+}
+
+TBitmap withLogo(TBitmap skin)
+{
+    importPicture(skin, BodyPart::Shirt, logo());
+    return skin;
 }
 
 TBitmap withPicture(TBitmap skin)
@@ -108,6 +127,7 @@ const ChangeCase ChangeCases[] = {
          });
      }},
     {"Import", {"import", "--region", "HAND", "hand.bmp"}, withPicture},
+    {"ImportAPngWithTransparency", {"import", "--region", "shirt", "logo.png"}, withLogo},
     {"TemplateOfOneRegion",
      {"template", "--region", "left fore-arm", "--templates", ShippedTemplates.string()},
      [](TBitmap s) { return withTemplates(std::move(s), {BodyPart::LeftForeArm}); }},
@@ -126,6 +146,7 @@ TEST_P(ChangingCommand, WritesWhatTheEditorsRoutineMakes)
     std::vector<std::string> skins = threeSkins();
     skins.push_back(alphaSkin("d.bmp"));
     fs::copy_file(ShippedTemplates / "Hand" / "Cindermark.bmp", m_dir / "hand.bmp");
+    savePicture(logo().picture, m_dir / "logo.png", PictureType::Png);
     std::vector<std::string> args = c.args;
     args.insert(args.end(), {"-o", "out", "-j2"});
     args.insert(args.end(), skins.begin(), skins.end());
@@ -155,6 +176,25 @@ TEST_P(ChangingCommand, WritesWhatTheEditorsRoutineMakes)
 
 INSTANTIATE_TEST_SUITE_P(Commands, ChangingCommand, ::testing::ValuesIn(ChangeCases),
                          [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(Cli, ExportWritesPngsWithFormatPng)
+{
+    const std::vector<std::string> skins = threeSkins();
+    std::vector<std::string> args{"export", "--region", "all", "--format", "png", "-o", "regions"};
+    args.insert(args.end(), skins.begin(), skins.end());
+    const Ran ran = cli(args);
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    for (const std::string& name : skins) {
+        const TBitmap skin = loadSkin(m_dir / name);
+        for (BodyPart part : AllBodyParts) {
+            const fs::path file =
+                m_dir / "regions" / fs::path(name).stem() / (std::string(regionOf(part).caption) + ".png");
+            const std::string bytes = readFile(file);
+            const auto* data = reinterpret_cast<const std::byte*>(bytes.data());
+            EXPECT_EQ(std::vector<std::byte>(data, data + bytes.size()), writePng(regionPicture(skin, part))) << file;
+        }
+    }
+}
 
 TEST_F(Cli, ExportWritesEachRegionAsTheEditorsExportDoes)
 {
@@ -505,6 +545,7 @@ TEST_F(Cli, RefusesACommandLineThatCannotRun)
         {{"export", "--region", "face", "--name", "/tmp/{skin}.bmp", "-o", "out", "a.bmp"}, "starts at the root"},
         {{"export", "--region", "face", "--name", "{name}.bmp", "-o", "out", "a.bmp"}, "no field {name}"},
         {{"colors", "--notation", "hsl", "a.bmp"}, "hsl not in"},
+        {{"export", "--region", "face", "--format", "gif", "-o", "out", "a.bmp"}, "gif not in"},
         {{"new", "-o", "x.bmp", "--format", "16"}, "16 not in"},
         {{"info", "-j0", "a.bmp"}, "jobs"},
         {{"gray", "-o", "a.bmp", "b.bmp"}, "Cannot create folder \"a.bmp\". Not a directory."},

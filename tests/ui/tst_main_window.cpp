@@ -36,9 +36,11 @@ QSet<QString> skinCommandNames()
 {
     QSet<QString> names{"SaveSkin1",  "GrayScale1", "Negative1",     "ChangeColors1",
                         "Grayscale2", "Negative2",  "ChangeColors2", "Workshop1"};
-    // Added beside them: Hue/Saturation and the selection's entries.
+    // Added beside them: Hue/Saturation, the selection's entries, Export Skin
+    // as PNG.
     names << "HueSaturation1"
           << "HueSaturation2"
+          << "ExportSkinPng1"
           << "SelectAll1"
           << "SelectNone1";
     for (BodyPart part : AllBodyParts)
