@@ -17,6 +17,7 @@
 #include "ui/qt_bridge.h"
 
 #include <QActionGroup>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QFile>
@@ -233,8 +234,8 @@ void MainWindow::buildActions()
     // the picture menu and the toolbar show that one action, so its text,
     // keys, tooltip and enabled state cannot differ between them. The keys:
     // the standard ones where there is one, none that means something else
-    // by convention (Ctrl+W closes, Ctrl+C copies). The picture menu has
-    // entries of its own where its texts differ, and no keys.
+    // by convention (Ctrl+W closes). The picture menu has entries of its own
+    // where its texts differ, and no keys.
     const Command commands[] = {
         {"NewSkin1", tr("&New Skin"), "new_skin", {Key(Key::New)}, [&editor] { editor.newSkin(); }},
         {"OpenSkin1", tr("&Open Skin"), "open_skin", {Key(Key::Open)}, [this] { openSkin(); }},
@@ -266,6 +267,17 @@ void MainWindow::buildActions()
          nullptr,
          {Key(Qt::CTRL | Qt::SHIFT | Qt::Key_U)},
          [this] { showHueSaturation(); },
+         true},
+        {"Copy1", tr("&Copy"), nullptr, {Key(Key::Copy)}, [this] { copy(); }, true},
+        {"Paste1",
+         tr("&Paste"),
+         nullptr,
+         {Key(Key::Paste)},
+         [this] {
+             const auto pointer = m_picture->pointer();
+             m_editor.paste(clipboardPicture(),
+                            pointer ? std::optional(Pixel{pointer->x(), pointer->y()}) : std::nullopt);
+         },
          true},
         {"SelectAll1",
          tr("Select &All Regions"),
@@ -467,7 +479,7 @@ void MainWindow::buildMenus()
     addEntries(file, {"ExportSkinPng1", "-", "Exit1"});
 
     // Alt+D: "&Effects" already has Alt+E.
-    addEntries(bar->addMenu(tr("E&dit")), {"Undo1", "Redo1", "-", "SelectAll1", "SelectNone1"});
+    addEntries(bar->addMenu(tr("E&dit")), {"Undo1", "Redo1", "-", "Copy1", "Paste1", "-", "SelectAll1", "SelectNone1"});
 
     QMenu* commands = bar->addMenu(tr("&Commands"));
     QMenu* import = commands->addMenu(tr("&Import"));
@@ -712,8 +724,8 @@ void MainWindow::showRegionEntries(QPoint at)
              {std::pair<QString, std::function<void()>>{tr("Select %1").arg(caption), [this, alone] { select(alone); }},
               {tr("Import into %1...").arg(caption), [&editor, part] { editor.importRegion(part); }},
               {tr("Export %1...").arg(caption), [&editor, part] { editor.exportRegion(part); }},
-              {tr("Paste %1 into %2").arg(qs(TemplateName), caption),
-               [&editor, part] { editor.pasteTemplate(part); }}}) {
+              {tr("Paste %1 into %2").arg(qs(TemplateName), caption), [&editor, part] { editor.pasteTemplate(part); }},
+              {tr("Paste into %1").arg(caption), [this, part] { m_editor.pasteInto(part, clipboardPicture()); }}}) {
             QAction* entry = action({}, text, nullptr, command);
             m_pictureMenu->insertAction(before, entry);
             m_regionEntries.push_back(entry);
@@ -890,6 +902,19 @@ void MainWindow::showHueSaturation()
 {
     if (m_editor.document().SkinLoaded)
         m_program.hueSaturation->start();
+}
+
+void MainWindow::copy()
+{
+    QGuiApplication::clipboard()->setImage(toQImage(m_editor.copyPicture()));
+}
+
+Picture MainWindow::clipboardPicture() const
+{
+    const QImage image = QGuiApplication::clipboard()->image();
+    if (image.isNull())
+        throw Error("The clipboard holds no picture to paste.");
+    return fromQImage(image);
 }
 
 void MainWindow::select(const RegionSelection& selection)

@@ -153,6 +153,10 @@ private:
     void showWorkshop();
     void showChangeColors();
     void showHueSaturation();
+    // The clipboard: what Copy puts there, and the picture Paste takes from
+    // it (refused with a message where it holds none).
+    void copy();
+    Picture clipboardPicture() const;
     // The selection on the picture, in the effects' entries ("Gray Scale
     // (Face, Hand)") and in the readout while the pointer is elsewhere.
     void showSelection();

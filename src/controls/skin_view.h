@@ -49,6 +49,8 @@ public:
     // Whether the right button paints (a painting tool is chosen) rather than
     // opening the picture's menu.
     void setRightButtonPaints(bool paints) { m_rightButtonPaints = paints; }
+    // The skin pixel under the pointer, while it is over the picture.
+    std::optional<QPoint> pointer() const { return m_pointer; }
     // The selected regions are outlined and the rest of the skin dimmed, on
     // screen only.
     void setSelection(const RegionSelection& selection);

@@ -3,6 +3,7 @@
 #include "imaging/error.h"
 #include "imaging/filters.h"
 #include "imaging/picture_file.h"
+#include "imaging/pixel_ops.h"
 #include "skin/region_io.h"
 #include "skin/skin_file.h"
 #include "skin/templates.h"
@@ -13,6 +14,16 @@
 
 namespace orvanta {
 namespace {
+
+// Of the regions under a point, the first whose size the picture fits, else
+// the first (whose size message it then gets).
+BodyPart regionFitting(const std::vector<BodyPart>& under, const TBitmap& picture)
+{
+    const auto fits = std::find_if(under.begin(), under.end(), [&](BodyPart part) {
+        return picture.Width() <= regionOf(part).width && picture.Height() <= regionOf(part).height;
+    });
+    return fits == under.end() ? under.front() : *fits;
+}
 
 // A file as the editor knows it: by its absolute, normalised path.
 std::string fileKey(const std::string& path)
@@ -185,12 +196,48 @@ bool SkinEditor::importRegion(BodyPart part)
     return true;
 }
 
-void SkinEditor::importRegionPicture(BodyPart part, const Picture& picture)
+void SkinEditor::importInto(BodyPart part, const Picture& picture, const std::string& verb)
 {
     if (!m_state.document.SkinLoaded)
         throw Error("Make or open a skin before importing a picture into it.");
-    changeRegion(part, picture.picture.Width(), picture.picture.Height(),
-                 "Import " + std::string(regionOf(part).caption), [&] { importPicture(m_skin, part, picture); });
+    changeRegion(part, picture.picture.Width(), picture.picture.Height(), verb + std::string(regionOf(part).caption),
+                 [&] { importPicture(m_skin, part, picture); });
+}
+
+TBitmap SkinEditor::copyPicture() const
+{
+    PixelRect area;
+    for (const PixelRect& r : m_selection.rects())
+        area.add(r);
+    if (area.empty())
+        return m_skin;
+    return CropBitmap(m_skin, area.left, area.top, area.width(), area.height(), m_skin.PixelFormat());
+}
+
+void SkinEditor::pasteInto(BodyPart part, const Picture& picture)
+{
+    importInto(part, picture, "Paste into ");
+}
+
+void SkinEditor::paste(const Picture& picture, std::optional<Pixel> pointer)
+{
+    if (!m_state.document.SkinLoaded)
+        throw Error("Make or open a skin before pasting a picture into it.");
+    const int width = picture.picture.Width(), height = picture.picture.Height();
+    if (width == SkinSize && height == SkinSize) {
+        TBitmap pasted = m_skin;
+        drawPicture(picture, pasted, 0, 0);
+        setSkin(pasted, "Paste");
+        return;
+    }
+    if (!m_selection.empty()) {
+        pasteInto(m_selection.parts().front(), picture);
+        return;
+    }
+    const std::vector<BodyPart> under = pointer ? regionsAt(pointer->x, pointer->y) : std::vector<BodyPart>();
+    if (under.empty())
+        throw Error("Select a region, or point at one, to paste the picture into it.");
+    pasteInto(regionFitting(under, picture.picture), picture);
 }
 
 void SkinEditor::changeRegion(BodyPart part, int width, int height, std::string step, const std::function<void()>& draw)
@@ -217,10 +264,7 @@ void SkinEditor::dropFiles(const std::vector<std::string>& paths, int x, int y)
     const std::vector<BodyPart> under = regionsAt(x, y);
     if (under.empty())
         throw Error("Drop the picture on a region of the skin to import it there.");
-    const auto fits = std::find_if(under.begin(), under.end(), [&](BodyPart part) {
-        return picture.Width() <= regionOf(part).width && picture.Height() <= regionOf(part).height;
-    });
-    importRegionPicture(fits == under.end() ? under.front() : *fits, dropped);
+    importRegionPicture(regionFitting(under, picture), dropped);
 }
 
 void SkinEditor::exportRegion(BodyPart part)

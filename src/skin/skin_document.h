@@ -91,7 +91,19 @@ public:
     // already loaded: one larger than the region is refused with the
     // region's size message, one that fits is drawn at the region's top-left
     // pixel as the step "Import <Region>".
-    void importRegionPicture(BodyPart part, const Picture& picture);
+    void importRegionPicture(BodyPart part, const Picture& picture) { importInto(part, picture, "Import "); }
+    // The clipboard's picture: the bounding rectangle of the selected
+    // regions, or the whole skin while none is selected.
+    TBitmap copyPicture() const;
+    // A picture from the clipboard: one of 256 x 256 is drawn over the whole
+    // skin as the step "Paste" (the skin keeps its format); a smaller one
+    // goes into the first selected region, else into the region under the
+    // pointer (the first there whose size it fits, else the first), with
+    // Import's checks and messages, as the step "Paste into <Region>".
+    // Transparency is drawn as Import draws it.
+    void paste(const Picture& picture, std::optional<Pixel> pointer);
+    // The same into the given region.
+    void pasteInto(BodyPart part, const Picture& picture);
     // Files dropped on the skin pixel (x, y): one BMP of 256 x 256 opens as
     // the skin, a BMP or PNG of another size is imported into the region
     // under the point (the first there whose size it fits, else the first,
@@ -190,6 +202,8 @@ private:
     // at the region's top-left pixel, and records that as one step. A draw
     // that throws before it changes a pixel records nothing.
     void changeRegion(BodyPart part, int width, int height, std::string step, const std::function<void()>& draw);
+    // Import's drawing, recorded as the step verb + the region's caption.
+    void importInto(BodyPart part, const Picture& picture, const std::string& verb);
     bool open(const std::string& path);
     // The line or the rectangle from the stroke's start to the pixel, in
     // place of the one shown before.

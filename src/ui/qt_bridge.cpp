@@ -27,6 +27,29 @@ QImage toQImage(const TBitmap& bitmap, QRect area)
     return image;
 }
 
+Picture fromQImage(const QImage& image)
+{
+    if (image.isNull())
+        return {};
+    // Straight alpha, eight bits a channel, whatever the clipboard gave.
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    TBitmap colours = TBitmap::withUndefinedPixels(argb.width(), argb.height(), PixelFormat::Bit24);
+    std::vector<std::uint8_t> opacity(static_cast<std::size_t>(argb.width()) * argb.height());
+    bool clear = false;
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        std::uint8_t* out = colours.scanLine(y);
+        for (int x = 0; x < argb.width(); ++x) {
+            out[3 * x] = static_cast<std::uint8_t>(qBlue(in[x]));
+            out[3 * x + 1] = static_cast<std::uint8_t>(qGreen(in[x]));
+            out[3 * x + 2] = static_cast<std::uint8_t>(qRed(in[x]));
+            opacity[static_cast<std::size_t>(y) * argb.width() + x] = static_cast<std::uint8_t>(qAlpha(in[x]));
+            clear = clear || qAlpha(in[x]) != 255;
+        }
+    }
+    return clear ? Picture(std::move(colours), std::move(opacity)) : Picture(std::move(colours));
+}
+
 void showPicture(QLabel* label, const TBitmap& bitmap)
 {
     label->setPixmap(QPixmap::fromImage(toQImage(bitmap)));

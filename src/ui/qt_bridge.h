@@ -2,6 +2,7 @@
 #pragma once
 
 #include "imaging/bitmap.h"
+#include "imaging/png.h"
 
 #include <QImage>
 #include <QRect>
@@ -15,6 +16,9 @@ namespace orvanta {
 QImage toQImage(const TBitmap& bitmap);
 // The same of the bitmap's pixels in the rectangle, which lies inside it.
 QImage toQImage(const TBitmap& bitmap, QRect area);
+// A picture from another program (the clipboard): its colours as Bit24 and,
+// where any pixel is not opaque, the opacity of each (straight alpha).
+Picture fromQImage(const QImage& image);
 // Shows the bitmap as the label's picture.
 void showPicture(QLabel* label, const TBitmap& bitmap);
 

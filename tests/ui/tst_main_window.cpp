@@ -37,10 +37,12 @@ QSet<QString> skinCommandNames()
     QSet<QString> names{"SaveSkin1",  "GrayScale1", "Negative1",     "ChangeColors1",
                         "Grayscale2", "Negative2",  "ChangeColors2", "Workshop1"};
     // Added beside them: Hue/Saturation, the selection's entries, Export Skin
-    // as PNG.
+    // as PNG, Copy and Paste.
     names << "HueSaturation1"
           << "HueSaturation2"
           << "ExportSkinPng1"
+          << "Copy1"
+          << "Paste1"
           << "SelectAll1"
           << "SelectNone1";
     for (BodyPart part : AllBodyParts)

@@ -256,9 +256,10 @@ void TestView::pictureMenuOffersTheRegionUnderThePointer()
     for (QAction* a : menu->actions())
         entries << a->text();
     menu->close();
-    QCOMPARE(entries.mid(0, 10), (QStringList{"Select Face", "Import into Face...", "Export Face...",
-                                              "Paste Cindermark into Face", "Select Shirt", "Import into Shirt...",
-                                              "Export Shirt...", "Paste Cindermark into Shirt", "", "&Undo New Skin"}));
+    QCOMPARE(entries.mid(0, 12),
+             (QStringList{"Select Face", "Import into Face...", "Export Face...", "Paste Cindermark into Face",
+                          "Paste into Face", "Select Shirt", "Import into Shirt...", "Export Shirt...",
+                          "Paste Cindermark into Shirt", "Paste into Shirt", "", "&Undo New Skin"}));
     // They run the same commands as the submenus below.
     menu->actions().at(3)->trigger();
     const TBitmap design = loadTemplate(BodyPart::Face, m_fx->templatesDir());
