@@ -752,6 +752,14 @@ void MainWindow::dropFiles(const QList<QUrl>& urls, QPoint pixel)
     });
 }
 
+void MainWindow::openSkinFile(const std::string& path)
+{
+    run([&] {
+        if (m_editor.openSkinFile(path))
+            rememberRecent(m_editor.document().CurrentPath);
+    });
+}
+
 void MainWindow::saveSkin()
 {
     if (m_editor.saveSkin())

@@ -89,6 +89,9 @@ public:
     // At start-up: offers to restore the skin a run that did not end
     // cleanly left in its recovery file.
     void offerRecovery();
+    // Opens the file as the skin as Open Skin does, as a command: a file
+    // that cannot be opened is told in the error box.
+    void openSkinFile(const std::string& path);
     // A picture in place of the skin on screen (Hue/Saturation's live
     // preview); none shows the skin again.
     void previewSkin(const TBitmap* picture);

@@ -67,14 +67,21 @@ Program::Program(Prompts& userPrompts, const std::filesystem::path& programDir, 
 
 Program::~Program() = default;
 
-void Program::start()
+void Program::start(const std::string& skinFile)
 {
     centerOnScreen(mainWindow.get());
     mainWindow->show();
     mainWindow->activateWindow();
-    // Once the window is up, unsaved work of a run that crashed is offered.
+    // Once the window is up, unsaved work of a run that crashed is offered,
+    // then the file asked for is opened.
     QMetaObject::invokeMethod(
-        mainWindow.get(), [this] { mainWindow->offerRecovery(); }, Qt::QueuedConnection);
+        mainWindow.get(),
+        [this, skinFile] {
+            mainWindow->offerRecovery();
+            if (!skinFile.empty())
+                mainWindow->openSkinFile(skinFile);
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace orvanta

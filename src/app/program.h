@@ -49,8 +49,10 @@ public:
     Program& operator=(const Program&) = delete;
 
     // Shows the main window centred and lets it take over: its first
-    // activation runs the template check.
-    void start();
+    // activation runs the template check. Then unsaved work of a run that
+    // crashed is offered, and the skin file given (from the command line),
+    // if any, opened as Open Skin opens it.
+    void start(const std::string& skinFile = {});
 
     Prompts& prompts;
     const Settings settings;

@@ -30,15 +30,15 @@ public:
     std::filesystem::path templatesDir() const { return dir() / "Templates"; }
     std::string file(const char* name) const { return (dir() / name).string(); }
 
-    // Creates the six windows and shows the main window; returns once it is
-    // the active one.
-    bool start()
+    // Creates the windows and shows the main window, with the skin file a
+    // command line gave; returns once it is the active one.
+    bool start(const std::string& skinFile = {})
     {
         // A short About animation keeps the tests quick.
         program = std::make_unique<Program>(prompts, dir(),
                                             Settings{"orvanta.example.org", "team@orvanta.example.org", 40,
                                                      dir() / "state", dir() / "orvanta.conf", 50});
-        program->start();
+        program->start(skinFile);
         return QTest::qWaitFor([this] { return program->activation.lastActive() == program->mainWindow.get(); }, 2000);
     }
 

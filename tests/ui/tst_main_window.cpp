@@ -8,6 +8,7 @@
 #include "program_test.h"
 #include "skin/layout.h"
 #include "skin/templates.h"
+#include "test_pictures.h"
 
 #include <QAction>
 #include <QApplication>
@@ -66,6 +67,7 @@ private slots:
     void templateCheckAtStartUp_data();
     void templateCheckAtStartUp();
     void checkRunsOnlyWhenReturningFromAnotherWindow();
+    void opensTheSkinFileOfTheCommandLine();
     void activationErrorsReachTheErrorBox();
     void errorsReachTheErrorBox();
     void contextMenuOpensOnlyOnThePicture();
@@ -318,6 +320,26 @@ void TestMainWindow::secondaryWindowsShownByTheirCommands()
     shown->close();
     QVERIFY(!shown->isVisible());
     QVERIFY(QApplication::topLevelWidgets().contains(shown));
+}
+
+// `orvanta FILE`: the file opens as Open Skin opens it; one that cannot
+// leaves the blank start and says why.
+void TestMainWindow::opensTheSkinFileOfTheCommandLine()
+{
+    const std::string skin = file("given.bmp");
+    test::makePicture(256, 256, PixelFormat::Bit24, 5).SaveToFile(skin);
+    QVERIFY(m_fx->start(skin));
+    QVERIFY(QTest::qWaitFor([this] { return form().editor().document().SkinLoaded; }, 2000));
+    QCOMPARE(form().editor().document().CurrentPath, skin);
+    QVERIFY(!form().editor().modified());
+    finishProgram(Expect::NoEventsOrProblems);
+
+    makeProgram();
+    QVERIFY(m_fx->start(file("missing.bmp")));
+    QVERIFY(QTest::qWaitFor([this] { return !events().isEmpty(); }, 2000));
+    QCOMPARE(events(), QStringList{"error: Cannot open file \"" + QString::fromStdString(file("missing.bmp")) +
+                                   "\". No such file or directory."});
+    QVERIFY(!form().editor().document().SkinLoaded);
 }
 
 QTEST_MAIN(TestMainWindow)
