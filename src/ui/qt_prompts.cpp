@@ -180,7 +180,10 @@ bool QtPrompts::execute(FileDialog& dialog)
     if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
         return false;
     dialog.fileName = QFile::encodeName(box.selectedFiles().constFirst()).toStdString();
-    dialog.pngChosen = dialog.png && dialog.kind == FileDialog::Save && box.selectedNameFilter() == pngs;
+    // With the patterns hidden the filter comes back as its name alone.
+    const auto nameOf = [](const QString& filter) { return filter.section(QLatin1Char('('), 0, 0).trimmed(); };
+    dialog.pngChosen =
+        dialog.png && dialog.kind == FileDialog::Save && nameOf(box.selectedNameFilter()) == nameOf(pngs);
     if (m_folders)
         m_folders->setValue(folderKey, QFileInfo(box.selectedFiles().constFirst()).absolutePath());
     return true;
