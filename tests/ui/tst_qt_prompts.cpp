@@ -67,6 +67,8 @@ private slots:
     void previewSkipsPicturesItWouldNotShow();
     void fileDialogsShowTheirFilterAndReadableColumns_data();
     void fileDialogsShowTheirFilterAndReadableColumns();
+    void saveDialogsTellWhetherThePngFilterWasChosen_data();
+    void saveDialogsTellWhetherThePngFilterWasChosen();
     void plainMessageShowsItsCaptionAndNoIcon();
     void colourDialogsSayWhatTheyAskFor();
     void questionsTakeTheirDefaultOnEnterAndTheirLastAnswerOnEscape_data();
@@ -120,6 +122,38 @@ void TestQtPrompts::fileDialogsShowTheirFilterAndReadableColumns()
         QVERIFY2(columns <= list->viewport()->width(), qPrintable(QString::number(list->viewport()->width())));
     });
     QVERIFY(!prompts.execute(dialog));
+}
+
+void TestQtPrompts::saveDialogsTellWhetherThePngFilterWasChosen_data()
+{
+    QTest::addColumn<bool>("pattern");
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<bool>("png");
+    QTest::newRow("main window, Bitmaps") << false << 0 << false;
+    QTest::newRow("main window, PNG pictures") << false << 1 << true;
+    QTest::newRow("Workshop, Bitmaps") << true << 0 << false;
+    QTest::newRow("Workshop, PNG pictures") << true << 1 << true;
+}
+
+void TestQtPrompts::saveDialogsTellWhetherThePngFilterWasChosen()
+{
+    QFETCH(bool, pattern);
+    QFETCH(int, filter);
+    QFETCH(bool, png);
+    QtPrompts prompts;
+    FileDialog dialog{FileDialog::Save, "Save hand image.", {}, pattern, "regions", true};
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        auto* types = box->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        QCOMPARE(types->count(), 2);
+        types->setCurrentIndex(filter);
+        emit types->activated(filter);
+        box->selectFile(m_dir.filePath(QStringLiteral("hand")));
+        static_cast<QDialog*>(box)->accept();
+    });
+    QVERIFY(prompts.execute(dialog));
+    QCOMPARE(dialog.pngChosen, png);
 }
 
 void TestQtPrompts::plainMessageShowsItsCaptionAndNoIcon()
