@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The editor's start beside a bare Qt window (bench/bare_window.cpp), from
+# exec to the MapNotify of the program's own top-level window
+# (orvanta_startup_probe says which event exactly), on a private Xvfb with
+# openbox. Runs PAIRS pairs, alternating which program goes first, after a
+# warm-up run of each, and prints each run, the medians, the median of the
+# pairs' ratios and the peak resident memory (the child's maxrss at the
+# moment it is killed, as /usr/bin/time -f %M counts it).
+# Usage: bench/startup_bench.sh [PAIRS (10)] [BUILD FOLDER (build/release)]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+pairs=${1:-10}
+build=$(cd "${2:-build/release}" && pwd)
+editor=$build/src/app/orvanta
+bare=$build/bench/orvanta_bare_window
+probe=$build/bench/orvanta_startup_probe
+for program in "$editor" "$bare" "$probe"; do
+  [ -x "$program" ] || { echo "startup_bench: no $program: build $build first" >&2; exit 1; }
+done
+
+# A display of its own, below those the window and smoke tests pick
+# (200-799), and folders of its own: no real settings, state or recovery
+# file is read or touched.
+display=
+for n in $(seq 80 99); do
+  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+    display=:$n
+    break
+  fi
+done
+[ -n "$display" ] || { echo "startup_bench: displays :80 to :99 are all taken" >&2; exit 1; }
+work=$(mktemp -d)
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+wm=
+cleanup() {
+  [ -z "$wm" ] || kill "$wm" 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export DISPLAY=$display XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state \
+  XDG_CACHE_HOME=$work/cache
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >/dev/null 2>&1 &
+wm=$!
+for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+
+# One start: prints "<ms> <peak KB>". Each begins with no state, as after a
+# clean end: a killed run leaves its recovery lock behind.
+run() {
+  rm -rf "$XDG_STATE_HOME"
+  "$probe" "$1"
+}
+
+# openbox names itself before it maps windows: the warm-up waits until
+# it does, which also brings both programs into the page cache.
+ready=
+for _ in $(seq 20); do
+  if run "$bare" >/dev/null 2>&1 && run "$editor" >/dev/null 2>&1; then
+    ready=1
+    break
+  fi
+done
+[ -n "$ready" ] || { echo "startup_bench: no window was mapped on $display" >&2; exit 1; }
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+
+echo "startup_bench: $pairs pairs on $display; load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+printf '%4s  %12s %10s  %12s %10s  %6s\n' pair "bare ms" "bare KB" "editor ms" "editor KB" ratio
+results=$work/results
+for i in $(seq "$pairs"); do
+  if [ $((i % 2)) -eq 1 ]; then
+    read -r bms bkb < <(run "$bare")
+    read -r ems ekb < <(run "$editor")
+  else
+    read -r ems ekb < <(run "$editor")
+    read -r bms bkb < <(run "$bare")
+  fi
+  ratio=$(awk -v e="$ems" -v b="$bms" 'BEGIN { printf "%.3f", e / b }')
+  printf '%4d  %12s %10s  %12s %10s  %6s\n' "$i" "$bms" "$bkb" "$ems" "$ekb" "$ratio"
+  echo "$bms $bkb $ems $ekb $ratio" >>"$results"
+done
+echo "startup_bench: load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+column() { awk -v c="$1" '{ print $c }' "$results" | median; }
+bms=$(column 1)
+ems=$(column 3)
+awk -v b="$bms" -v e="$ems" -v r="$(column 5)" -v bkb="$(column 2)" -v ekb="$(column 4)" 'BEGIN {
+  printf "median time to the first window: bare Qt window %.1f ms, editor %.1f ms\n", b, e
+  printf "median of the pairs ratios (editor / bare): %.3fx; ratio of the medians: %.3fx\n", r, e / b
+  printf "median peak memory: bare Qt window %.1f MB, editor %.1f MB\n", bkb / 1024, ekb / 1024
+}'
