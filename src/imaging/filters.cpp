@@ -58,15 +58,28 @@ ORVANTA_VECTOR_CLONES void negate32(const std::uint8_t* s, std::uint8_t* d, std:
         storeWord(d + i, loadWord(s + i) ^ 0x00FFFFFFu);
 }
 
-// Adds a per-byte offset, saturating. 16-bit lanes keep the loop vectorised
-// on the baseline, which has no 32-bit minimum and maximum.
-ORVANTA_VECTOR_CLONES void offsetBytes(const std::uint8_t* s, std::uint8_t* d, const std::int16_t* offsets,
-                                       std::size_t bytes)
+// A colour shift as byte operations on every layout with 8-bit channels:
+// min(v, 255 - up) + up, then max(v, down) - down, with one of up and down 0,
+// is v + up - down held to 0..255. A block of 96 bytes is whole pixels of 3
+// and of 4 bytes, and three AVX2 vectors.
+struct ByteOffsets {
+    static constexpr std::size_t Block = 96;
+    std::uint8_t cap[Block], up[Block], down[Block];
+};
+
+ORVANTA_VECTOR_CLONES void offsetBytes(const std::uint8_t* __restrict s, std::uint8_t* __restrict d,
+                                       const ByteOffsets& o, std::size_t bytes)
 {
-    for (std::size_t i = 0; i < bytes; ++i) {
-        const auto v = static_cast<std::int16_t>(s[i] + offsets[i]);
-        d[i] = static_cast<std::uint8_t>(std::min<std::int16_t>(std::max<std::int16_t>(v, 0), 255));
-    }
+    const auto shift = [&o](std::uint8_t v, std::size_t j) {
+        return static_cast<std::uint8_t>(std::max<std::uint8_t>(std::min(v, o.cap[j]) + o.up[j], o.down[j]) -
+                                         o.down[j]);
+    };
+    std::size_t i = 0;
+    for (; i + ByteOffsets::Block <= bytes; i += ByteOffsets::Block)
+        for (std::size_t j = 0; j < ByteOffsets::Block; ++j)
+            d[i + j] = shift(s[i + j], j);
+    for (std::size_t j = 0; i + j < bytes; ++j)
+        d[i + j] = shift(s[i + j], j);
 }
 
 // Applies a byte kernel to the 24- and 32-bit layouts; the others go through
@@ -105,9 +118,9 @@ TBitmap OffsetColors(const TBitmap& src, int red, int green, int blue, PixelForm
 {
     // A colour shift that wrapped (200 + 100 giving 44) would be a plainly
     // wrong result, so each channel saturates. An offset past 255 acts as 255.
-    const auto r = static_cast<std::int16_t>(std::clamp(red, -255, 255));
-    const auto g = static_cast<std::int16_t>(std::clamp(green, -255, 255));
-    const auto b = static_cast<std::int16_t>(std::clamp(blue, -255, 255));
+    const int r = std::clamp(red, -255, 255);
+    const int g = std::clamp(green, -255, 255);
+    const int b = std::clamp(blue, -255, 255);
 
     TBitmap converted;
     const TBitmap* from = &src;
@@ -126,14 +139,18 @@ TBitmap OffsetColors(const TBitmap& src, int red, int green, int blue, PixelForm
         return out;
     }
 
-    // One row of offsets in storage order: blue, green, red (and 0 for the
-    // fourth byte of the 32-bit layouts, which keeps it).
-    std::vector<std::int16_t> offsets(from->stride());
-    for (std::size_t i = 0; i < offsets.size(); i += bpp)
-        offsets[i] = b, offsets[i + 1] = g, offsets[i + 2] = r;
+    // Storage order: blue, green, red (and nothing for the fourth byte of the
+    // 32-bit layouts, which keeps it).
+    ByteOffsets o;
+    for (std::size_t j = 0; j < ByteOffsets::Block; ++j) {
+        const std::size_t channel = j % static_cast<std::size_t>(bpp);
+        const int offset = channel == 0 ? b : channel == 1 ? g : channel == 2 ? r : 0;
+        o.up[j] = static_cast<std::uint8_t>(std::max(offset, 0));
+        o.down[j] = static_cast<std::uint8_t>(std::max(-offset, 0));
+        o.cap[j] = static_cast<std::uint8_t>(255 - o.up[j]);
+    }
     TBitmap out = TBitmap::withUndefinedPixels(from->Width(), from->Height(), format);
-    for (int y = 0; y < from->Height(); ++y)
-        offsetBytes(from->scanLine(y), out.scanLine(y), offsets.data(), offsets.size());
+    offsetBytes(from->bits().data(), out.bits().data(), o, from->bits().size());
     out.takeAlphaOf(*from);
     return out;
 }
