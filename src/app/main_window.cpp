@@ -167,16 +167,17 @@ void MainWindow::refresh()
     // start-up, without the windows that work on a skin.
     const bool loaded = m_editor.document().SkinLoaded;
     enableSkinCommands(loaded);
+    WorkshopWindow* workshop = m_program.workshop.made();
     if (!loaded)
-        for (QWidget* window : std::initializer_list<QWidget*>{m_program.changeColors.get(), m_program.workshop.get(),
-                                                               &m_program.workshop->preview()})
+        for (QWidget* window : std::initializer_list<QWidget*>{m_program.changeColors.made(), workshop,
+                                                               workshop ? &workshop->preview() : nullptr})
             if (window && window->isVisible())
                 window->close();
     // An open Workshop follows the main window to another document at once.
     if (m_editor.documentId() != m_shownDocument) {
         m_shownDocument = m_editor.documentId();
-        if (m_program.workshop && m_program.workshop->isVisible())
-            m_program.workshop->activated();
+        if (workshop && workshop->isVisible())
+            workshop->activated();
     }
     if (m_editor.revision() != m_shownRevision) {
         m_shownRevision = m_editor.revision();

@@ -40,32 +40,52 @@ Settings buildSettings()
 
 Program::Program(Prompts& userPrompts, const std::filesystem::path& programDir, Settings buildTimeSettings)
     : prompts(userPrompts), settings(std::move(buildTimeSettings)),
-      config(QFile::decodeName(settings.ConfigFile.c_str()), QSettings::IniFormat), activation(userPrompts)
+      config(QFile::decodeName(settings.ConfigFile.c_str()), QSettings::IniFormat), activation(userPrompts),
+      changeColors([this] {
+          auto window = std::make_unique<ChangeColorsDialog>(skinAccess());
+          activation.watch(window.get(), [shown = window.get()] { shown->activated(); });
+          return window;
+      }),
+      hueSaturation([this] {
+          auto window =
+              std::make_unique<HueSaturationDialog>(skinAccess(), [this] { return mainWindow->changedArea(); });
+          activation.watch(window.get(), [] {});
+          return window;
+      }),
+      workshop([this] {
+          auto window = std::make_unique<WorkshopWindow>(skinAccess());
+          activation.watch(window.get(), [shown = window.get()] { shown->activated(); });
+          activation.watch(&window->preview(), [shown = window.get()] { shown->preview().activated(); });
+          return window;
+      }),
+      options([this] {
+          auto window = std::make_unique<OptionsDialog>(prompts, *mainWindow);
+          activation.watch(window.get(), [] {});
+          return window;
+      }),
+      about([this] {
+          auto window = std::make_unique<AboutWindow>(settings.MailAddress, settings.AboutAnimationMs);
+          activation.watch(window.get(), [shown = window.get()] { shown->activated(); });
+          return window;
+      })
 {
     initResources();
     // Every window and the task bar show the program's icon.
     QIcon programIcon;
     for (int size : {16, 32, 48, 64, 128})
-        programIcon.addFile(QStringLiteral(":/app/%1").arg(size), QSize(size, size));
+        programIcon.addFile(QStringLiteral(":/app/%1.png").arg(size), QSize(size, size));
     QApplication::setWindowIcon(programIcon);
     mainWindow = std::make_unique<MainWindow>(*this, programDir);
-    const SkinAccess skin{prompts, mainWindow->editor(), [this] { mainWindow->refresh(); },
-                          [this](const TBitmap* picture) { mainWindow->previewSkin(picture); }};
-    changeColors = std::make_unique<ChangeColorsDialog>(skin);
-    hueSaturation = std::make_unique<HueSaturationDialog>(skin, [this] { return mainWindow->changedArea(); });
-    workshop = std::make_unique<WorkshopWindow>(skin);
-    options = std::make_unique<OptionsDialog>(prompts, *mainWindow);
-    about = std::make_unique<AboutWindow>(settings.MailAddress, settings.AboutAnimationMs);
     activation.watch(mainWindow.get(), [this] { mainWindow->activated(); });
-    activation.watch(changeColors.get(), [this] { changeColors->activated(); });
-    activation.watch(workshop.get(), [this] { workshop->activated(); });
-    activation.watch(&workshop->preview(), [this] { workshop->preview().activated(); });
-    activation.watch(options.get(), [] {});
-    activation.watch(hueSaturation.get(), [] {});
-    activation.watch(about.get(), [this] { about->activated(); });
 }
 
 Program::~Program() = default;
+
+SkinAccess Program::skinAccess()
+{
+    return {prompts, mainWindow->editor(), [this] { mainWindow->refresh(); },
+            [this](const TBitmap* picture) { mainWindow->previewSkin(picture); }};
+}
 
 void Program::start(const std::string& skinFile)
 {

@@ -1,8 +1,9 @@
-// The program: its seven windows, created once in this order and alive until
-// the end, the user it talks to, and its build-time settings. It wires the
-// windows together; each reaches only what it is handed.
+// The program: its seven windows, each made once and alive until the end,
+// the user it talks to, and its build-time settings. It wires the windows
+// together; each reaches only what it is handed.
 #pragma once
 
+#include "dialogs/skin_access.h"
 #include "skin/prompts.h"
 #include "skin/recovery.h"
 #include "ui/activation.h"
@@ -10,6 +11,7 @@
 #include <QSettings>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -40,6 +42,28 @@ struct Settings {
 // The values this build was configured with.
 Settings buildSettings();
 
+// A secondary window, made the first time it is asked for rather than at
+// start-up, which shows the main window sooner; once made it lives until the
+// program ends, so what the user left in it lasts for the run.
+template <class Window> class OnDemand {
+public:
+    explicit OnDemand(std::function<std::unique_ptr<Window>()> make) : m_make(std::move(make)) {}
+
+    Window* get()
+    {
+        if (!m_window)
+            m_window = m_make();
+        return m_window.get();
+    }
+    Window* operator->() { return get(); }
+    // The window without making it: none until it has been asked for.
+    Window* made() const { return m_window.get(); }
+
+private:
+    std::function<std::unique_ptr<Window>()> m_make;
+    std::unique_ptr<Window> m_window;
+};
+
 class Program {
 public:
     // programDir is the folder of the executable: the templates lie beside it.
@@ -59,11 +83,16 @@ public:
     QSettings config;
     ActivationTracker activation;
     std::unique_ptr<MainWindow> mainWindow;
-    std::unique_ptr<ChangeColorsDialog> changeColors;
-    std::unique_ptr<HueSaturationDialog> hueSaturation;
-    std::unique_ptr<WorkshopWindow> workshop;
-    std::unique_ptr<OptionsDialog> options;
-    std::unique_ptr<AboutWindow> about;
+    // Each is given its activation handler when it is made.
+    OnDemand<ChangeColorsDialog> changeColors;
+    OnDemand<HueSaturationDialog> hueSaturation;
+    OnDemand<WorkshopWindow> workshop;
+    OnDemand<OptionsDialog> options;
+    OnDemand<AboutWindow> about;
+
+private:
+    // What a window that works on the skin reaches of the main window.
+    SkinAccess skinAccess();
 };
 
 } // namespace orvanta

@@ -29,7 +29,9 @@ bool ActivationTracker::eventFilter(QObject* watched, QEvent* event)
     for (const Watched& entry : m_windows) {
         if (entry.window == watched) {
             m_last = entry.window;
-            runGuarded(m_prompts, entry.onActivate);
+            // A copy: a handler may make a window, which is then watched too.
+            const std::function<void()> onActivate = entry.onActivate;
+            runGuarded(m_prompts, onActivate);
             break;
         }
     }

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <initializer_list>
+
 using namespace orvanta;
 using orvanta::testing::ProgramTest;
 
@@ -32,9 +34,13 @@ private slots:
     void escapeInTheWorkshopEndsItsOverlay();
 
 private:
+    // The program makes a secondary window when it is first asked for.
     QWidget* topLevel(const QString& name)
     {
-        for (QWidget* w : QApplication::topLevelWidgets())
+        Program& program = *m_fx->program;
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{program.changeColors.get(), program.workshop.get(),
+                                             &program.workshop->preview(), program.options.get(), program.about.get()})
             if (w->objectName() == name)
                 return w;
         qFatal("no window %s", qPrintable(name));

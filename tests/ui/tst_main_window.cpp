@@ -307,19 +307,29 @@ void TestMainWindow::secondaryWindowsShownByTheirCommands()
     QFETCH(QString, caption);
     start();
     act("NewSkin1")->trigger();
-    QWidget* shown = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == window)
-            shown = w;
-    QVERIFY(shown);
-    QVERIFY(!shown->isVisible());
+    // The windows of that name; one at most, made by its first command.
+    const auto named = [&] {
+        QList<QWidget*> found;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == window)
+                found << w;
+        return found;
+    };
+    for (QWidget* w : named())
+        QVERIFY(!w->isVisible());
     act(qPrintable(command))->trigger();
+    QCOMPARE(named().size(), 1);
+    QWidget* shown = named().front();
     QVERIFY(shown->isVisible());
     QCOMPARE(shown->windowTitle(), caption);
-    // Closing only hides it: it lives until the program ends.
+    // Closing only hides it: it lives until the program ends, and the
+    // command shows that same window again.
     shown->close();
     QVERIFY(!shown->isVisible());
-    QVERIFY(QApplication::topLevelWidgets().contains(shown));
+    QCOMPARE(named(), QList<QWidget*>{shown});
+    act(qPrintable(command))->trigger();
+    QVERIFY(shown->isVisible());
+    QCOMPARE(named(), QList<QWidget*>{shown});
 }
 
 // `orvanta FILE`: the file opens as Open Skin opens it; one that cannot
