@@ -49,9 +49,11 @@ constexpr int PanelBorder = 2;   // the picture's bevels
 constexpr int LabelColumn = 106; // right of the panel
 constexpr int MaxRecentSkins = 8;
 
+// By the file's suffix Qt knows a PNG at once; without one it would load
+// its whole MIME database and every image plugin to tell.
 QIcon icon(const char* name)
 {
-    return QIcon(QStringLiteral(":/icons/") + QString::fromLatin1(name));
+    return QIcon(QStringLiteral(":/icons/%1.png").arg(QString::fromLatin1(name)));
 }
 
 QString qs(std::string_view text)

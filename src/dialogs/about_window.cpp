@@ -67,7 +67,7 @@ AboutWindow::AboutWindow(const std::string& mailAddress, int animationMs)
     icon->setObjectName(QString::fromLatin1(IconImage));
     icon->setGeometry(8, 8, 32, 32);
     icon->setAlignment(Qt::AlignCenter);
-    icon->setPixmap(QPixmap(QStringLiteral(":/app/32")));
+    icon->setPixmap(QPixmap(QStringLiteral(":/app/32.png")));
     addLabel(this, MadeByLabel, tr("By the Orvanta team"), 48, 8);
     addLabel(this, TitleLabel, QStringLiteral("Title: Orvanta"), 48, 24);
     addLabel(this, VersionLabel, QStringLiteral("Version: v" ORVANTA_RELEASE), 8, 40);
