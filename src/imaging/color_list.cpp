@@ -120,16 +120,30 @@ private:
     std::vector<std::array<std::uint32_t, std::size_t{1} << DigitBits>> m_starts;
 };
 
-ORVANTA_VECTOR_CLONES void replace24(std::uint8_t* p, std::size_t pixels, TColor from, TColor to)
+// Blocks of 32 pixels: each pixel's match once, spread to its three bytes,
+// then one blend of the block's 96 bytes. The compiler turns the three-byte
+// strides into shuffles and the blend into whole vectors.
+ORVANTA_VECTOR_CLONES void replace24(std::uint8_t* __restrict p, std::size_t pixels, TColor from, TColor to)
 {
+    constexpr std::size_t Block = 32;
     const std::uint8_t fb = GetBValue(from), fg = GetGValue(from), fr = GetRValue(from);
-    const std::uint8_t tb = GetBValue(to), tg = GetGValue(to), tr = GetRValue(to);
-    for (std::size_t i = 0; i < pixels; ++i, p += 3) {
-        const bool match = p[0] == fb && p[1] == fg && p[2] == fr;
-        p[0] = match ? tb : p[0];
-        p[1] = match ? tg : p[1];
-        p[2] = match ? tr : p[2];
+    std::uint8_t toBytes[3 * Block];
+    for (std::size_t j = 0; j < Block; ++j)
+        toBytes[3 * j] = GetBValue(to), toBytes[3 * j + 1] = GetGValue(to), toBytes[3 * j + 2] = GetRValue(to);
+    std::size_t i = 0;
+    for (; i + Block <= pixels; i += Block) {
+        std::uint8_t* q = p + 3 * i;
+        std::uint8_t match[Block], mask[3 * Block];
+        for (std::size_t j = 0; j < Block; ++j)
+            match[j] = (q[3 * j] == fb) & (q[3 * j + 1] == fg) & (q[3 * j + 2] == fr) ? 0xFF : 0;
+        for (std::size_t j = 0; j < Block; ++j)
+            mask[3 * j] = mask[3 * j + 1] = mask[3 * j + 2] = match[j];
+        for (std::size_t j = 0; j < 3 * Block; ++j)
+            q[j] = static_cast<std::uint8_t>((q[j] & ~mask[j]) | (toBytes[j] & mask[j]));
     }
+    for (std::uint8_t* q = p + 3 * i; q < p + 3 * pixels; q += 3)
+        if (q[0] == fb && q[1] == fg && q[2] == fr)
+            std::copy_n(toBytes, 3, q);
 }
 
 ORVANTA_VECTOR_CLONES void replace32(std::uint8_t* p, std::size_t pixels, std::uint32_t from, std::uint32_t to)
