@@ -15,52 +15,58 @@ namespace orvanta {
 namespace {
 
 // The text of every channel value, so formatting a pixel copies digits
-// instead of computing them.
+// instead of computing them. Texts are little-endian words, first character
+// lowest, so an entry is a few whole-word stores; every writer has room for
+// the words past the entry's end.
 struct Digits {
-    std::array<std::array<char, 2>, 256> hex{};
-    std::array<std::array<char, 3>, 256> decimal{};
+    std::array<std::uint16_t, 256> hex{};
+    std::array<std::uint64_t, 256> decimalAndComma{}; // "r, "
+    std::array<std::uint32_t, 256> decimal{};
     std::array<std::uint8_t, 256> decimalLength{};
-    std::array<std::array<char, 2>, 100> pairs{};
+    std::array<std::uint16_t, 100> pairs{};
 
     constexpr Digits()
     {
         for (int v = 0; v < 100; ++v)
-            pairs[v] = {char('0' + v / 10), char('0' + v % 10)};
+            pairs[v] = static_cast<std::uint16_t>(('0' + v / 10) | ('0' + v % 10) << 8);
         constexpr char HexDigits[] = "0123456789ABCDEF";
         for (int v = 0; v < 256; ++v) {
-            hex[v] = {HexDigits[v >> 4], HexDigits[v & 15]};
-            if (v >= 100)
-                decimal[v] = {char('0' + v / 100), char('0' + v / 10 % 10), char('0' + v % 10)};
-            else if (v >= 10)
-                decimal[v] = {char('0' + v / 10), char('0' + v % 10), 0};
-            else
-                decimal[v] = {char('0' + v), 0, 0};
-            decimalLength[v] = static_cast<std::uint8_t>(v >= 100 ? 3 : v >= 10 ? 2 : 1);
+            hex[v] = static_cast<std::uint16_t>(HexDigits[v >> 4] | HexDigits[v & 15] << 8);
+            const int length = v >= 100 ? 3 : v >= 10 ? 2 : 1;
+            std::uint32_t text = 0;
+            for (int k = 0, rest = v; k < length; ++k, rest /= 10)
+                text |= static_cast<std::uint32_t>('0' + rest % 10) << 8 * (length - 1 - k);
+            decimal[v] = text;
+            decimalLength[v] = static_cast<std::uint8_t>(length);
+            decimalAndComma[v] = text | std::uint64_t{','} << 8 * length | std::uint64_t{' '} << 8 * (length + 1);
         }
     }
-    char* putHex(char* p, std::uint8_t v) const
+    static constexpr std::uint16_t word(const char (&two)[3])
     {
-        std::memcpy(p, hex[v].data(), 2);
-        return p + 2;
+        return static_cast<std::uint16_t>(two[0] | two[1] << 8);
     }
-    char* putDecimal(char* p, std::uint8_t v) const
+    // "#RRGGBB".
+    std::uint64_t html(std::uint8_t r, std::uint8_t g, std::uint8_t b) const
     {
-        std::memcpy(p, decimal[v].data(), 3);
-        return p + decimalLength[v];
+        return '#' | std::uint64_t{hex[r]} << 8 | std::uint64_t{hex[g]} << 24 | std::uint64_t{hex[b]} << 40;
+    }
+    // Eight hex digits of a colour value, blue first: 0x00BBGGRR.
+    std::uint64_t hexValue(std::uint8_t r, std::uint8_t g, std::uint8_t b) const
+    {
+        return hex[0] | std::uint64_t{hex[b]} << 16 | std::uint64_t{hex[g]} << 32 | std::uint64_t{hex[r]} << 48;
     }
     // A colour value, below 10^8; p must have room for eight characters.
     char* putNumber(char* p, std::uint32_t v) const
     {
-        char all[8];
         const std::uint32_t high = v / 10000, low = v % 10000;
-        std::memcpy(all, pairs[high / 100].data(), 2);
-        std::memcpy(all + 2, pairs[high % 100].data(), 2);
-        std::memcpy(all + 4, pairs[low / 100].data(), 2);
-        std::memcpy(all + 6, pairs[low % 100].data(), 2);
-        const int length =
-            1 + (v >= 10) + (v >= 100) + (v >= 1000) + (v >= 10000) + (v >= 100000) + (v >= 1000000) + (v >= 10000000);
-        std::memcpy(p, all + 8 - length, static_cast<std::size_t>(length));
-        return p + length;
+        std::uint64_t all = pairs[high / 100] | std::uint64_t{pairs[high % 100]} << 16 |
+                            std::uint64_t{pairs[low / 100]} << 32 | std::uint64_t{pairs[low % 100]} << 48;
+        // Leading '0' characters are zero bytes of all ^ "00000000" from the
+        // lowest up; the last digit always stays.
+        const int zeros = std::countr_zero((all ^ 0x3030303030303030u) | std::uint64_t{1} << 56) / 8;
+        all >>= 8 * zeros;
+        std::memcpy(p, &all, 8);
+        return p + 8 - zeros;
     }
     // The same with a "," between thousands; p must have room for ten
     // characters. A count of pixels is below 10^8 (MaxBitmapPixels).
@@ -157,18 +163,25 @@ ORVANTA_VECTOR_CLONES void replace32(std::uint8_t* p, std::size_t pixels, std::u
 }
 
 // Every pixel's colour in a per-pixel list's order, column by column, so an
-// entry is one lookup.
+// entry is one lookup. A band of rows at a time goes to the columns, so that
+// each column gets a whole cache line of the band at once: a row at a time
+// would write each colour a column's length from the last, and a picture's
+// columns would fight over a few cache sets.
 std::shared_ptr<const std::vector<TColor>> columnColors(const TBitmap& bitmap)
 {
+    constexpr int Band = 16;
     const int width = bitmap.Width(), height = bitmap.Height();
     auto colors =
         std::make_shared<std::vector<TColor>>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    std::vector<TColor> row(static_cast<std::size_t>(width));
-    for (int y = 0; y < height; ++y) {
-        bitmap.readRow(y, 0, width, row.data());
-        TColor* column = colors->data() + y;
+    std::vector<TColor> band(static_cast<std::size_t>(width) * Band);
+    for (int y0 = 0; y0 < height; y0 += Band) {
+        const int rows = std::min(Band, height - y0);
+        for (int r = 0; r < rows; ++r)
+            bitmap.readRow(y0 + r, 0, width, band.data() + static_cast<std::size_t>(r) * width);
+        TColor* column = colors->data() + y0;
         for (int x = 0; x < width; ++x, column += height)
-            *column = row[x];
+            for (int r = 0; r < rows; ++r)
+                column[r] = band[static_cast<std::size_t>(r) * width + x];
     }
     return colors;
 }
@@ -185,12 +198,16 @@ std::size_t ColorList::write(std::size_t i, char* text) const
 {
     const TColor c = color(i);
     const std::uint8_t r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+    // Stores a whole word and keeps its first characters.
+    const auto put = [](char* p, auto word, std::size_t length) {
+        std::memcpy(p, &word, sizeof word);
+        return p + length;
+    };
     char* end = text;
     switch (m_notation) {
     case ColorNotation::Html:
     case ColorNotation::Counted:
-        *end++ = '#';
-        end = digits.putHex(digits.putHex(digits.putHex(end, r), g), b);
+        end = put(end, digits.html(r, g, b), 7);
         if (m_notation == ColorNotation::Counted) {
             *end++ = ' ', *end++ = ' ';
             end = digits.putGrouped(end, (*m_counts)[i].count);
@@ -198,20 +215,12 @@ std::size_t ColorList::write(std::size_t i, char* text) const
         }
         break;
     case ColorNotation::Rgb:
-        end = digits.putDecimal(end, r);
-        *end++ = ',', *end++ = ' ';
-        end = digits.putDecimal(end, g);
-        *end++ = ',', *end++ = ' ';
-        end = digits.putDecimal(end, b);
+        end = put(end, digits.decimalAndComma[r], digits.decimalLength[r] + 2u);
+        end = put(end, digits.decimalAndComma[g], digits.decimalLength[g] + 2u);
+        end = put(end, digits.decimal[b], digits.decimalLength[b]);
         break;
-    case ColorNotation::HexPrefix:
-    case ColorNotation::HexDollar:
-        if (m_notation == ColorNotation::HexPrefix)
-            *end++ = '0', *end++ = 'x';
-        else
-            *end++ = '$';
-        end = digits.putHex(digits.putHex(digits.putHex(digits.putHex(end, 0), b), g), r);
-        break;
+    case ColorNotation::HexPrefix: end = put(put(end, Digits::word("0x"), 2), digits.hexValue(r, g, b), 8); break;
+    case ColorNotation::HexDollar: end = put(put(end, '$', 1), digits.hexValue(r, g, b), 8); break;
     case ColorNotation::Number: end = digits.putNumber(end, c); break;
     }
     return static_cast<std::size_t>(end - text);

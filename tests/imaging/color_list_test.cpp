@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
 #include <utility>
 
 namespace orvanta::test {
@@ -74,6 +76,38 @@ TEST(ListColors, WritesNumbersOfEveryLength)
         b.SetPixels(0, y, values[y]);
     EXPECT_EQ(entries(ListColors(b, 0).NumberList),
               (Lines{"0", "9", "10", "999", "1000", "99999", "100000", "9999999", "16777215"}));
+}
+
+// Every notation against printf, on channels of every digit count and
+// values of every length.
+TEST(ListColors, WritesWhatPrintfWrites)
+{
+    std::vector<TColor> colors;
+    for (const int v : {0, 9, 10, 99, 100, 171, 255})
+        for (const int w : {0, 7, 42, 255})
+            colors.insert(colors.end(), {RGB(v, w, 0), RGB(w, 0, v), RGB(0, v, w), RGB(v, v, v)});
+    std::mt19937 random(11);
+    for (int i = 0; i < 200; ++i)
+        colors.push_back(random() & 0xFFFFFF);
+    TBitmap b(1, static_cast<int>(colors.size()), PixelFormat::Bit24);
+    for (int y = 0; y < b.Height(); ++y)
+        b.SetPixels(0, y, colors[static_cast<std::size_t>(y)]);
+
+    const ColorLists lists = ListColors(b, 0);
+    const ColorList dollar = ListColors(b, 1).HexList;
+    for (std::size_t i = 0; i < colors.size(); ++i) {
+        const TColor c = colors[i];
+        const unsigned r = GetRValue(c), g = GetGValue(c), bl = GetBValue(c);
+        const auto printed = [](const char* format, auto... values) {
+            char text[32];
+            return std::string(text, static_cast<std::size_t>(std::snprintf(text, sizeof text, format, values...)));
+        };
+        EXPECT_EQ(lists.HtmlList[i], printed("#%02X%02X%02X", r, g, bl));
+        EXPECT_EQ(lists.RgbList[i], printed("%u, %u, %u", r, g, bl));
+        EXPECT_EQ(lists.HexList[i], printed("0x%08X", c));
+        EXPECT_EQ(dollar[i], printed("$%08X", c));
+        EXPECT_EQ(lists.NumberList[i], printed("%u", c));
+    }
 }
 
 TEST(ListColors, ListsAWidePictureColumnByColumnFromASnapshot)
