@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """Runs orvanta_bench and prints each routine's time over its baselines' from that one run.
 
-Usage: bench/ratios.py build/release/bench/orvanta_bench [benchmark flags...]
+Usage: bench/ratios.py [--runs N] build/release/bench/orvanta_bench [benchmark flags...]
 With no flags it runs --benchmark_min_time=0.2 --benchmark_repetitions=3
 (about a minute); with repetitions the fastest run of each benchmark counts,
 which keeps a busy machine's stalls out of the ratios.
+With --runs N the program runs N times; every ratio still comes from one
+run, and the table gives the median of the N ratios and their range.
 """
 import json
+import statistics
 import subprocess
 import sys
 
@@ -43,15 +46,20 @@ def target(routine, case, baseline):
     if routine == "LoadFromFile":
         return {"bmp24/256": 2.5, "bmp32/256": 2.5, "bmp8/256": 4.0}.get(case)
     if baseline == "memcpy":
-        return {"ListColors": None, "ListColorsAll": 500.0, "HueSaturation": 15.0}.get(routine, 10.0)
+        return {
+            "ListColors": None,
+            "ListColorsAll": 500.0,
+            "HueSaturation": 15.0,
+            "GrayScale": 3.0,
+            "ReplaceColor": 3.0,
+            "OffsetColors": 3.0,
+        }.get(routine, 10.0)
     return None
 
 
-def main():
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    flags = sys.argv[2:] or ["--benchmark_min_time=0.2", "--benchmark_repetitions=3"]
-    out = subprocess.run([sys.argv[1], "--benchmark_format=json", *flags], check=True, capture_output=True, text=True)
+def run_once(program, flags):
+    """Each routine's (real, cpu) ratio to each of its baselines in one run."""
+    out = subprocess.run([program, "--benchmark_format=json", *flags], check=True, capture_output=True, text=True)
     scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
     times = {}  # name -> (real, cpu) seconds
     for b in json.loads(out.stdout)["benchmarks"]:
@@ -61,18 +69,41 @@ def main():
         t = (b["real_time"] * scale[b["time_unit"]], b["cpu_time"] * scale[b["time_unit"]])
         times[name] = min(times.get(name, t), t)
 
-    print(f"{'routine':<20} {'case':<12} {'baseline':<13} {'real x':>8} {'cpu x':>8} {'target':>7}")
+    ratios = {}  # (routine, case, baseline) -> (real, cpu)
     for name, (real, cpu) in times.items():
         routine, case = name.split("/", 1)
         if routine in ALL_BASELINES and routine not in BASELINES:
             continue
         for base in BASELINES.get(routine, DEFAULT_BASELINES):
-            if f"{base}/{case}" not in times:
-                continue
-            base_real, base_cpu = times[f"{base}/{case}"]
-            limit = target(routine, case, base)
-            verdict = "" if limit is None else f"{limit:g} {'ok' if real / base_real <= limit else 'MISS'}"
-            print(f"{routine:<20} {case:<12} {base:<13} {real / base_real:8.2f} {cpu / base_cpu:8.2f} {verdict:>7}")
+            if f"{base}/{case}" in times:
+                base_real, base_cpu = times[f"{base}/{case}"]
+                ratios[(routine, case, base)] = (real / base_real, cpu / base_cpu)
+    return ratios
+
+
+def main():
+    args = sys.argv[1:]
+    runs = 1
+    if args[:1] == ["--runs"] and len(args) > 1:
+        runs, args = int(args[1]), args[2:]
+    if not args:
+        sys.exit(__doc__)
+    flags = args[1:] or ["--benchmark_min_time=0.2", "--benchmark_repetitions=3"]
+    all_runs = [run_once(args[0], flags) for _ in range(runs)]
+
+    spread = runs > 1
+    print(f"{'routine':<20} {'case':<12} {'baseline':<13} {'real x':>8}" + (f" {'range':>15}" if spread else "") +
+          f" {'cpu x':>8} {'target':>7}")
+    for key in all_runs[0]:
+        routine, case, base = key
+        reals = [r[key][0] for r in all_runs if key in r]
+        real, cpu = statistics.median(reals), statistics.median(r[key][1] for r in all_runs if key in r)
+        limit = target(routine, case, base)
+        verdict = "" if limit is None else f"{limit:g} {'ok' if real <= limit else 'MISS'}"
+        extent = f" {min(reals):7.2f}-{max(reals):<7.2f}" if spread else ""
+        print(f"{routine:<20} {case:<12} {base:<13} {real:8.2f}{extent} {cpu:8.2f} {verdict:>7}")
+    if spread:
+        print(f"medians of {runs} runs; each ratio is one run's fastest routine over its fastest baseline")
 
 
 if __name__ == "__main__":
