@@ -17,9 +17,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orvanta::cli {
@@ -31,34 +31,66 @@ using Clock = std::chrono::steady_clock;
 // Files whose saves are synced together: a group's sync costs about what
 // writing its data does, so larger groups save little more.
 constexpr std::size_t GroupSaves = 256;
-// The longest a finished file waits for the rest of its group, for lists
-// that arrive slowly.
+// While names arrive slowly, groups are at least this far apart, and no
+// finished file waits longer for the rest of its group: a name that comes
+// after a pause is on the disk at once, names that keep coming cost at most
+// one group's syncs in this time.
 constexpr auto GroupWait = std::chrono::seconds(1);
-// How often waiting threads look at the stop flag and the bar moves on.
+// How often waiting threads look at the stop flag, which a signal sets and
+// nothing can wake them for, and the bar moves on. No work waits for it.
 constexpr auto Tick = std::chrono::milliseconds(100);
 
+// The descriptors a batch has open besides those of staged saves: the
+// program's own, and those of the files being read and written.
+std::size_t heldDescriptors(const Job& job, unsigned jobs)
+{
+    return 64 + std::size_t{jobs} * (1 + job.savesPerFile());
+}
+
 // Files read ahead of the results. Every staged save holds its temporary
-// file open until its group is committed, and finished files wait both in
-// the window and in the group being gathered (at most one and a half
-// windows), so the window also keeps within the open files allowed.
+// file open until its group is committed, and its folder where no other
+// save holds it, and finished files wait both in the window and in the group
+// being gathered (at most one and a half windows), so the window also keeps
+// within the open files allowed.
 std::size_t windowFor(const Job& job, unsigned jobs)
 {
     std::size_t window = 4 * jobs + (job.writesFiles() ? 2 * GroupSaves : 0);
     const std::size_t saves = job.savesPerFile();
     rlimit limit{};
     if (saves > 0 && ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
-        const std::size_t held = 64 + std::size_t{jobs} * saves; // the program's own and those being written
+        const std::size_t held = heldDescriptors(job, jobs);
         const std::size_t room = limit.rlim_cur > held ? limit.rlim_cur - held : 0;
         window = std::clamp<std::size_t>(room / (3 * saves), 1, window);
     }
     return window;
 }
 
+// The kernel grows a process's table of descriptors by doubling it, and
+// while other threads of the process run, each growth waits until every
+// processor has passed through the scheduler: milliseconds each time on a
+// busy machine, with nothing to do meanwhile. Grown once to what the window
+// may hold, before the threads start, it never grows while they run.
+void reserveDescriptors(const Job& job, unsigned jobs, std::size_t window)
+{
+    const std::size_t saves = job.savesPerFile();
+    rlimit limit{};
+    if (saves == 0 || ::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return;
+    const std::size_t most = std::min<std::size_t>(limit.rlim_cur, INT_MAX);
+    const auto last = static_cast<int>(std::min(heldDescriptors(job, jobs) + 3 * saves * window, most) - 1);
+    const int any = ::open("/", O_PATH | O_CLOEXEC);
+    if (any < 0)
+        return;
+    if (const int high = ::fcntl(any, F_DUPFD_CLOEXEC, last); high >= 0)
+        ::close(high);
+    ::close(any);
+}
+
 struct Slot {
     std::string file;
-    std::vector<fs::path> named;   // the outputs as the command names them
-    std::vector<fs::path> outputs; // the same by their full names; empty where --skip-existing keeps a file
-    bool skipped = false;          // every output exists, and --skip-existing keeps them
+    std::vector<fs::path> named;     // the outputs as the command names them
+    std::vector<SaveTarget> outputs; // the same by their full names, looked up; none where --skip-existing keeps a file
+    bool skipped = false;            // every output exists, and --skip-existing keeps them
     bool done = false;
     FileResult result;
     std::vector<std::string> failures;
@@ -78,23 +110,31 @@ private:
     // Counts the finished files at the front of the window; under the lock.
     void countReady();
     // Whether the main thread has a batch of work: enough finished files at
-    // the front, or the last of them. Waking it for each file would cost
-    // more than many files' work. Under the lock.
+    // the front, the last of them, or all there are while the next name is
+    // yet to come. Waking it for each file would cost more than many files'
+    // work. Under the lock.
     bool batchReady() const;
+    // Whether every file read is finished and the next name is yet to come;
+    // under the lock.
+    bool caughtUp() const { return m_waitingForNames && m_ready == m_slots.size(); }
     // Whether a producer that found the window full may go on: once half of
     // it is free, so that the main thread does not wake it for each file it
     // takes. Under the lock.
     bool roomToProduce() const { return m_slots.size() <= m_window / 2; }
-    // Whether a group of finished files (`files` of them, staging `saves`
-    // saves, the first taken at `started`) is committed now rather than wait
-    // for more. A group's sync costs about what writing its data does, so a
-    // group grows until more would save little (GroupSaves), until it holds
-    // half a window (finished files keep their temporary files open in the
-    // window and in the group, and windowFor allows one and a half windows),
-    // or until it has waited GroupWait, for lists that arrive slowly. A
-    // command that writes no files has nothing to sync, and after the last
-    // file nothing more comes: then a group is due at once.
-    bool groupDue(std::size_t files, std::size_t saves, Clock::time_point started, bool listDone) const;
+    // When a group of finished files (`files` of them, staging `saves`
+    // saves, the first taken at `started`) is committed rather than wait for
+    // more, the last group having been committed at `last`. A group's sync
+    // costs about what writing its data does, so a group grows until more
+    // would save little (GroupSaves), or until it holds half a window
+    // (finished files keep their temporary files open in the window and in
+    // the group, and windowFor allows one and a half windows). While the
+    // list arrives slowly (every file read is done, and the next name is yet
+    // to come) it is committed GroupWait after the last group, and none
+    // waits longer than that. A command that writes no files has nothing to
+    // sync, and after the last file nothing more comes: then a group is due
+    // at once.
+    Clock::time_point groupDue(std::size_t files, std::size_t saves, Clock::time_point started, Clock::time_point last,
+                               bool caughtUp, bool listDone) const;
     void produce();
     // Works out the slot's outputs, refusing one an earlier file writes.
     void planOutputs(Slot& slot);
@@ -128,6 +168,7 @@ private:
     std::size_t m_claimed = 0;      // the next file a worker takes
     std::size_t m_ready = 0;        // finished files at the front of m_slots
     std::size_t m_readySaves = 0;   // the saves they stage
+    bool m_waitingForNames = false; // the producer has read every name there is, and waits for more
     bool m_listEnded = false;
 
     // Only the producer's: each output so far, with the file that writes it,
@@ -136,6 +177,9 @@ private:
     std::map<std::pair<dev_t, ino_t>, const std::string*> m_existing;
     // The folders written into so far, rid of what killed runs left there.
     std::unordered_set<std::string> m_swept;
+    // The folder of the last output, open for as long as it or a save in it
+    // needs it: outputs tend to come folder by folder.
+    std::optional<SaveFolder> m_folder;
 };
 
 void Batch::countReady()
@@ -146,18 +190,29 @@ void Batch::countReady()
 
 bool Batch::batchReady() const
 {
-    return m_ready >= m_window / 2 || m_readySaves >= GroupSaves || (m_listEnded && m_ready == m_slots.size());
+    return m_ready >= m_window / 2 || m_readySaves >= GroupSaves ||
+           ((m_listEnded || m_waitingForNames) && m_ready == m_slots.size() && m_ready > 0) ||
+           (m_listEnded && m_slots.empty());
 }
 
-bool Batch::groupDue(std::size_t files, std::size_t saves, Clock::time_point started, bool listDone) const
+Clock::time_point Batch::groupDue(std::size_t files, std::size_t saves, Clock::time_point started,
+                                  Clock::time_point last, bool caughtUp, bool listDone) const
 {
-    return !m_job.writesFiles() || listDone || saves >= GroupSaves || files >= m_window / 2 ||
-           Clock::now() - started >= GroupWait;
+    if (!m_job.writesFiles() || listDone || saves >= GroupSaves || files >= m_window / 2)
+        return Clock::time_point::min();
+    return std::min(started, caughtUp ? last : Clock::time_point::max()) + GroupWait;
 }
 
 void Batch::produce()
 {
-    while (std::optional<std::string> name = m_names.next()) {
+    // Whatever is done meanwhile can be committed.
+    const auto waiting = [this] {
+        const std::lock_guard lock(m_mutex);
+        m_waitingForNames = true;
+        if (batchReady())
+            m_done.notify_one();
+    };
+    while (std::optional<std::string> name = m_names.next(waiting)) {
         Slot slot;
         slot.file = std::move(*name);
         try {
@@ -168,6 +223,7 @@ void Batch::produce()
             slot.done = true;
         }
         std::unique_lock lock(m_mutex);
+        m_waitingForNames = false;
         if (m_slots.size() >= m_window)
             m_room.wait(lock, [&] { return roomToProduce() || stopped(); });
         if (stopped())
@@ -194,21 +250,24 @@ void Batch::planOutputs(Slot& slot)
         const auto [earlier, fresh] = m_outputs.emplace(output.lexically_normal().string(), slot.file);
         if (!fresh)
             throw Error("\"" + earlier->first + "\" is written for \"" + earlier->second + "\" already");
-        if (!m_job.request().dryRun && m_swept.insert(output.parent_path().string()).second)
-            removeLeftOverTemporaryFiles(output.parent_path());
+        fs::path folder = output.parent_path();
+        if (!m_folder || m_folder->path() != folder)
+            m_folder.emplace(std::move(folder));
+        if (!m_job.request().dryRun && m_swept.insert(m_folder->path().string()).second)
+            m_folder->removeLeftOverTemporaryFiles();
+        SaveTarget target = m_folder->target(std::move(output));
         // Two names or links of one file would have it written twice, at
         // once, from two pictures.
-        struct stat st {};
-        if (::stat(output.c_str(), &st) == 0) {
-            const auto [same, first] = m_existing.emplace(std::pair(st.st_dev, st.st_ino), &earlier->first);
+        if (const std::optional<std::pair<dev_t, ino_t>> file = target.file()) {
+            const auto [same, first] = m_existing.emplace(*file, &earlier->first);
             if (!first)
                 throw Error("\"" + earlier->first + "\" is the same file as \"" + *same->second +
                             "\", which is written for \"" + m_outputs.at(*same->second) + "\" already");
             if (m_job.request().skipExisting)
-                output.clear();
+                target = SaveTarget();
         }
-        anyLeft = anyLeft || !output.empty();
-        slot.outputs.push_back(std::move(output));
+        anyLeft = anyLeft || !target.path().empty();
+        slot.outputs.push_back(std::move(target));
     }
     if (!slot.outputs.empty() && !anyLeft)
         slot.skipped = slot.done = true;
@@ -219,7 +278,7 @@ void Batch::work()
     while (true) {
         std::size_t index = 0;
         std::string file;
-        std::vector<fs::path> outputs;
+        std::vector<SaveTarget> outputs;
         {
             std::unique_lock lock(m_mutex);
             m_work.wait(lock, [&] {
@@ -271,7 +330,7 @@ std::string Batch::doneText(const Slot& slot) const
         return "checked";
     std::string written;
     for (std::size_t i = 0; i < slot.outputs.size(); ++i)
-        if (!slot.outputs[i].empty())
+        if (!slot.outputs[i].path().empty())
             written += (written.empty() ? "wrote " : ", ") + slot.named[i].string();
     return written.empty() ? "done" : written;
 }
@@ -313,6 +372,7 @@ bool Batch::finish(std::vector<Slot>& group)
 
 int Batch::run()
 {
+    reserveDescriptors(m_job, m_jobs, m_window);
     std::thread producer([this] { produce(); });
     std::vector<std::thread> workers;
     for (unsigned i = 0; i < m_jobs; ++i)
@@ -322,15 +382,17 @@ int Batch::run()
     std::vector<Slot> group; // finished files, in order, whose saves wait for their commit
     std::size_t groupSaves = 0;
     Clock::time_point groupStart;
+    // None yet: the first group need not wait for it.
+    Clock::time_point lastCommit = Clock::now() - GroupWait;
+    Clock::time_point due = Clock::time_point::max(); // of the group gathered
     std::size_t finished = 0;
     std::optional<std::size_t> total = m_names.total();
     while (!stopped()) {
         bool listDone = false;
+        bool caughtUp = false;
         {
             std::unique_lock lock(m_mutex);
-            // Also woken by the clock, to move the bar and to commit a
-            // group that waited long enough.
-            m_done.wait_for(lock, Tick, [&] { return batchReady() || stopped(); });
+            m_done.wait_until(lock, std::min(due, Clock::now() + Tick), [&] { return batchReady() || stopped(); });
             if (m_ready > 0 && group.empty())
                 groupStart = Clock::now();
             for (; m_ready > 0; --m_ready) {
@@ -341,16 +403,21 @@ int Batch::run()
             groupSaves += m_readySaves;
             m_readySaves = 0;
             listDone = m_listEnded && m_slots.empty();
+            caughtUp = this->caughtUp();
             if (m_listEnded)
                 total = m_first + m_slots.size();
             if (roomToProduce())
                 m_room.notify_one();
         }
-        if (!group.empty() && !stopped() && groupDue(group.size(), groupSaves, groupStart, listDone)) {
+        if (!group.empty())
+            due = groupDue(group.size(), groupSaves, groupStart, lastCommit, caughtUp, listDone);
+        if (!group.empty() && !stopped() && Clock::now() >= due) {
             allDone = finish(group) && allDone;
             finished += group.size();
             group.clear();
             groupSaves = 0;
+            lastCommit = Clock::now();
+            due = Clock::time_point::max();
         }
         m_progress.show(finished, total);
         if (listDone && group.empty())
@@ -402,11 +469,11 @@ FileNames::FileNames(std::vector<std::string> arguments, int input, const std::a
         m_total = m_arguments.size();
 }
 
-std::optional<std::string> FileNames::next()
+std::optional<std::string> FileNames::next(const std::function<void()>& waiting)
 {
     while (m_stop->load() == 0 && !m_badList) {
         if (m_reading) {
-            if (std::optional<std::string> name = nextName()) {
+            if (std::optional<std::string> name = nextName(waiting)) {
                 if (name->empty())
                     continue;
                 return name;
@@ -430,7 +497,7 @@ void FileNames::refuseList(std::string why)
     m_badList = true;
 }
 
-std::optional<std::string> FileNames::nextName()
+std::optional<std::string> FileNames::nextName(const std::function<void()>& waiting)
 {
     // No name is longer than a path may be; a line far longer (endless input
     // without a separator) ends the list rather than fill the memory.
@@ -471,9 +538,14 @@ std::optional<std::string> FileNames::nextName()
         m_buffer.erase(0, m_start);
         m_start = 0;
         // A wait that looks at the stop flag now and then, so a signal ends
-        // a batch that waits for names.
+        // a batch that waits for names; the caller hears of it first.
         pollfd ready{m_input, POLLIN, 0};
-        const int polled = ::poll(&ready, 1, static_cast<int>(Tick.count()));
+        int polled = ::poll(&ready, 1, 0);
+        if (polled == 0) {
+            if (waiting)
+                waiting();
+            polled = ::poll(&ready, 1, static_cast<int>(Tick.count()));
+        }
         if (m_stop->load() != 0)
             return std::nullopt;
         if (polled == 0 || (polled < 0 && errno == EINTR))

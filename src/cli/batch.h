@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,8 +22,9 @@ public:
     // Reading stops early once *stop is non-zero.
     FileNames(std::vector<std::string> arguments, int input, const std::atomic<int>* stop, bool nullSeparated);
     // The next name; none at the end of the list, once stopped, or after a
-    // name that cannot be used.
-    std::optional<std::string> next();
+    // name that cannot be used. Where the next name is yet to come, waiting
+    // is called before it is waited for (and again now and then).
+    std::optional<std::string> next(const std::function<void()>& waiting = {});
     // How many names there are, when that is known before they are read:
     // when they are the arguments alone.
     std::optional<std::size_t> total() const { return m_total; }
@@ -33,7 +35,7 @@ public:
     bool badList() const { return m_badList; }
 
 private:
-    std::optional<std::string> nextName();
+    std::optional<std::string> nextName(const std::function<void()>& waiting);
     void refuseList(std::string why);
 
     std::vector<std::string> m_arguments;

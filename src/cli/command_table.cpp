@@ -150,9 +150,9 @@ void exportRegions(const Job& job, SkinWork& s)
     // once for each skin.
     fs::path made = job.request().folder;
     for (std::size_t i = 0; i < s.outputs.size(); ++i) {
-        if (s.outputs[i].empty())
+        if (s.outputs[i].path().empty())
             continue;
-        const fs::path folder = s.outputs[i].parent_path();
+        const fs::path folder = s.outputs[i].path().parent_path();
         if (folder != made && !job.request().dryRun)
             makeFolder(folder);
         made = folder;

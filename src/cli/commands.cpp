@@ -41,7 +41,7 @@ std::vector<fs::path> Job::outputsOf(const std::string& file) const
     return {r.folder / name};
 }
 
-FileResult Job::run(const std::string& file, const std::vector<fs::path>& outputs) const
+FileResult Job::run(const std::string& file, const std::vector<SaveTarget>& outputs) const
 {
     SkinWork work{file, outputs, loadSkin(file), {}};
     if (m_request.command->work)
@@ -51,11 +51,12 @@ FileResult Job::run(const std::string& file, const std::vector<fs::path>& output
     return std::move(work.result);
 }
 
-void Job::stage(const fs::path& path, const TBitmap& picture, FileResult& result, PictureType type) const
+void Job::stage(const SaveTarget& target, const TBitmap& picture, FileResult& result, PictureType type) const
 {
     const Request& request = m_request;
+    const fs::path& path = target.path();
     std::error_code ec;
-    if (!request.inPlace && !request.force && fs::exists(fs::symlink_status(path, ec)))
+    if (!request.inPlace && !request.force && target.exists())
         throw Error("\"" + path.string() + "\" exists; --force replaces it");
     const InPlace inPlace = request.forceInPlace ? InPlace::Allowed : InPlace::Refused;
     try {
@@ -66,7 +67,7 @@ void Job::stage(const fs::path& path, const TBitmap& picture, FileResult& result
             result.text += "would write " + path.lexically_normal().string() + "\n";
         } else {
             result.saves.push_back(
-                stageSave(path, type == PictureType::Png ? writePng(picture) : writeBmp(picture), inPlace));
+                stageSave(target, type == PictureType::Png ? writePng(picture) : writeBmp(picture), inPlace));
         }
     } catch (const InPlaceRefused& e) {
         throw Error(std::string(e.what()) + "; use --force-in-place to write in place");

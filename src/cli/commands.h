@@ -38,8 +38,8 @@ struct Shared {
 // One skin as a command works on it.
 struct SkinWork {
     const std::string& file;
-    const std::vector<std::filesystem::path>& outputs; // as Job::run takes them
-    TBitmap skin;                                      // as loadSkin read it, until the work changes it
+    const std::vector<SaveTarget>& outputs; // as Job::run takes them
+    TBitmap skin;                           // as loadSkin read it, until the work changes it
     FileResult result;
 };
 
@@ -105,16 +105,17 @@ public:
     std::vector<std::filesystem::path> outputsOf(const std::string& file) const;
 
     // Runs the command on one skin, writing to the outputs outputsOf gave
-    // (or the same made absolute); an empty output is one to leave as it is
-    // (--skip-existing). In a dry run nothing is staged, and the text says
-    // what would be written.
+    // (or the same made absolute), each looked up once (SaveFolder::target);
+    // an output without a path is one to leave as it is (--skip-existing).
+    // In a dry run nothing is staged, and the text says what would be
+    // written.
     // A failure throws Error with the editor's message; nothing is staged
     // then.
-    FileResult run(const std::string& file, const std::vector<std::filesystem::path>& outputs) const;
+    FileResult run(const std::string& file, const std::vector<SaveTarget>& outputs) const;
 
     // Stages a picture's file (in a dry run: checks it and says so),
     // refusing to replace a file that exists unless the request allows it.
-    void stage(const std::filesystem::path& path, const TBitmap& picture, FileResult& result,
+    void stage(const SaveTarget& target, const TBitmap& picture, FileResult& result,
                PictureType type = PictureType::Bmp) const;
 
 private:

@@ -92,29 +92,44 @@ private:
     std::string m_name;
 };
 
-struct Folder {
+} // namespace
+
+struct OpenFolder {
     Descriptor fd;
     bool canSync = true;
+    dev_t device = 0; // of the file system that holds it
 };
 
-Folder openFolder(const std::filesystem::path& path, const std::filesystem::path& folder)
+namespace {
+
+// Gives a folder just opened its device; false with errno set on failure.
+bool readDevice(OpenFolder& folder)
 {
-    Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd)
-        return {std::move(fd), true};
+    struct stat st {};
+    if (::fstat(folder.fd.get(), &st) != 0)
+        return false;
+    folder.device = st.st_dev;
+    return true;
+}
+
+std::shared_ptr<const OpenFolder> openFolder(const std::filesystem::path& path, const std::filesystem::path& folder)
+{
+    auto open = std::make_shared<OpenFolder>();
+    open->fd = Descriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     // A folder that may be written but not listed still takes the file, but
     // cannot be synced.
-    if (errno == EACCES) {
-        fd = Descriptor(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-        if (fd)
-            return {std::move(fd), false};
+    if (!open->fd && errno == EACCES) {
+        open->fd = Descriptor(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        open->canSync = false;
     }
-    failCreate(path, errno);
+    if (!open->fd || !readDevice(*open))
+        failCreate(path, errno);
+    return open;
 }
 
 // A rename is on the disk only once its folder is synced. Some file systems
 // cannot sync a folder (EINVAL); their renames are as safe as they get.
-void syncFolder(const std::filesystem::path& path, const Folder& folder)
+void syncFolder(const std::filesystem::path& path, const OpenFolder& folder)
 {
     if (folder.canSync && ::fsync(folder.fd.get()) != 0 && errno != EINVAL)
         failCreate(path, errno);
@@ -201,12 +216,8 @@ bool lockNamed(int dir, const Temporary& made)
 int makeTemporary(int dir, const std::string& target, Temporary& made)
 {
     made.file = Descriptor(::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
-    if (made.file) {
-        // Nobody else can reach an unnamed file: the lock is taken before it
-        // gets a name, so it is never seen unlocked while its save lives.
-        ::flock(made.file.get(), LOCK_EX);
-        return 0;
-    }
+    if (made.file)
+        return 0; // locked by nameTemporary, if it ever gets a temporary name
     for (int attempt = 0; attempt < 16; ++attempt) {
         made.name = temporaryFileName(target, randomId());
         made.file =
@@ -241,6 +252,10 @@ bool nameTemporary(int dir, const std::string& target, Temporary& made)
 {
     if (!made.name.empty())
         return true;
+    // Nobody else can reach an unnamed file: the lock is taken before it
+    // gets a name, so it is never seen unlocked while its save lives. A file
+    // that goes straight to its target's name needs none.
+    ::flock(made.file.get(), LOCK_EX);
     for (int attempt = 0; attempt < 16; ++attempt) {
         const std::string name = temporaryFileName(target, randomId());
         if (link(made, dir, name)) {
@@ -274,10 +289,14 @@ bool checkReplaceable(const std::filesystem::path& path, int dir, const std::str
 // The temporary file takes the target's name in dir. An unnamed one that
 // replaces nothing is linked under that name at once, so it never has
 // another; otherwise it is named first and renamed over the target, and its
-// name is removed again if that fails.
-void renameTemporary(const std::filesystem::path& path, int dir, Temporary& made, const std::string& name)
+// name is removed again if that fails. Where the target did not exist when
+// the save looked it up (existed), the link is tried first: it replaces
+// nothing, and fails if anything has come meanwhile, which is then checked
+// as a target that was there.
+void renameTemporary(const std::filesystem::path& path, int dir, Temporary& made, const std::string& name, bool existed)
 {
-    if (!checkReplaceable(path, dir, name) && made.name.empty()) {
+    const bool linkFirst = !existed && made.name.empty();
+    if (linkFirst || (!checkReplaceable(path, dir, name) && made.name.empty())) {
         if (link(made, dir, name))
             return;
         if (errno != EEXIST)
@@ -296,7 +315,7 @@ void renameTemporary(const std::filesystem::path& path, int dir, Temporary& made
 // The atomic route's first half: a complete new file in a temporary file
 // beside the target. Nothing, with nothing changed and the reason, where
 // the file must be written in place.
-std::variant<Temporary, InPlaceReason> writeTemporary(const std::filesystem::path& path, const Folder& folder,
+std::variant<Temporary, InPlaceReason> writeTemporary(const std::filesystem::path& path, const OpenFolder& folder,
                                                       const std::string& name, const struct stat* existing,
                                                       std::span<const std::byte> data, Sync sync)
 {
@@ -321,7 +340,7 @@ std::variant<Temporary, InPlaceReason> writeTemporary(const std::filesystem::pat
 // Overwrites the file's own bytes. This is not atomic: a failure or a crash
 // part way leaves the file partly written, which is why it is only the route
 // where replacing the file would change what the user has or cannot work.
-void writeInPlace(const std::filesystem::path& path, const Folder& folder, const std::string& name,
+void writeInPlace(const std::filesystem::path& path, const OpenFolder& folder, const std::string& name,
                   std::span<const std::byte> data)
 {
     const int dir = folder.fd.get();
@@ -352,14 +371,14 @@ void writeInPlace(const std::filesystem::path& path, const Folder& folder, const
 }
 
 // The whole route of a save on its own.
-void saveAlone(const std::filesystem::path& path, const Folder& folder, const std::string& name,
+void saveAlone(const std::filesystem::path& path, const OpenFolder& folder, const std::string& name,
                const struct stat* existing, std::optional<InPlaceReason> inPlace, InPlace allowed,
                std::span<const std::byte> data)
 {
     if (!inPlace) {
         auto made = writeTemporary(path, folder, name, existing, data, Sync::File);
         if (Temporary* temporary = std::get_if<Temporary>(&made)) {
-            renameTemporary(path, folder.fd.get(), *temporary, name);
+            renameTemporary(path, folder.fd.get(), *temporary, name, existing != nullptr);
             syncFolder(path, folder);
             return;
         }
@@ -385,8 +404,7 @@ std::filesystem::path followLink(const std::filesystem::path& path)
 // A save's target, checked, with its folder open.
 struct Target {
     std::string name;
-    std::filesystem::path folderPath;
-    Folder folder;
+    std::shared_ptr<const OpenFolder> folder;
     struct stat st {};
     bool exists = false;
 
@@ -398,20 +416,9 @@ struct Target {
     }
 };
 
-Target openTarget(const std::filesystem::path& path)
+// The refusals of what was found at the target's name.
+void checkTarget(const std::filesystem::path& path, const Target& target)
 {
-    const std::filesystem::path resolved = followLink(path);
-    Target target;
-    target.name = resolved.filename().string();
-    if (target.name.empty())
-        failCreate(path, EISDIR); // a path ending in a slash names a folder
-    target.folderPath = resolved.has_parent_path() ? resolved.parent_path() : ".";
-    target.folder = openFolder(path, target.folderPath);
-
-    const int dir = target.folder.fd.get();
-    target.exists = ::fstatat(dir, target.name.c_str(), &target.st, 0) == 0;
-    if (!target.exists && errno != ENOENT)
-        failCreate(path, errno);
     if (target.exists && S_ISDIR(target.st.st_mode))
         failCreate(path, EISDIR);
     // A device, a pipe or a socket is never turned into a file, nor written.
@@ -421,7 +428,54 @@ Target openTarget(const std::filesystem::path& path)
     // change; the superuser, whom permissions do not stop, is refused too.
     if (target.exists && (target.st.st_mode & 0222) == 0)
         failCreate(path, EACCES);
+}
+
+Target openTarget(const std::filesystem::path& path)
+{
+    const std::filesystem::path resolved = followLink(path);
+    Target target;
+    target.name = resolved.filename().string();
+    if (target.name.empty())
+        failCreate(path, EISDIR); // a path ending in a slash names a folder
+    target.folder = openFolder(path, resolved.has_parent_path() ? resolved.parent_path() : ".");
+
+    target.exists = ::fstatat(target.folder->fd.get(), target.name.c_str(), &target.st, 0) == 0;
+    if (!target.exists && errno != ENOENT)
+        failCreate(path, errno);
+    checkTarget(path, target);
     return target;
+}
+
+// The left-overs in an open folder (removeLeftOverTemporaryFiles).
+void removeLeftOvers(int dir)
+{
+    // The listing gets a descriptor of its own, so dir stays usable.
+    DIR* listing = ::fdopendir(::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!listing)
+        return;
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(listing))
+        if (isTemporaryFileName(entry->d_name))
+            names.emplace_back(entry->d_name);
+    ::closedir(listing);
+
+    for (const std::string& name : names) {
+        // Opened for writing where reading is not allowed: a lock needs an
+        // open file, of either kind.
+        constexpr int Flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        Descriptor file(::openat(dir, name.c_str(), O_RDONLY | Flags));
+        if (!file && errno == EACCES)
+            file = Descriptor(::openat(dir, name.c_str(), O_WRONLY | Flags));
+        struct stat own {
+        }, named{};
+        // The lock proves that no save holds it; the name must still be the
+        // file that was locked when it is removed.
+        if (file && ::fstat(file.get(), &own) == 0 && S_ISREG(own.st_mode) &&
+            ::flock(file.get(), LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(dir, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == own.st_ino &&
+            named.st_dev == own.st_dev)
+            ::unlinkat(dir, name.c_str(), 0);
+    }
 }
 
 } // namespace
@@ -505,42 +559,15 @@ bool isTemporaryFileName(std::string_view name)
 void removeLeftOverTemporaryFiles(const std::filesystem::path& folder)
 {
     const Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!dir)
-        return;
-    // The listing gets a descriptor of its own, so dir stays usable.
-    DIR* listing = ::fdopendir(::dup(dir.get()));
-    if (!listing)
-        return;
-    std::vector<std::string> names;
-    while (const dirent* entry = ::readdir(listing))
-        if (isTemporaryFileName(entry->d_name))
-            names.emplace_back(entry->d_name);
-    ::closedir(listing);
-
-    for (const std::string& name : names) {
-        // Opened for writing where reading is not allowed: a lock needs an
-        // open file, of either kind.
-        constexpr int Flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-        Descriptor file(::openat(dir.get(), name.c_str(), O_RDONLY | Flags));
-        if (!file && errno == EACCES)
-            file = Descriptor(::openat(dir.get(), name.c_str(), O_WRONLY | Flags));
-        struct stat own {
-        }, named{};
-        // The lock proves that no save holds it; the name must still be the
-        // file that was locked when it is removed.
-        if (file && ::fstat(file.get(), &own) == 0 && S_ISREG(own.st_mode) &&
-            ::flock(file.get(), LOCK_EX | LOCK_NB) == 0 &&
-            ::fstatat(dir.get(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == own.st_ino &&
-            named.st_dev == own.st_dev)
-            ::unlinkat(dir.get(), name.c_str(), 0);
-    }
+    if (dir)
+        removeLeftOvers(dir.get());
 }
 
 void writeFileSafely(const std::filesystem::path& path, std::span<const std::byte> data, InPlace inPlace)
 {
     const Target target = openTarget(path);
-    removeLeftOverTemporaryFiles(target.folderPath);
-    saveAlone(path, target.folder, target.name, target.existing(), target.inPlace(), inPlace, data);
+    removeLeftOvers(target.folder->fd.get());
+    saveAlone(path, *target.folder, target.name, target.existing(), target.inPlace(), inPlace, data);
 }
 
 void checkSaveTarget(const std::filesystem::path& path, InPlace inPlace)
@@ -551,12 +578,14 @@ void checkSaveTarget(const std::filesystem::path& path, InPlace inPlace)
 }
 
 struct StagedSave::Pending {
-    std::filesystem::path folder; // absolute
+    // Open until the commit, which renames and syncs through it; it goes
+    // last, after what is made in it.
+    std::shared_ptr<const OpenFolder> folder;
     std::string name;
-    dev_t device; // of the file system that holds the folder
+    bool existed; // the target, when it was looked up
     Temporary temporary;
     // A temporary file named already (where the file system has no unnamed
-    // ones) goes, by its absolute name, unless the save is committed.
+    // ones) goes unless the save is committed.
     MadeName named;
 };
 
@@ -565,71 +594,118 @@ StagedSave::StagedSave(StagedSave&&) noexcept = default;
 StagedSave& StagedSave::operator=(StagedSave&&) noexcept = default;
 StagedSave::~StagedSave() = default;
 
+struct Staging {
+    // stageSave, once the target is looked up and checked.
+    static StagedSave stage(const std::filesystem::path& path, const Target& target, std::span<const std::byte> data,
+                            InPlace inPlace)
+    {
+        StagedSave save(path);
+        const OpenFolder& folder = *target.folder;
+        // A folder that cannot be opened for a sync of its own is left out
+        // of the group's syncs and saved alone.
+        if (target.inPlace() || !folder.canSync) {
+            saveAlone(path, folder, target.name, target.existing(), target.inPlace(), inPlace, data);
+            return save;
+        }
+        auto made = writeTemporary(path, folder, target.name, target.existing(), data, Sync::Group);
+        Temporary* temporary = std::get_if<Temporary>(&made);
+        if (!temporary) {
+            saveAlone(path, folder, target.name, target.existing(), std::get<InPlaceReason>(made), inPlace, data);
+            return save;
+        }
+        std::string named = temporary->name;
+        save.m_pending.reset(new StagedSave::Pending{target.folder, target.name, target.exists, std::move(*temporary),
+                                                     MadeName(folder.fd.get(), std::move(named))});
+        return save;
+    }
+};
+
 StagedSave stageSave(const std::filesystem::path& path, std::span<const std::byte> data, InPlace inPlace)
 {
-    StagedSave save(path);
-    const Target target = openTarget(path);
-    // A folder that cannot be opened for a sync of its own is left out of
-    // the group's syncs and saved alone.
-    if (target.inPlace() || !target.folder.canSync) {
-        saveAlone(path, target.folder, target.name, target.existing(), target.inPlace(), inPlace, data);
-        return save;
+    return Staging::stage(path, openTarget(path), data, inPlace);
+}
+
+StagedSave stageSave(const SaveTarget& target, std::span<const std::byte> data, InPlace inPlace)
+{
+    if (!target.m_folder)
+        return stageSave(target.path(), data, inPlace);
+    const Target found{target.m_name, target.m_folder, target.m_stat, target.m_exists};
+    checkTarget(target.path(), found);
+    return Staging::stage(target.path(), found, data, inPlace);
+}
+
+SaveFolder::SaveFolder(std::filesystem::path path) : m_path(std::move(path))
+{
+    auto open = std::make_shared<OpenFolder>();
+    open->fd = Descriptor(::open(m_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (open->fd && readDevice(*open))
+        m_open = std::move(open);
+}
+
+void SaveFolder::removeLeftOverTemporaryFiles() const
+{
+    if (m_open)
+        removeLeftOvers(m_open->fd.get());
+}
+
+SaveTarget SaveFolder::target(std::filesystem::path path) const
+{
+    SaveTarget target;
+    target.m_path = std::move(path);
+    std::string name = target.m_path.filename().string();
+    struct stat& st = target.m_stat;
+    // One lookup: what is at the name, not followed. A link is saved
+    // through, by its path, as stageSave(path) does.
+    if (m_open && !name.empty() && name != "." && name != "..") {
+        const int dir = m_open->fd.get();
+        const bool found = ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+        if (found && !S_ISLNK(st.st_mode)) {
+            target.m_exists = true;
+            target.m_file.emplace(st.st_dev, st.st_ino);
+            target.m_folder = m_open;
+            target.m_name = std::move(name);
+            return target;
+        }
+        if (!found && errno == ENOENT) {
+            target.m_folder = m_open;
+            target.m_name = std::move(name);
+            return target;
+        }
     }
-    auto made = writeTemporary(path, target.folder, target.name, target.existing(), data, Sync::Group);
-    Temporary* temporary = std::get_if<Temporary>(&made);
-    if (!temporary) {
-        saveAlone(path, target.folder, target.name, target.existing(), std::get<InPlaceReason>(made), inPlace, data);
-        return save;
-    }
-    struct stat folder {};
-    if (::fstat(target.folder.fd.get(), &folder) != 0)
-        failCreate(path, errno);
-    std::error_code ec;
-    std::filesystem::path absolute = std::filesystem::absolute(target.folderPath, ec);
-    if (ec)
-        failCreate(path, ec.value());
-    std::string named = temporary->name.empty() ? std::string() : (absolute / temporary->name).string();
-    save.m_pending.reset(new StagedSave::Pending{std::move(absolute), target.name, folder.st_dev, std::move(*temporary),
-                                                 MadeName(AT_FDCWD, std::move(named))});
-    return save;
+    // By path, and what a save by path reports.
+    target.m_exists = ::lstat(target.m_path.c_str(), &st) == 0;
+    if (target.m_exists && ::stat(target.m_path.c_str(), &st) == 0)
+        target.m_file.emplace(st.st_dev, st.st_ino);
+    return target;
 }
 
 std::vector<std::string> commitSaves(std::span<StagedSave> saves)
 {
     // One sync per file system, through any of its folders.
     struct FileSystem {
-        dev_t device;
-        std::filesystem::path folder;
+        std::shared_ptr<const OpenFolder> folder;
         int error = 0;
     };
     std::vector<FileSystem> fileSystems;
     const auto fileSystemOf = [&](const StagedSave::Pending& pending) -> FileSystem& {
         for (FileSystem& f : fileSystems)
-            if (f.device == pending.device)
+            if (f.folder->device == pending.folder->device)
                 return f;
-        return fileSystems.emplace_back(FileSystem{pending.device, pending.folder});
+        return fileSystems.emplace_back(FileSystem{pending.folder});
     };
     for (const StagedSave& save : saves)
         if (save.m_pending)
             fileSystemOf(*save.m_pending);
     const auto syncAll = [&] {
-        for (FileSystem& f : fileSystems) {
-            if (f.error != 0)
-                continue;
-            const Descriptor folder(::open(f.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-            if (!folder || ::syncfs(folder.get()) != 0)
+        for (FileSystem& f : fileSystems)
+            if (f.error == 0 && ::syncfs(f.folder->fd.get()) != 0)
                 f.error = errno;
-        }
     };
 
     std::vector<std::string> errors(saves.size());
     // The data of every temporary file reaches the disk before any of them
     // takes its target's name, so no target can become a partial file.
     syncAll();
-    // Saves into one folder tend to come together; each rename is made
-    // relative to its folder, opened once for a run of them.
-    Descriptor folder;
-    std::filesystem::path folderPath; // of folder, when it is open
     for (std::size_t i = 0; i < saves.size(); ++i) {
         StagedSave::Pending* pending = saves[i].m_pending.get();
         if (!pending)
@@ -637,13 +713,8 @@ std::vector<std::string> commitSaves(std::span<StagedSave> saves)
         try {
             if (const int error = fileSystemOf(*pending).error)
                 failCreate(saves[i].path(), error);
-            if (!folder || folderPath != pending->folder) {
-                folder = Descriptor(::open(pending->folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-                if (!folder)
-                    failCreate(saves[i].path(), errno);
-                folderPath = pending->folder;
-            }
-            renameTemporary(saves[i].path(), folder.get(), pending->temporary, pending->name);
+            renameTemporary(saves[i].path(), pending->folder->fd.get(), pending->temporary, pending->name,
+                            pending->existed);
             pending->named.keep();
         } catch (const Error& e) {
             errors[i] = e.what();

@@ -11,10 +11,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace orvanta {
 
@@ -114,6 +118,8 @@ void checkSaveTarget(const std::filesystem::path& path, InPlace inPlace = InPlac
 // killed before the commit leaves the targets as they were and, on a file
 // system without unnamed files (or killed between a naming and its rename),
 // temporary files that removeLeftOverTemporaryFiles recognises.
+class SaveTarget;
+
 class StagedSave {
 public:
     StagedSave(StagedSave&&) noexcept;
@@ -129,7 +135,9 @@ public:
 private:
     explicit StagedSave(std::filesystem::path path);
     friend StagedSave stageSave(const std::filesystem::path& path, std::span<const std::byte> data, InPlace inPlace);
+    friend StagedSave stageSave(const SaveTarget& target, std::span<const std::byte> data, InPlace inPlace);
     friend std::vector<std::string> commitSaves(std::span<StagedSave> saves);
+    friend struct Staging; // file_io.cpp's own
 
     struct Pending;
     std::filesystem::path m_path;
@@ -139,6 +147,62 @@ private:
 StagedSave stageSave(const std::filesystem::path& path, std::span<const std::byte> data,
                      InPlace inPlace = InPlace::Allowed);
 std::vector<std::string> commitSaves(std::span<StagedSave> saves);
+
+struct OpenFolder;
+
+// A save's target looked up once in its SaveFolder, for stageSave and for
+// what its caller asks first.
+class SaveTarget {
+public:
+    // No target: nothing to save.
+    SaveTarget() = default;
+
+    // As the caller named it.
+    const std::filesystem::path& path() const { return m_path; }
+    // Whether anything has the name, a link that leads nowhere too.
+    bool exists() const { return m_exists; }
+    // The file at the name, links followed, by its device and inode: two
+    // names of one file give the same. None where there is no file.
+    std::optional<std::pair<dev_t, ino_t>> file() const { return m_file; }
+
+private:
+    friend class SaveFolder;
+    friend StagedSave stageSave(const SaveTarget& target, std::span<const std::byte> data, InPlace inPlace);
+
+    std::filesystem::path m_path;
+    bool m_exists = false;
+    std::optional<std::pair<dev_t, ino_t>> m_file;
+    // Where the folder is open and the name is no link, the lookup itself,
+    // which stageSave checks as it checks the one it makes by path.
+    std::shared_ptr<const OpenFolder> m_folder;
+    std::string m_name;
+    struct stat m_stat {};
+};
+
+// A folder that many saves go into, opened once for all of them: each
+// target is looked up, written, renamed and synced relative to it, rather
+// than by its path again and again. A folder that cannot be opened for
+// reading (not there yet, or not to be listed) and a target that is a
+// symbolic link take the route of a save by path, with its messages; so the
+// promises of stageSave hold for every target alike.
+class SaveFolder {
+public:
+    explicit SaveFolder(std::filesystem::path path);
+
+    const std::filesystem::path& path() const { return m_path; }
+    // As removeLeftOverTemporaryFiles(path()).
+    void removeLeftOverTemporaryFiles() const;
+    // Looks up a file of this folder, path naming it as the caller will.
+    SaveTarget target(std::filesystem::path path) const;
+
+private:
+    std::filesystem::path m_path;
+    std::shared_ptr<const OpenFolder> m_open; // none: saves by path
+};
+
+// stageSave of a target looked up before, without looking it up again: the
+// checks are made on what the lookup found.
+StagedSave stageSave(const SaveTarget& target, std::span<const std::byte> data, InPlace inPlace = InPlace::Allowed);
 
 // The name a save of a file called name gives its temporary file, id being
 // the save's own random number: hidden, "." + the start of the name + "~" +

@@ -341,7 +341,8 @@ TEST_P(SaveRoute, KeepsWhatTheUserHas)
 INSTANTIATE_TEST_SUITE_P(Cases, SaveRoute, ::testing::ValuesIn(RouteCases), [](const auto& p) { return p.param.name; });
 
 // A caller that cannot accept a write in place (not atomic) gets the reason
-// instead, with the file as it was, alone or in a group.
+// instead, with the file as it was, alone or in a group, by its path or
+// looked up in its folder.
 using RefusedInPlace = RouteTest;
 
 TEST_P(RefusedInPlace, LeavesTheFileAndSaysWhy)
@@ -367,7 +368,11 @@ TEST_P(RefusedInPlace, LeavesTheFileAndSaysWhy)
         if (!alone.empty())
             return "alone: " + alone;
         const std::string staged = refused([&] { stageSave(scene.target, data, InPlace::Refused); });
-        return staged.empty() ? staged : "staged: " + staged;
+        if (!staged.empty())
+            return "staged: " + staged;
+        const std::string lookedUp =
+            refused([&] { stageSave(SaveFolder(scene.folder).target(scene.target), data, InPlace::Refused); });
+        return lookedUp.empty() ? lookedUp : "looked up: " + lookedUp;
     };
     EXPECT_EQ(c.asOrdinaryUser ? asOrdinaryUser(both) : both(), "");
     fs::permissions(scene.target, fs::perms::owner_read, fs::perm_options::add);
@@ -464,7 +469,10 @@ TEST_P(NotRegularTarget, IsRefusedAndLeftAlone)
         for (const bool unnamedFiles : {true, false}) {
             g_watch.noUnnamedFiles = !unnamedFiles;
             for (const auto save : {+[](const fs::path&p, std::span<const std::byte> d) { writeFileSafely(p, d); },
-                                    +[](const fs::path&p, std::span<const std::byte> d) { stageSave(p, d); }}) {
+                                    +[](const fs::path&p, std::span<const std::byte> d) { stageSave(p, d); },
+                                    +[](const fs::path&p, std::span<const std::byte> d) {
+                                        stageSave(SaveFolder(p.parent_path()).target(p), d);
+                                    }}) {
                 try {
                     save(target, data);
                     ++wrong;
@@ -914,6 +922,51 @@ TEST_F(GroupSave, LeavesTheTargetsWhenNotCommitted)
         EXPECT_EQ(entries().size(), unnamedFiles ? 2u : 5u);
         removeLeftOverTemporaryFiles(m_dir);
         EXPECT_EQ(entries(), (std::vector<std::string>{"one.bmp", "two.bmp"}));
+    }
+}
+
+// A target looked up once may change before its commit: what came in its
+// place meanwhile is checked as at a lookup, and only a regular file is
+// replaced; a file that went leaves its name free.
+TEST_F(GroupSave, ChecksWhatCameAtTheNameSinceTheLookUp)
+{
+    struct Change {
+        const char* name;
+        bool before;                     // a file has the name at the lookup
+        void (*change)(const fs::path&); // then, before the commit
+        const char* error;               // of the commit, or none
+        const char* left;                // what the name is after it
+    };
+    const Change changes[] = {
+        {"FileCame", false, [](const fs::path& p) { writeFile(p, "came meanwhile"); }, nullptr, "new"},
+        {"PipeCame", false, makePipe, "Not a regular file", "pipe"},
+        {"FolderCame", false, [](const fs::path& p) { fs::create_directory(p); }, "Is a directory", "folder"},
+        {"FileWent", true, [](const fs::path& p) { fs::remove(p); }, nullptr, "new"},
+    };
+    for (const bool unnamedFiles : {true, false}) {
+        for (const Change& c : changes) {
+            SCOPED_TRACE(std::string(c.name) + (unnamedFiles ? ", unnamed files" : ", named files only"));
+            g_watch.noUnnamedFiles = !unnamedFiles;
+            const fs::path folder = m_dir / (std::string(c.name) + (unnamedFiles ? "-unnamed" : "-named"));
+            fs::create_directory(folder);
+            const fs::path target = folder / "skin.bmp";
+            if (c.before)
+                makePicture(4, 4, PixelFormat::Bit24, 1).SaveToFile(target);
+            std::vector<StagedSave> saves;
+            saves.push_back(stageSave(SaveFolder(folder).target(target), writeBmp(newPicture(0))));
+            c.change(target);
+
+            EXPECT_EQ(commitSaves(saves),
+                      std::vector<std::string>{c.error ? cannotCreate(target, c.error) : std::string()});
+            struct stat st {};
+            ASSERT_EQ(::lstat(target.c_str(), &st), 0);
+            const std::string left = S_ISFIFO(st.st_mode)                         ? "pipe"
+                                     : S_ISDIR(st.st_mode)                        ? "folder"
+                                     : readFile(target) == bytesOf(newPicture(0)) ? "new"
+                                                                                  : readFile(target);
+            EXPECT_EQ(left, c.left);
+            EXPECT_EQ(entries(folder), std::vector<std::string>{"skin.bmp"}) << "a temporary file was left";
+        }
     }
 }
 
