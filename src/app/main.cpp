@@ -9,7 +9,11 @@
 #include <QCommandLineParser>
 #include <QFile>
 
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -35,7 +39,8 @@ int main(int argc, char* argv[])
 {
     // --help and --version answer without a display; the window system's own
     // options (-platform ...) are known only to the full application below.
-    {
+    // Only an argument that starts with a dash can ask for either.
+    if (std::any_of(argv + 1, argv + argc, [](const char* argument) { return argument[0] == '-'; })) {
         QCoreApplication probe(argc, argv);
         nameProgram();
         QCommandLineParser parser;
@@ -46,6 +51,11 @@ int main(int argc, char* argv[])
         if (parser.isSet(QStringLiteral("version")))
             parser.showVersion();
     }
+    // Reading the font configuration takes about as long as connecting to
+    // the window system, and the main window cannot be laid out without it:
+    // it is read meanwhile, so that Qt finds it read when it first measures
+    // a text.
+    std::jthread fontConfiguration([] { FcInit(); });
     QApplication app(argc, argv);
     nameProgram();
     QCommandLineParser parser;
@@ -58,6 +68,7 @@ int main(int argc, char* argv[])
     }
     orvanta::applyProgramLook();
 
+    fontConfiguration.join();
     orvanta::QtPrompts prompts;
     // The real folder of the executable, also when started through a link.
     orvanta::Program program(prompts, QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
