@@ -18,6 +18,7 @@ namespace {
 // instead of computing them. Texts are little-endian words, first character
 // lowest, so an entry is a few whole-word stores; every writer has room for
 // the words past the entry's end.
+static_assert(std::endian::native == std::endian::little);
 struct Digits {
     std::array<std::uint16_t, 256> hex{};
     std::array<std::uint64_t, 256> decimalAndComma{}; // "r, "
@@ -141,7 +142,7 @@ ORVANTA_VECTOR_CLONES void replace24(std::uint8_t* __restrict p, std::size_t pix
         std::uint8_t* q = p + 3 * i;
         std::uint8_t match[Block], mask[3 * Block];
         for (std::size_t j = 0; j < Block; ++j)
-            match[j] = (q[3 * j] == fb) & (q[3 * j + 1] == fg) & (q[3 * j + 2] == fr) ? 0xFF : 0;
+            match[j] = ((q[3 * j] == fb) & (q[3 * j + 1] == fg) & (q[3 * j + 2] == fr)) ? 0xFF : 0;
         for (std::size_t j = 0; j < Block; ++j)
             mask[3 * j] = mask[3 * j + 1] = mask[3 * j + 2] = match[j];
         for (std::size_t j = 0; j < 3 * Block; ++j)
