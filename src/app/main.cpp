@@ -9,11 +9,8 @@
 #include <QCommandLineParser>
 #include <QFile>
 
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <thread>
 
 namespace {
 
@@ -51,11 +48,6 @@ int main(int argc, char* argv[])
         if (parser.isSet(QStringLiteral("version")))
             parser.showVersion();
     }
-    // Reading the font configuration takes about as long as connecting to
-    // the window system, and the main window cannot be laid out without it:
-    // it is read meanwhile, so that Qt finds it read when it first measures
-    // a text.
-    std::jthread fontConfiguration([] { FcInit(); });
     QApplication app(argc, argv);
     nameProgram();
     QCommandLineParser parser;
@@ -68,7 +60,6 @@ int main(int argc, char* argv[])
     }
     orvanta::applyProgramLook();
 
-    fontConfiguration.join();
     orvanta::QtPrompts prompts;
     // The real folder of the executable, also when started through a link.
     orvanta::Program program(prompts, QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
