@@ -2,10 +2,14 @@
 # The editor's start beside a bare Qt window (bench/bare_window.cpp), from
 # exec to the MapNotify of the program's own top-level window
 # (orvanta_startup_probe says which event exactly), on a private Xvfb with
-# openbox. Runs PAIRS pairs, alternating which program goes first, after a
-# warm-up run of each, and prints each run, the medians, the median of the
-# pairs' ratios and the peak resident memory (the child's maxrss at the
-# moment it is killed, as /usr/bin/time -f %M counts it).
+# openbox. Runs PAIRS pairs, each beside a third start, of the same bare
+# window with one label and the program's icon (bench/text_window.cpp): the
+# least a window showing text and that icon costs. The order turns from one
+# round to the next, after a warm-up run of each. Prints each round, the
+# medians, the median of the pairs' ratios and the peak resident memory (the
+# child's maxrss at the moment it is killed, as /usr/bin/time -f %M counts
+# it). On a machine of more than two cores, `taskset -c 0,1` before it
+# measures what two cores give.
 # Usage: bench/startup_bench.sh [PAIRS (10)] [BUILD FOLDER (build/release)]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,8 +17,9 @@ pairs=${1:-10}
 build=$(cd "${2:-build/release}" && pwd)
 editor=$build/src/app/orvanta
 bare=$build/bench/orvanta_bare_window
+text=$build/bench/orvanta_text_window
 probe=$build/bench/orvanta_startup_probe
-for program in "$editor" "$bare" "$probe"; do
+for program in "$editor" "$bare" "$text" "$probe"; do
   [ -x "$program" ] || { echo "startup_bench: no $program: build $build first" >&2; exit 1; }
 done
 
@@ -55,10 +60,10 @@ run() {
 }
 
 # openbox names itself before it maps windows: the warm-up waits until
-# it does, which also brings both programs into the page cache.
+# it does, which also brings the programs into the page cache.
 ready=
 for _ in $(seq 20); do
-  if run "$bare" >/dev/null 2>&1 && run "$editor" >/dev/null 2>&1; then
+  if run "$bare" >/dev/null 2>&1 && run "$editor" >/dev/null 2>&1 && run "$text" >/dev/null 2>&1; then
     ready=1
     break
   fi
@@ -68,27 +73,38 @@ done
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 
 echo "startup_bench: $pairs pairs on $display; load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
-printf '%4s  %12s %10s  %12s %10s  %6s\n' pair "bare ms" "bare KB" "editor ms" "editor KB" ratio
+printf '%4s  %9s %9s  %9s %9s  %9s %9s  %7s %7s\n' pair "bare ms" "bare KB" "editor ms" "editor KB" \
+  "text ms" "text KB" "editor/" "text/"
+printf '%4s  %9s %9s  %9s %9s  %9s %9s  %7s %7s\n' "" "" "" "" "" "" "" bare bare
 results=$work/results
 for i in $(seq "$pairs"); do
-  if [ $((i % 2)) -eq 1 ]; then
-    read -r bms bkb < <(run "$bare")
-    read -r ems ekb < <(run "$editor")
-  else
-    read -r ems ekb < <(run "$editor")
-    read -r bms bkb < <(run "$bare")
-  fi
+  case $((i % 3)) in
+    1) order="bare editor text" ;;
+    2) order="editor text bare" ;;
+    0) order="text bare editor" ;;
+  esac
+  for which in $order; do
+    case $which in
+      bare) read -r bms bkb < <(run "$bare") ;;
+      editor) read -r ems ekb < <(run "$editor") ;;
+      text) read -r tms tkb < <(run "$text") ;;
+    esac
+  done
   ratio=$(awk -v e="$ems" -v b="$bms" 'BEGIN { printf "%.3f", e / b }')
-  printf '%4d  %12s %10s  %12s %10s  %6s\n' "$i" "$bms" "$bkb" "$ems" "$ekb" "$ratio"
-  echo "$bms $bkb $ems $ekb $ratio" >>"$results"
+  floor=$(awk -v t="$tms" -v b="$bms" 'BEGIN { printf "%.3f", t / b }')
+  printf '%4d  %9s %9s  %9s %9s  %9s %9s  %7s %7s\n' "$i" "$bms" "$bkb" "$ems" "$ekb" "$tms" "$tkb" "$ratio" "$floor"
+  echo "$bms $bkb $ems $ekb $ratio $tms $tkb $floor" >>"$results"
 done
 echo "startup_bench: load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 column() { awk -v c="$1" '{ print $c }' "$results" | median; }
 bms=$(column 1)
 ems=$(column 3)
-awk -v b="$bms" -v e="$ems" -v r="$(column 5)" -v bkb="$(column 2)" -v ekb="$(column 4)" 'BEGIN {
-  printf "median time to the first window: bare Qt window %.1f ms, editor %.1f ms\n", b, e
+tms=$(column 6)
+awk -v b="$bms" -v e="$ems" -v t="$tms" -v r="$(column 5)" -v f="$(column 8)" -v bkb="$(column 2)" \
+  -v ekb="$(column 4)" -v tkb="$(column 7)" 'BEGIN {
+  printf "median time to the first window: bare Qt window %.1f ms, editor %.1f ms, text window %.1f ms\n", b, e, t
   printf "median of the pairs ratios (editor / bare): %.3fx; ratio of the medians: %.3fx\n", r, e / b
-  printf "median peak memory: bare Qt window %.1f MB, editor %.1f MB\n", bkb / 1024, ekb / 1024
+  printf "the text window beside the bare one (the least a window with text and the icon costs): %.3fx\n", f
+  printf "median peak memory: bare Qt window %.1f MB, editor %.1f MB, text window %.1f MB\n", bkb / 1024, ekb / 1024, tkb / 1024
 }'
