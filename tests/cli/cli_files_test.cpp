@@ -176,6 +176,33 @@ TEST_F(Cli, WritesNoPipeDeviceOrLinkToOne)
         EXPECT_EQ(typeOf(targets[i]), before[i]) << targets[i];
 }
 
+// A link in the output folder counts as a file there, even one that leads
+// nowhere: it is replaced only with --force, which writes the file it leads
+// to and leaves the link.
+TEST_F(Cli, WritesThroughALinkInTheOutputFolderOnlyWithForce)
+{
+    skin("a.bmp", PixelFormat::Bit24, 1);
+    fs::create_directory(m_dir / "out");
+    writeFile(m_dir / "out" / "elsewhere.bmp", "mine");
+    fs::create_symlink("elsewhere.bmp", m_dir / "out" / "a.bmp");
+    fs::create_symlink("nowhere.bmp", m_dir / "out" / "b.bmp");
+    fs::copy_file(m_dir / "a.bmp", m_dir / "b.bmp");
+
+    const Ran refused = cli({"gray", "-o", "out", "a.bmp", "b.bmp"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "orvanta-cli: a.bmp: \"" + (m_dir / "out" / "a.bmp").string() +
+                               "\" exists; --force replaces it.\n" + "orvanta-cli: b.bmp: \"" +
+                               (m_dir / "out" / "b.bmp").string() + "\" exists; --force replaces it.\n");
+    EXPECT_EQ(readFile(m_dir / "out" / "elsewhere.bmp"), "mine");
+
+    const Ran forced = cli({"gray", "-f", "-o", "out", "a.bmp"});
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_TRUE(fs::is_symlink(m_dir / "out" / "a.bmp"));
+    EXPECT_EQ(readFile(m_dir / "out" / "elsewhere.bmp"), bytesOf(GrayScale(loadSkin(m_dir / "a.bmp"))));
+    EXPECT_EQ(entries(m_dir / "out"), (std::vector<std::string>{"a.bmp", "b.bmp", "elsewhere.bmp"}))
+        << "a temporary file was left";
+}
+
 // A file with other hard links is not replaced (that would split it from
 // them) nor written in place unasked (a crash would leave it half new); one
 // file named twice is done once.
