@@ -60,6 +60,8 @@ def target(routine, case, baseline):
 def run_once(program, flags):
     """Each routine's (real, cpu) ratio to each of its baselines in one run."""
     out = subprocess.run([program, "--benchmark_format=json", *flags], check=True, capture_output=True, text=True)
+    if not out.stdout.strip():
+        sys.exit(out.stderr.strip() or f"{program} ran no benchmark")
     scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
     times = {}  # name -> (real, cpu) seconds
     for b in json.loads(out.stdout)["benchmarks"]:
