@@ -13,8 +13,6 @@
 #include <QFile>
 #include <QIcon>
 
-#include <xcb/xcb.h>
-
 #include <cstdlib>
 
 // The icons live in a resource of the static library, which the linker
@@ -22,16 +20,6 @@
 static void initResources()
 {
     Q_INIT_RESOURCE(resources);
-}
-
-// On X11 Qt sends what it asks of the server only once it next waits for
-// events: a window shown before more work appears only after that work,
-// unless the requests go out at once.
-static void sendToWindowSystem()
-{
-    // The offscreen platform answers too, without a connection.
-    if (const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>(); x11 && x11->connection())
-        xcb_flush(x11->connection());
 }
 
 namespace orvanta {
@@ -104,9 +92,6 @@ void Program::start(const std::string& skinFile)
     centerOnScreen(mainWindow.get());
     mainWindow->show();
     mainWindow->activateWindow();
-    // The window manager maps the window while its widgets are polished and
-    // laid out.
-    sendToWindowSystem();
     // Once the window is up, unsaved work of a run that crashed is offered,
     // then the file asked for is opened.
     QMetaObject::invokeMethod(
