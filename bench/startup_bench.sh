@@ -52,8 +52,9 @@ openbox >/dev/null 2>&1 &
 wm=$!
 for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
 
-# One start: prints "<ms> <peak KB>". Each begins with no state, as after a
-# clean end: a killed run leaves its recovery lock behind.
+# One start: prints "<ms to mapped> <ms to painted> <peak KB>". Each begins
+# with no state, as after a clean end: a killed run leaves its recovery lock
+# behind.
 run() {
   rm -rf "$XDG_STATE_HOME"
   "$probe" "$1"
@@ -73,9 +74,10 @@ done
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 
 echo "startup_bench: $pairs pairs on $display; load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
-printf '%4s  %9s %9s  %9s %9s  %9s %9s  %7s %7s\n' pair "bare ms" "bare KB" "editor ms" "editor KB" \
-  "text ms" "text KB" "editor/" "text/"
-printf '%4s  %9s %9s  %9s %9s  %9s %9s  %7s %7s\n' "" "" "" "" "" "" "" bare bare
+echo "ms from exec to the window mapped / painted, peak KB; ratios of the mapped times"
+row='%5s  %6s %6s %6s  %6s %6s %6s  %6s %6s %6s  %7s %7s\n'
+printf "$row" "" bare "" "" editor "" "" text "" "" editor/ text/
+printf "$row" round mapped paint KB mapped paint KB mapped paint KB bare bare
 results=$work/results
 for i in $(seq "$pairs"); do
   case $((i % 3)) in
@@ -85,26 +87,26 @@ for i in $(seq "$pairs"); do
   esac
   for which in $order; do
     case $which in
-      bare) read -r bms bkb < <(run "$bare") ;;
-      editor) read -r ems ekb < <(run "$editor") ;;
-      text) read -r tms tkb < <(run "$text") ;;
+      bare) read -r bmap bpaint bkb < <(run "$bare") ;;
+      editor) read -r emap epaint ekb < <(run "$editor") ;;
+      text) read -r tmap tpaint tkb < <(run "$text") ;;
     esac
   done
-  ratio=$(awk -v e="$ems" -v b="$bms" 'BEGIN { printf "%.3f", e / b }')
-  floor=$(awk -v t="$tms" -v b="$bms" 'BEGIN { printf "%.3f", t / b }')
-  printf '%4d  %9s %9s  %9s %9s  %9s %9s  %7s %7s\n' "$i" "$bms" "$bkb" "$ems" "$ekb" "$tms" "$tkb" "$ratio" "$floor"
-  echo "$bms $bkb $ems $ekb $ratio $tms $tkb $floor" >>"$results"
+  ratio=$(awk -v e="$emap" -v b="$bmap" 'BEGIN { printf "%.3f", e / b }')
+  floor=$(awk -v t="$tmap" -v b="$bmap" 'BEGIN { printf "%.3f", t / b }')
+  printf "$row" "$i" "$bmap" "$bpaint" "$bkb" "$emap" "$epaint" "$ekb" "$tmap" "$tpaint" "$tkb" "$ratio" "$floor"
+  echo "$bmap $bpaint $bkb $emap $epaint $ekb $tmap $tpaint $tkb" >>"$results"
 done
 echo "startup_bench: load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
+# The median of a column, or of the ratio of two columns round by round.
 column() { awk -v c="$1" '{ print $c }' "$results" | median; }
-bms=$(column 1)
-ems=$(column 3)
-tms=$(column 6)
-awk -v b="$bms" -v e="$ems" -v t="$tms" -v r="$(column 5)" -v f="$(column 8)" -v bkb="$(column 2)" \
-  -v ekb="$(column 4)" -v tkb="$(column 7)" 'BEGIN {
-  printf "median time to the first window: bare Qt window %.1f ms, editor %.1f ms, text window %.1f ms\n", b, e, t
-  printf "median of the pairs ratios (editor / bare): %.3fx; ratio of the medians: %.3fx\n", r, e / b
-  printf "the text window beside the bare one (the least a window with text and the icon costs): %.3fx\n", f
-  printf "median peak memory: bare Qt window %.1f MB, editor %.1f MB, text window %.1f MB\n", bkb / 1024, ekb / 1024, tkb / 1024
+ratio() { awk -v a="$1" -v b="$2" '{ print $a / $b }' "$results" | median; }
+printf 'median ms to mapped: bare Qt window %s, editor %s, text window %s\n' "$(column 1)" "$(column 4)" "$(column 7)"
+printf 'median ms to painted: bare Qt window %s, editor %s, text window %s\n' "$(column 2)" "$(column 5)" "$(column 8)"
+printf 'median of the rounds ratios, editor / bare: %.3fx mapped, %.3fx painted\n' "$(ratio 4 1)" "$(ratio 5 2)"
+printf 'text window / bare (the least a window with text and the icon costs): %.3fx mapped; editor / text window: %.3fx\n' \
+  "$(ratio 7 1)" "$(ratio 4 7)"
+awk -v b="$(column 3)" -v e="$(column 6)" -v t="$(column 9)" 'BEGIN {
+  printf "median peak memory: bare Qt window %.1f MB, editor %.1f MB, text window %.1f MB\n", b / 1024, e / 1024, t / 1024
 }'

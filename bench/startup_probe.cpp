@@ -1,17 +1,21 @@
 // How long a program takes from exec to its first window on the screen:
 //   orvanta_startup_probe [--timeout-ms N] PROGRAM [ARGUMENTS...]
-// prints "<milliseconds> <peak resident kilobytes>" and ends the program.
+// prints "<ms to mapped> <ms to painted> <peak resident kilobytes>" and ends
+// the program once its window is painted.
 //
-// The moment taken is the MapNotify of the program's own top-level window:
+// Mapped is the MapNotify of the program's own top-level window:
 // a window created on the root window, not override-redirect, whose
 // _NET_WM_PID is the program's. A window manager reparents that window into
 // a frame of its own before mapping it, so the event reaches the root
 // window only without one; the probe therefore also selects StructureNotify
 // on each such window as soon as its CreateNotify arrives, which gives the
 // same event with or without a window manager. The frame's own MapNotify
-// is not the one taken. The clock starts just before the fork.
+// is not the one taken. Painted is the first DamageNotify of that window
+// (the DAMAGE extension): the program's first drawing into it. The clock
+// starts just before the fork.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -92,6 +96,12 @@ int main(int argc, char* argv[])
         return 1;
     }
     XSetErrorHandler(ignoreErrors);
+    int damageEvent = 0;
+    int damageError = 0;
+    if (!XDamageQueryExtension(display, &damageEvent, &damageError)) {
+        std::fputs("orvanta_startup_probe: the X server has no DAMAGE extension\n", stderr);
+        return 1;
+    }
     const Window root = DefaultRootWindow(display);
     XSelectInput(display, root, SubstructureNotifyMask);
     XSync(display, False);
@@ -128,9 +138,11 @@ int main(int argc, char* argv[])
     }
 
     std::set<Window> candidates;
+    Window mapped = None;
     double mappedMs = -1;
+    double paintedMs = -1;
     const Clock::time_point deadline = start + std::chrono::milliseconds(timeoutMs);
-    while (mappedMs < 0) {
+    while (paintedMs < 0) {
         if (XPending(display) == 0) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
             if (left <= 0)
@@ -147,15 +159,20 @@ int main(int argc, char* argv[])
             const Window window = event.xcreatewindow.window;
             candidates.insert(window);
             XSelectInput(display, window, StructureNotifyMask);
+            XDamageCreate(display, window, XDamageReportNonEmpty);
             // Mapped already (the selection came too late for its event): it
             // counts from now, a moment late.
             XWindowAttributes attributes;
-            if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state != IsUnmapped)
-                mappedMs = mappedAt(display, window, child, start);
-        } else if (event.type == MapNotify && candidates.count(event.xmap.window) != 0) {
+            if (mappedMs < 0 && XGetWindowAttributes(display, window, &attributes) &&
+                attributes.map_state != IsUnmapped && (mappedMs = mappedAt(display, window, child, start)) >= 0)
+                mapped = window;
+        } else if (event.type == MapNotify && mappedMs < 0 && candidates.count(event.xmap.window) != 0) {
             mappedMs = mappedAt(display, event.xmap.window, child, start);
-            if (mappedMs < 0)
-                candidates.erase(event.xmap.window);
+            if (mappedMs >= 0)
+                mapped = event.xmap.window;
+        } else if (event.type == damageEvent + XDamageNotify &&
+                   reinterpret_cast<const XDamageNotifyEvent&>(event).drawable == mapped && mapped != None) {
+            paintedMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         }
     }
 
@@ -164,10 +181,11 @@ int main(int argc, char* argv[])
     rusage usage{};
     wait4(child, &status, 0, &usage);
     XCloseDisplay(display);
-    if (mappedMs < 0) {
-        std::fprintf(stderr, "orvanta_startup_probe: %s mapped no window in %d ms\n", argv[first], timeoutMs);
+    if (paintedMs < 0) {
+        std::fprintf(stderr, "orvanta_startup_probe: %s %s no window in %d ms\n", argv[first],
+                     mappedMs < 0 ? "mapped" : "painted", timeoutMs);
         return 1;
     }
-    std::printf("%.2f %ld\n", mappedMs, usage.ru_maxrss);
+    std::printf("%.2f %.2f %ld\n", mappedMs, paintedMs, usage.ru_maxrss);
     return 0;
 }
