@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # The editor's start beside a bare Qt window (bench/bare_window.cpp), from
-# exec to the MapNotify of the program's own top-level window
-# (orvanta_startup_probe says which event exactly), on a private Xvfb with
-# openbox. Runs PAIRS pairs, each beside a third start, of the same bare
-# window with one label and the program's icon (bench/text_window.cpp): the
-# least a window showing text and that icon costs. The order turns from one
-# round to the next, after a warm-up run of each. Prints each round, the
-# medians, the median of the pairs' ratios and the peak resident memory (the
-# child's maxrss at the moment it is killed, as /usr/bin/time -f %M counts
-# it). On a machine of more than two cores, `taskset -c 0,1` before it
-# measures what two cores give.
+# exec to the MapNotify of the program's own top-level window and to its
+# first drawing (orvanta_startup_probe says which events exactly), on a
+# private Xvfb with openbox. Runs PAIRS pairs, each beside a third start, of
+# the same bare window with one label and the program's icon
+# (bench/text_window.cpp): the least a window showing text and that icon
+# costs. The order turns from one round to the next, after a warm-up run of
+# each. Prints each round, the medians, the median of the rounds' ratios and
+# the peak resident memory (the child's maxrss when it is killed, once
+# painted, as /usr/bin/time -f %M counts it). On a machine of more than two
+# cores, `taskset -c 0,1` before it measures what two cores give.
 # Usage: bench/startup_bench.sh [PAIRS (10)] [BUILD FOLDER (build/release)]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -76,7 +76,7 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] :
 echo "startup_bench: $pairs pairs on $display; load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "ms from exec to the window mapped / painted, peak KB; ratios of the mapped times"
 row='%5s  %6s %6s %6s  %6s %6s %6s  %6s %6s %6s  %7s %7s\n'
-printf "$row" "" bare "" "" editor "" "" text "" "" editor/ text/
+printf "$row" "" "" bare "" "" editor "" "" text "" editor/ text/
 printf "$row" round mapped paint KB mapped paint KB mapped paint KB bare bare
 results=$work/results
 for i in $(seq "$pairs"); do
