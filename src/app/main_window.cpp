@@ -671,7 +671,12 @@ void MainWindow::buildClientArea()
 void MainWindow::setZoom(int zoom)
 {
     m_picture->setZoom(zoom);
-    m_program.config.setValue(QStringLiteral("view/zoom"), m_picture->zoom());
+    // Stored only when it differs from what is stored: else every start
+    // would write the settings file again, and sync it to disk, before the
+    // window is first painted.
+    const QString stored = QStringLiteral("view/zoom");
+    if (!m_program.config.contains(stored) || m_program.config.value(stored).toInt() != m_picture->zoom())
+        m_program.config.setValue(stored, m_picture->zoom());
     m_zoomActions[0]->setEnabled(m_picture->zoom() < SkinView::MaxZoom);
     m_zoomActions[1]->setEnabled(m_picture->zoom() > SkinView::MinZoom);
     m_gridAction->setEnabled(m_picture->zoom() >= SkinView::GridZoom);
