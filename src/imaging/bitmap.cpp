@@ -6,7 +6,6 @@
 #include "imaging/palette.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
@@ -302,19 +301,9 @@ void TBitmap::writeRow(int y, int x, int n, const TColor* in)
 
 void TBitmap::LoadFromFile(const std::filesystem::path& path)
 {
-    const InputFile file(path, MaxBmpFileBytes);
     // The header says how much of the file the picture needs, so neither a
     // file of another kind nor bytes past the picture are read.
-    std::array<std::byte, BmpHeaderBytes> head;
-    const std::size_t got = file.read(0, head);
-    const BmpInfo info = readBmpInfo(std::span(head).first(got), file.size());
-
-    Bits data(static_cast<std::size_t>(info.bytesNeeded));
-    const std::size_t fromHead = std::min(got, data.size());
-    std::memcpy(data.data(), head.data(), fromHead);
-    // A file that shrank since it was opened gives a read error below.
-    data.resize(fromHead + file.read(fromHead, std::as_writable_bytes(std::span(data).subspan(fromHead))));
-    *this = readBmp(std::move(data));
+    *this = readBmpFile(path, BmpHeaderBytes);
 }
 
 void TBitmap::SaveToFile(const std::filesystem::path& path) const

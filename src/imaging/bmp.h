@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -86,6 +87,19 @@ BmpInfo readBmpInfo(std::span<const std::byte> head, std::uint64_t fileSize);
 // The same for a file, reading only its first BmpHeaderBytes; refuses what
 // TBitmap::LoadFromFile refuses before it decodes, with the same messages.
 BmpInfo readBmpInfo(const std::filesystem::path& path);
+
+// Reads a BMP file as TBitmap::LoadFromFile does, with the same refusals,
+// and gives check (where there is one) what the headers say before any pixel
+// is decoded or more than readAhead bytes are read: check refuses a picture
+// by throwing. The first readAhead bytes, or the whole file where it is
+// shorter, come in one read with the headers, so a caller that knows how
+// large its pictures are reads most files in one go; a picture that needs
+// more has the rest read after the check, and no bytes past it beyond the
+// first readAhead are read. The headers checked are the ones decoded, and
+// every byte comes from the one file opened: a file replaced meanwhile is
+// read as it was when it was opened.
+TBitmap readBmpFile(const std::filesystem::path& path, std::size_t readAhead,
+                    const std::function<void(const BmpInfo&)>& check = {});
 
 // Encodes a bitmap as a BMP file with a 40-byte header, bottom-up rows and
 // the bitmap's own depth: the palette formats with their palette, Bit15 as

@@ -505,4 +505,26 @@ BmpInfo readBmpInfo(const std::filesystem::path& path)
     return readBmpInfo(std::span(head).first(file.read(0, head)), file.size());
 }
 
+TBitmap readBmpFile(const std::filesystem::path& path, std::size_t readAhead,
+                    const std::function<void(const BmpInfo&)>& check)
+{
+    const InputFile file(path, MaxBmpFileBytes);
+    TBitmap::Bits data(
+        static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), std::max(readAhead, BmpHeaderBytes))));
+    data.resize(file.read(0, std::as_writable_bytes(std::span(data))));
+    const BmpInfo info = readBmpInfo(std::as_bytes(std::span(data)), file.size());
+    if (check)
+        check(info);
+
+    const std::size_t have = data.size();
+    // Exactly the picture's bytes: a buffer grown by doubling would hold
+    // memory the bitmap that keeps it never uses.
+    data.reserve(static_cast<std::size_t>(info.bytesNeeded));
+    data.resize(static_cast<std::size_t>(info.bytesNeeded));
+    // A file that shrank since it was opened gives a read error below.
+    if (data.size() > have)
+        data.resize(have + file.read(have, std::as_writable_bytes(std::span(data).subspan(have))));
+    return readBmp(std::move(data));
+}
+
 } // namespace orvanta

@@ -27,13 +27,13 @@ void checkSkinSize(int width, int height)
 
 TBitmap loadSkin(const std::filesystem::path& path)
 {
-    const BmpInfo declared = readBmpInfo(path);
-    checkSkinSize(declared.width, declared.height);
-    TBitmap skin;
-    skin.LoadFromFile(path);
-    // Again: the file may have changed since its header was read.
-    checkSkinSize(skin.Width(), skin.Height());
-    return skin;
+    // Read whole in one go: the most any skin's file holds with nothing
+    // between its headers, palette and rows. A longer one (a gap before the
+    // rows, bytes after them) has the rest of its picture read once the size
+    // is known to be right.
+    constexpr std::size_t ReadAhead = BmpHeaderBytes + 256 * 4 + std::size_t{SkinSize} * SkinSize * 4;
+    return readBmpFile(path, ReadAhead,
+                       [](const BmpInfo& declared) { checkSkinSize(declared.width, declared.height); });
 }
 
 } // namespace orvanta

@@ -18,7 +18,8 @@ void checkSkinSize(int width, int height);
 // Reads a skin as Open Skin does: the file's picture in its own format,
 // refused with the loader's or checkSkinSize's message. The size is checked
 // from the header before any pixel is decoded, so a small file that
-// declares a huge picture costs nothing.
+// declares a huge picture costs nothing; the header checked and the pixels
+// decoded come from one read of one open file (readBmpFile, bmp.h).
 TBitmap loadSkin(const std::filesystem::path& path);
 
 } // namespace orvanta
