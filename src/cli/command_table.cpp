@@ -2,7 +2,6 @@
 // skin, then the table that names them.
 #include "cli/commands.h"
 
-#include "imaging/bmp.h"
 #include "imaging/color_list.h"
 #include "imaging/error.h"
 #include "imaging/filters.h"
@@ -80,7 +79,7 @@ void describe(const Job& job, SkinWork& s)
     const TBitmap& skin = s.skin;
     const std::string format(pixelFormatName(skin.PixelFormat()));
     // The file's own palette: the picture's is padded to the depth's size.
-    const auto palette = static_cast<std::size_t>(readBmpInfo(s.file).paletteEntries);
+    const auto palette = static_cast<std::size_t>(s.declared.paletteEntries);
     const std::size_t colors = CountColors(skin).size();
     if (job.request().json)
         s.result.text = "{\"file\":" + jsonString(s.file) + ",\"width\":" + std::to_string(skin.Width()) +

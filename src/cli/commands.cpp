@@ -43,7 +43,8 @@ std::vector<fs::path> Job::outputsOf(const std::string& file) const
 
 FileResult Job::run(const std::string& file, const std::vector<SaveTarget>& outputs) const
 {
-    SkinWork work{file, outputs, loadSkin(file), {}};
+    SkinWork work{file, outputs, {}, {}, {}};
+    work.skin = loadSkin(file, &work.declared);
     if (m_request.command->work)
         m_request.command->work(*this, work);
     if (m_request.command->gives == Gives::Skins)

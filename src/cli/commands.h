@@ -5,6 +5,7 @@
 #include "cli/options.h"
 #include "cli/output_names.h"
 #include "imaging/bitmap.h"
+#include "imaging/bmp.h"
 #include "imaging/file_io.h"
 #include "imaging/picture_file.h"
 
@@ -40,6 +41,7 @@ struct SkinWork {
     const std::string& file;
     const std::vector<SaveTarget>& outputs; // as Job::run takes them
     TBitmap skin;                           // as loadSkin read it, until the work changes it
+    BmpInfo declared;                       // what the file's header says
     FileResult result;
 };
 

@@ -25,15 +25,18 @@ void checkSkinSize(int width, int height)
                 "Width is too big. Width must be 256.", "Height is too big. Height must be 256.");
 }
 
-TBitmap loadSkin(const std::filesystem::path& path)
+TBitmap loadSkin(const std::filesystem::path& path, BmpInfo* declared)
 {
     // Read whole in one go: the most any skin's file holds with nothing
     // between its headers, palette and rows. A longer one (a gap before the
     // rows, bytes after them) has the rest of its picture read once the size
     // is known to be right.
     constexpr std::size_t ReadAhead = BmpHeaderBytes + 256 * 4 + std::size_t{SkinSize} * SkinSize * 4;
-    return readBmpFile(path, ReadAhead,
-                       [](const BmpInfo& declared) { checkSkinSize(declared.width, declared.height); });
+    return readBmpFile(path, ReadAhead, [declared](const BmpInfo& info) {
+        checkSkinSize(info.width, info.height);
+        if (declared)
+            *declared = info;
+    });
 }
 
 } // namespace orvanta

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "imaging/bitmap.h"
+#include "imaging/bmp.h"
 
 #include <filesystem>
 
@@ -19,7 +20,8 @@ void checkSkinSize(int width, int height);
 // refused with the loader's or checkSkinSize's message. The size is checked
 // from the header before any pixel is decoded, so a small file that
 // declares a huge picture costs nothing; the header checked and the pixels
-// decoded come from one read of one open file (readBmpFile, bmp.h).
-TBitmap loadSkin(const std::filesystem::path& path);
+// decoded come from one read of one open file (readBmpFile, bmp.h). Where
+// declared is given, it receives what the header says of the picture.
+TBitmap loadSkin(const std::filesystem::path& path, BmpInfo* declared = nullptr);
 
 } // namespace orvanta
