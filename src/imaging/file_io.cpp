@@ -3,6 +3,7 @@
 #include "imaging/error.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -242,8 +243,22 @@ int makeTemporary(int dir, const std::string& target, Temporary& made)
 // errno set (EEXIST where something has it).
 bool link(const Temporary& made, int dir, const std::string& name)
 {
+    // The descriptor itself is linked where the kernel lets this program do
+    // it (since Linux 6.10 any program may link a file it opened), which
+    // spares a walk through /proc for every file; elsewhere that fails, the
+    // file is linked by its /proc name, and once that has worked, at once.
+    static std::atomic<bool> byDescriptor{true};
+    if (byDescriptor.load(std::memory_order_relaxed)) {
+        if (::linkat(made.file.get(), "", dir, name.c_str(), AT_EMPTY_PATH) == 0)
+            return true;
+        if (errno == EEXIST)
+            return false;
+    }
     const std::string self = "/proc/self/fd/" + std::to_string(made.file.get());
-    return ::linkat(AT_FDCWD, self.c_str(), dir, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    if (::linkat(AT_FDCWD, self.c_str(), dir, name.c_str(), AT_SYMLINK_FOLLOW) != 0)
+        return false;
+    byDescriptor.store(false, std::memory_order_relaxed);
+    return true;
 }
 
 // Gives an unnamed temporary file a name of its own in dir; false with
