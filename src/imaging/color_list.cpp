@@ -297,7 +297,13 @@ TBitmap& ReplaceColor(TBitmap& bitmap, TColor oldColor, TColor newColor)
     newColor &= 0x00FFFFFF;
     const std::size_t pixels = static_cast<std::size_t>(bitmap.Width()) * static_cast<std::size_t>(bitmap.Height());
     switch (bitmap.bytesPerPixel()) {
-    case 3: replace24(bitmap.bits().data(), pixels, oldColor, newColor); break;
+    case 3: {
+        // The AVX-512 kernel's blocks where the processor has it, then the
+        // plain loop for the rest.
+        const std::size_t done = wide::replace24(bitmap.bits().data(), pixels, toWord(oldColor), toWord(newColor));
+        replace24(bitmap.bits().data() + 3 * done, pixels - done, oldColor, newColor);
+        break;
+    }
     case 4: replace32(bitmap.bits().data(), pixels, toWord(oldColor), toWord(newColor)); break;
     default: mapColors(bitmap, [=](TColor c) { return c == oldColor ? newColor : c; }); break;
     }

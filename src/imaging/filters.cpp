@@ -46,6 +46,20 @@ ORVANTA_VECTOR_CLONES void gray32(const std::uint8_t* s, std::uint8_t* d, std::s
     }
 }
 
+// The AVX-512 kernel's blocks where the processor has it, then the plain loop
+// for the rest (all of it elsewhere).
+void grayRun24(const std::uint8_t* s, std::uint8_t* d, std::size_t pixels)
+{
+    const std::size_t done = wide::gray24(s, d, pixels);
+    gray24(s + 3 * done, d + 3 * done, pixels - done);
+}
+
+void grayRun32(const std::uint8_t* s, std::uint8_t* d, std::size_t pixels)
+{
+    const std::size_t done = wide::gray32(s, d, pixels);
+    gray32(s + 4 * done, d + 4 * done, pixels - done);
+}
+
 ORVANTA_VECTOR_CLONES void negate24(const std::uint8_t* s, std::uint8_t* d, std::size_t pixels)
 {
     for (std::size_t i = 0; i < 3 * pixels; ++i)
@@ -103,7 +117,7 @@ template <class F> TBitmap filter(const TBitmap& src, void (*kernel24)(const std
 
 TBitmap GrayScale(const TBitmap& src)
 {
-    return filter(src, gray24, gray32, [](TColor c) {
+    return filter(src, grayRun24, grayRun32, [](TColor c) {
         const auto level = static_cast<int>(luma(GetRValue(c), GetGValue(c), GetBValue(c)));
         return RGB(level, level, level);
     });

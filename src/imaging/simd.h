@@ -3,8 +3,29 @@
 // a processor that has it. The product is never built for one machine only.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define ORVANTA_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define ORVANTA_VECTOR_CLONES
 #endif
+
+// Kernels for processors with AVX-512's byte permutes and 16-bit dot products
+// (VBMI and VNNI), where exact gray levels and 3-byte pixels cost a few
+// instructions per 16 pixels instead of many. Each does whole blocks from the
+// start of a run of pixels and returns how many pixels it did: none on other
+// processors, which leave every pixel to the plain loops beside the routines.
+namespace orvanta::wide {
+
+// Gray levels of pixels stored blue, green, red (and a fourth byte that
+// stays).
+std::size_t gray24(const std::uint8_t* src, std::uint8_t* dst, std::size_t pixels);
+std::size_t gray32(const std::uint8_t* src, std::uint8_t* dst, std::size_t pixels);
+
+// Replaces 3-byte pixels equal to `from` by `to`, both stored words
+// 0x00RRGGBB.
+std::size_t replace24(std::uint8_t* p, std::size_t pixels, std::uint32_t from, std::uint32_t to);
+
+} // namespace orvanta::wide
