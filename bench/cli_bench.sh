@@ -16,8 +16,11 @@
 # 100 and 300 skins in memory: a batch that waits on itself shows a wall
 # time above its CPU time. At the end it prints the ratios: how many times
 # faster -j1 is than each other tool, how close -jN comes to N times -j1
-# (1.00 is linear scaling), system time per file against cp -r's, and wall
-# against CPU time.
+# (1.00 is linear scaling), system time and system calls per file against
+# cp -r's, and wall against CPU time. A kernel that splits CPU time between
+# user and system at its timer ticks (CONFIG_TICK_CPU_ACCOUNTING, a tick
+# every 4 ms at 250 Hz) makes a few percent of system time noise: many
+# rounds tell more.
 #
 #   bench/cli_bench.sh [PROGRAM [SKINS]]   everything
 #   bench/cli_bench.sh idle [PROGRAM]      the wall against CPU time alone
@@ -228,12 +231,25 @@ mfresh="rm -rf $memory/out && mkdir $memory/out"
     "$program export --region all -q -j$cores -o $memory/out $memory/skins/*.bmp"
   printf '%s\t%s\t%s\n' "cp -r" "rm -rf $memory/out" "cp -r $memory/skins $memory/out"
 } | timer 7 "$work/memory.json"
+# System calls per file of gray -j1 and cp -r in memory, counted by strace
+# (each process and thread), where it is installed.
+if command -v strace >/dev/null; then
+  calls() { strace -f -c -U calls -o "$work/calls" "$@" >/dev/null && awk '$2 == "total" { print $1 }' "$work/calls"; }
+  rm -rf "$memory/out" && mkdir "$memory/out"
+  echo "{\"gray -j1\": $(calls "$program" gray -q -j1 -o "$memory/out" "$memory"/skins/*.bmp)," >"$work/calls.json"
+  rm -rf "$memory/out"
+  echo "\"cp -r\": $(calls cp -r "$memory/skins" "$memory/out")}" >>"$work/calls.json"
+else
+  echo "cli_bench: no strace: the system calls per file are left out"
+  echo "{}" >"$work/calls.json"
+fi
 rm -rf "$memory/skins" "$memory/out"
 idle
 
-python3 - "$work/gray.json" "$work/export.json" "$cores" "$work/memory.json" "$count" <<'PY'
+python3 - "$work/gray.json" "$work/export.json" "$cores" "$work/memory.json" "$count" "$work/calls.json" <<'PY'
 import json, sys
 cores, count = int(sys.argv[3]), int(sys.argv[5])
+calls = json.load(open(sys.argv[6]))
 def load(path):
     return {name: m["wall"] for name, m in json.load(open(path)).items()}
 gray, export, memory = load(sys.argv[1]), load(sys.argv[2]), json.load(open(sys.argv[4]))
@@ -259,4 +275,7 @@ for command in ("gray", "export"):
 ours, cp = memory["gray -j1"]["sys"], memory["cp -r"]["sys"]
 print(f"  system time per file: gray -j1 {ours / count * 1e6:.0f} us, cp -r {cp / count * 1e6:.0f} us:"
       f" {ours / cp:.2f}x   (target: at most 1.00)")
+if calls:
+    ours, cp = calls["gray -j1"] / count, calls["cp -r"] / count
+    print(f"  system calls per file: gray -j1 {ours:.1f}, cp -r {cp:.1f}: {ours / cp:.2f}x")
 PY
