@@ -69,10 +69,10 @@ ORVANTA_AVX512 inline __m512i spread(const __m512i (&loaded)[3], int g)
 
 // The gray level of dwords whose low bytes are blue, green and red, in each
 // dword's top byte. N = 114 b + 587 g + 299 r + 500 comes from two dot
-// products of 16-bit pairs, (b, r) and (g, fourth byte); then N / 1000 is
-// (N / 8) / 125, and x / 125 = x * 134218 >> 24 for every x below 2^15
-// (134218 * 125 exceeds 2^24 by 34, and 34 x < 2^24). N / 8 is at most
-// 31937, so the product stays below 2^32.
+// products of 16-bit pairs, (b, r) and (g, fourth byte); then, dividing in
+// whole numbers, N / 1000 is (N / 8) / 125, and x / 125 = x * 134218 >> 24
+// for every x below 2^15 (134218 * 125 exceeds 2^24 by 34, and 34 x < 2^24).
+// N / 8 is at most 31937, so the product stays below 2^32.
 ORVANTA_AVX512 inline __m512i levels(__m512i pixels)
 {
     const __m512i blueRed = _mm512_and_si512(pixels, _mm512_set1_epi32(0x00FF00FF));
