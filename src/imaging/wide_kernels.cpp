@@ -8,6 +8,8 @@
 
 #include <immintrin.h>
 
+#include <cstdlib>
+
 #define ORVANTA_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vnni")))
 
 namespace orvanta::wide {
@@ -17,6 +19,10 @@ namespace {
 bool available()
 {
     static const bool yes = [] {
+        // ORVANTA_PLAIN_KERNELS=1 gives the plain loops on any processor, so
+        // they are tested and measured on this kind of machine too.
+        if (const char* plain = std::getenv("ORVANTA_PLAIN_KERNELS"); plain && *plain)
+            return false;
         __builtin_cpu_init();
         return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vnni");
