@@ -27,9 +27,9 @@ void checkSkinSize(int width, int height)
 
 TBitmap loadSkin(const std::filesystem::path& path, BmpInfo* declared)
 {
-    // Read whole in one go: the most any skin's file holds with nothing
-    // between its headers, palette and rows. A longer one (a gap before the
-    // rows, bytes after them) has the rest of its picture read once the size
+    // One read takes as many bytes as any skin's file holds with nothing
+    // between its headers, palette and rows. A longer file (a gap before the
+    // rows, bytes after them) has the rest of its picture read once its size
     // is known to be right.
     constexpr std::size_t ReadAhead = BmpHeaderBytes + 256 * 4 + std::size_t{SkinSize} * SkinSize * 4;
     return readBmpFile(path, ReadAhead, [declared](const BmpInfo& info) {
