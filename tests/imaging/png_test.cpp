@@ -146,43 +146,49 @@ int widened(unsigned v, int depth)
     return depth == 16 ? static_cast<int>(v >> 8) : static_cast<int>(v * 255 / ((1u << depth) - 1));
 }
 
+// A depth's samples as the file holds them, and as a picture's 0..255.
+auto samplesOf(int depth)
+{
+    return [depth](int x, int y, int c) { return varied(x, y, c, depth); };
+}
+
+auto levelsOf(int depth)
+{
+    return [depth](int x, int y, int c) { return widened(varied(x, y, c, depth), depth); };
+}
+
 std::vector<ReadCase> readCases()
 {
     std::vector<ReadCase> cases;
     for (int depth : {1, 2, 4, 8, 16})
         cases.push_back({"Gray",
                          {9, 5, 0, depth},
-                         [depth](int x, int y) {
-                             const int g = widened(varied(x, y, 0, depth), depth);
+                         [level = levelsOf(depth)](int x, int y) {
+                             const int g = level(x, y, 0);
                              return std::pair{RGB(g, g, g), 255};
                          },
-                         [depth](int x, int y, int c) { return varied(x, y, c, depth); }});
+                         samplesOf(depth)});
     for (int depth : {8, 16}) {
+        const auto level = levelsOf(depth);
         cases.push_back({"Rgb",
                          {9, 5, 2, depth},
-                         [depth](int x, int y) {
-                             return std::pair{RGB(widened(varied(x, y, 0, depth), depth),
-                                                  widened(varied(x, y, 1, depth), depth),
-                                                  widened(varied(x, y, 2, depth), depth)),
-                                              255};
+                         [level](int x, int y) {
+                             return std::pair{RGB(level(x, y, 0), level(x, y, 1), level(x, y, 2)), 255};
                          },
-                         [depth](int x, int y, int c) { return varied(x, y, c, depth); }});
+                         samplesOf(depth)});
         cases.push_back({"GrayAlpha",
                          {9, 5, 4, depth},
-                         [depth](int x, int y) {
-                             const int g = widened(varied(x, y, 0, depth), depth);
-                             return std::pair{RGB(g, g, g), widened(varied(x, y, 1, depth), depth)};
+                         [level](int x, int y) {
+                             const int g = level(x, y, 0);
+                             return std::pair{RGB(g, g, g), level(x, y, 1)};
                          },
-                         [depth](int x, int y, int c) { return varied(x, y, c, depth); }});
+                         samplesOf(depth)});
         cases.push_back({"Rgba",
                          {9, 5, 6, depth},
-                         [depth](int x, int y) {
-                             return std::pair{RGB(widened(varied(x, y, 0, depth), depth),
-                                                  widened(varied(x, y, 1, depth), depth),
-                                                  widened(varied(x, y, 2, depth), depth)),
-                                              widened(varied(x, y, 3, depth), depth)};
+                         [level](int x, int y) {
+                             return std::pair{RGB(level(x, y, 0), level(x, y, 1), level(x, y, 2)), level(x, y, 3)};
                          },
-                         [depth](int x, int y, int c) { return varied(x, y, c, depth); }});
+                         samplesOf(depth)});
     }
     for (int depth : {1, 2, 4, 8}) {
         const int entries = 1 << std::min(depth, 4);
