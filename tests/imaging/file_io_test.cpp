@@ -4,8 +4,9 @@
 // test can watch the route a save takes and break it where no real disk
 // would on demand: fsync (record it, fail it, or kill the process there: a
 // save cut short after its data was written), syncfs (record it, fail it),
-// renameat, rename and linkat (record them), and openat (refuse unnamed temporary
-// files, as a file system without them does).
+// renameat, rename and linkat (record them; refuse to link a file by its
+// descriptor, as Linux before 6.10 does for most programs), and openat
+// (refuse unnamed temporary files, as a file system without them does).
 //
 // Cases that need an ordinary user run, when the tests run as root, in a
 // child process that drops to user and group 65534 and reports through its
@@ -45,6 +46,7 @@ struct Watch {
     int fileSyncError = 0;                      // the errno a file's sync fails with
     bool killAtFileSync = false;
     bool noUnnamedFiles = false;
+    bool noLinksByDescriptor = false;
     int fileSystemSyncError = 0;        // the errno a file system's sync fails with ...
     int fileSystemSyncsBeforeError = 0; // ... once this many have passed
 };
@@ -107,6 +109,10 @@ extern "C" int renameat(int fromFolder, const char* from, int toFolder, const ch
 // step that makes it the target, as a rename is.
 extern "C" int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) noexcept
 {
+    if (g_watch.noLinksByDescriptor && (flags & AT_EMPTY_PATH) != 0) {
+        errno = ENOENT; // what those kernels answer a program without CAP_DAC_READ_SEARCH
+        return -1;
+    }
     if (!orvanta::isTemporaryFileName(std::filesystem::path(to).filename().string()))
         record("link");
     static auto* const real = next<int(int, const char*, int, const char*, int)>("linkat");
@@ -693,6 +699,7 @@ struct SyncCase {
     bool existing;                   // the target holds a file before the save
     bool hardLinked;                 // ... which has a second name
     std::vector<std::string> events; // "sync folder" is the test's folder
+    bool olderKernel = false;        // files are linked by their /proc names alone
 };
 
 void PrintTo(const SyncCase& c, std::ostream* os)
@@ -707,6 +714,9 @@ const SyncCase SyncCases[] = {
     {"NewFileWithoutUnnamedFiles", false, "skin.bmp", false, false, {"sync file", "rename", "sync folder"}},
     {"HardLinkedFileInPlace", true, "skin.bmp", true, true, {"sync file"}},
     {"NewShortName", true, "ab", false, false, {"sync file", "link", "sync folder"}},
+    // Debian 12's kernel, where an ordinary user's saves all take this way.
+    {"ReplacingAFileOnAnOlderKernel", true, "skin.bmp", true, false, {"sync file", "rename", "sync folder"}, true},
+    {"NewFileOnAnOlderKernel", true, "skin.bmp", false, false, {"sync file", "link", "sync folder"}, true},
 };
 
 class SaveSync : public WatchedDir, public ::testing::WithParamInterface<SyncCase> {
@@ -720,6 +730,7 @@ protected:
         if (c.hardLinked)
             fs::create_hard_link(target, m_dir / "other.bmp");
         g_watch.noUnnamedFiles = !c.unnamedFiles;
+        g_watch.noLinksByDescriptor = c.olderKernel;
         return target;
     }
 };
@@ -730,8 +741,11 @@ TEST_P(SaveSync, SyncsTheFileBeforeTheRenameAndTheFolderAfter)
     const fs::path target = prepare();
     std::vector<std::string> events;
     g_watch.events = &events;
-    makePicture(3, 3, PixelFormat::Bit24, 2).SaveToFile(target);
+    const TBitmap picture = makePicture(3, 3, PixelFormat::Bit24, 2);
+    picture.SaveToFile(target);
     g_watch.events = nullptr;
+    EXPECT_EQ(readFile(target), bytesOf(picture));
+    EXPECT_EQ(entries(m_dir).size(), c.hardLinked ? 2u : 1u) << "a temporary file was left";
 
     std::vector<std::string> expected = c.events;
     const std::string folder = fs::canonical(m_dir).string();
