@@ -274,8 +274,8 @@ template <int Bpp, bool Colorize> [[gnu::always_inline]] inline void hslRows(con
 }
 
 // One function for all four kinds, as the compiler clones no template.
-ORVANTA_VECTOR_CLONES void hslPixels(const std::uint8_t* s, std::uint8_t* d, std::size_t pixels, int bpp,
-                                     const HslFactors& f)
+ORVANTA_FLOAT_VECTOR_CLONES void hslPixels(const std::uint8_t* s, std::uint8_t* d, std::size_t pixels, int bpp,
+                                           const HslFactors& f)
 {
     if (bpp == 3 && f.colorize)
         hslRows<3, true>(s, d, pixels, f);

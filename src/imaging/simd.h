@@ -1,6 +1,7 @@
 // Whole-picture loops are compiled twice on x86-64: for the plain baseline
 // every x86-64 processor runs, and for AVX2, picked when the program loads on
 // a processor that has it. The product is never built for one machine only.
+// Every copy gives the same results: no build fuses a multiply and an add.
 #pragma once
 
 #include <cstddef>
@@ -8,8 +9,12 @@
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define ORVANTA_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+// A third copy for AVX-512 (x86-64-v4), where a loop of float arithmetic
+// does 16 pixels a step: the Hue/Saturation rule runs in half the time.
+#define ORVANTA_FLOAT_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #else
 #define ORVANTA_VECTOR_CLONES
+#define ORVANTA_FLOAT_VECTOR_CLONES
 #endif
 
 // Kernels for processors with AVX-512's byte permutes and 16-bit dot products

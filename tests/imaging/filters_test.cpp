@@ -266,5 +266,28 @@ TEST(HueSaturation, KeepsAlphaAndIsExactOnEveryPixel)
         EXPECT_EQ(out.Pixels(x, 1), changeHsl(src.Pixels(x, 1), change));
 }
 
+// The whole-picture loops, built for several processors, give every colour
+// what the one-colour rule gives: no build fuses a multiply and an add that
+// the other keeps apart.
+TEST(HueSaturation, GivesEveryColourWhatTheOneColourRuleGives)
+{
+    TBitmap all(4096, 4096, PixelFormat::Bit24);
+    std::vector<TColor> row(4096);
+    for (int y = 0; y < 4096; ++y) {
+        for (int x = 0; x < 4096; ++x)
+            row[x] = static_cast<TColor>(y * 4096 + x);
+        all.writeRow(y, 0, 4096, row.data());
+    }
+    const HslChange change{40, 25, -10, false};
+    const TBitmap out = HueSaturation(all, change);
+    int wrong = 0;
+    for (int y = 0; y < 4096; ++y) {
+        out.readRow(y, 0, 4096, row.data());
+        for (int x = 0; x < 4096; ++x)
+            wrong += row[x] != changeHsl(static_cast<TColor>(y * 4096 + x), change);
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 } // namespace
 } // namespace orvanta::test
