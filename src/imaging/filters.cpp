@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace orvanta {
 
@@ -257,18 +258,36 @@ template <int Bpp, bool Colorize> [[gnu::always_inline]] inline void hslRows(con
         const std::size_t n = std::min(Chunk, pixels - start);
         const std::uint8_t* p = s + start * Bpp;
         std::uint8_t* q = d + start * Bpp;
-        for (std::size_t i = 0; i < n; ++i) {
-            b[i] = p[i * Bpp];
-            g[i] = p[i * Bpp + 1];
-            r[i] = p[i * Bpp + 2];
-        }
-        changeChunk<Colorize>(f, r, g, b, n);
-        for (std::size_t i = 0; i < n; ++i) {
-            q[i * Bpp] = toByte(b[i]);
-            q[i * Bpp + 1] = toByte(g[i]);
-            q[i * Bpp + 2] = toByte(r[i]);
-            if constexpr (Bpp == 4)
-                q[i * Bpp + 3] = p[i * Bpp + 3];
+        if constexpr (Bpp == 4) {
+            // Whole little-endian words, which the compiler does many at a
+            // time; the fourth byte is carried over as it is.
+            for (std::size_t i = 0; i < n; ++i) {
+                std::uint32_t w;
+                std::memcpy(&w, p + i * 4, 4);
+                b[i] = static_cast<float>(w & 0xFF);
+                g[i] = static_cast<float>((w >> 8) & 0xFF);
+                r[i] = static_cast<float>((w >> 16) & 0xFF);
+            }
+            changeChunk<Colorize>(f, r, g, b, n);
+            for (std::size_t i = 0; i < n; ++i) {
+                std::uint32_t w;
+                std::memcpy(&w, p + i * 4, 4);
+                w = (w & 0xFF000000u) | std::uint32_t{toByte(r[i])} << 16 | std::uint32_t{toByte(g[i])} << 8 |
+                    toByte(b[i]);
+                std::memcpy(q + i * 4, &w, 4);
+            }
+        } else {
+            for (std::size_t i = 0; i < n; ++i) {
+                b[i] = p[i * 3];
+                g[i] = p[i * 3 + 1];
+                r[i] = p[i * 3 + 2];
+            }
+            changeChunk<Colorize>(f, r, g, b, n);
+            for (std::size_t i = 0; i < n; ++i) {
+                q[i * 3] = toByte(b[i]);
+                q[i * 3 + 1] = toByte(g[i]);
+                q[i * 3 + 2] = toByte(r[i]);
+            }
         }
     }
 }
