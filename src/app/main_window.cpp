@@ -49,8 +49,10 @@ constexpr int PanelBorder = 2;   // the picture's bevels
 constexpr int LabelColumn = 106; // right of the panel
 constexpr int MaxRecentSkins = 8;
 
-// By the file's suffix Qt knows a PNG at once; without one it would load
-// its whole MIME database and every image plugin to tell.
+// By the file's suffix Qt knows a PNG without reading its whole MIME
+// database. (It still asks every image plugin first, which the tool bar's
+// own icon does anyway: reading the pictures otherwise saved nothing
+// measurable.)
 QIcon icon(const char* name)
 {
     return QIcon(QStringLiteral(":/icons/%1.png").arg(QString::fromLatin1(name)));
