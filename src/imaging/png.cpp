@@ -20,6 +20,15 @@ constexpr std::byte Signature[] = {std::byte{0x89}, std::byte{'P'},  std::byte{'
 // this large, all together at most twice that.
 constexpr std::size_t MaxChunkBytes = 16 * 1024 * 1024;
 
+// A fuzzer's changes rarely keep a chunk's checksum, or the compressed
+// data's, right: checked, nearly every change would stop there and the
+// decoder behind would never be reached. Builds for fuzzing alone skip both.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+constexpr bool CheckSums = false;
+#else
+constexpr bool CheckSums = true;
+#endif
+
 struct Context {
     explicit Context(int flags) : ctx(spng_ctx_new(flags))
     {
@@ -73,7 +82,9 @@ Picture readPng(std::span<const std::byte> file)
 {
     if (!isPng(file))
         notValid();
-    Context png(0);
+    Context png(CheckSums ? 0 : SPNG_CTX_IGNORE_ADLER32);
+    if (!CheckSums)
+        check(spng_set_crc_action(png.ctx, SPNG_CRC_USE, SPNG_CRC_USE));
     check(spng_set_png_buffer(png.ctx, file.data(), file.size()));
     check(spng_set_image_limits(png.ctx, MaxBitmapSide, MaxBitmapSide));
     check(spng_set_chunk_limits(png.ctx, MaxChunkBytes, 2 * MaxChunkBytes));
