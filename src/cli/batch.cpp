@@ -13,6 +13,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -86,6 +87,15 @@ void reserveDescriptors(const Job& job, unsigned jobs, std::size_t window)
     ::close(any);
 }
 
+// The working folder; none where it was removed, so that full names still
+// work there and relative ones fail as they are opened.
+fs::path workingFolder()
+{
+    std::error_code ec;
+    fs::path here = fs::current_path(ec);
+    return ec ? fs::path() : here;
+}
+
 struct Slot {
     std::string file;
     std::vector<fs::path> named;     // the outputs as the command names them
@@ -157,7 +167,7 @@ private:
     int m_resultsError = 0; // why writing the results failed first (errno), or 0
     // Where relative names start: outputs are written by their full names,
     // which are worked out here once rather than for every file.
-    const fs::path m_here = fs::current_path();
+    const fs::path m_here = workingFolder();
 
     std::mutex m_mutex;
     std::condition_variable m_work; // workers: a file to take, or the end

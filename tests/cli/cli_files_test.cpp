@@ -405,6 +405,25 @@ TEST_F(Cli, TakesTheOptionsOfUnixTools)
                            "/new\\nline\\033.bmp\". No such file or directory.\n");
 }
 
+// A shell may sit in a folder that was removed meanwhile: names by their
+// full path still work there, and a relative one fails as a missing file.
+TEST_F(Cli, RunsInAWorkingFolderThatWasRemoved)
+{
+    skin("a.bmp", PixelFormat::Bit24, 1);
+    const auto inGone = [&](std::vector<std::string> args) {
+        fs::create_directory(m_dir / "gone");
+        args.insert(args.begin(), {"/bin/sh", "-c", "cd gone && rmdir ../gone && exec \"$0\" \"$@\"", Program});
+        return runProgram(args, {}, m_dir.string());
+    };
+    const std::string a = (m_dir / "a.bmp").string();
+    const Ran ran = inGone({"gray", "-o", (m_dir / "out").string(), a});
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_TRUE(readFile(m_dir / "out" / "a.bmp") == bytesOf(GrayScale(loadSkin(m_dir / "a.bmp"))));
+    const Ran relative = inGone({"check", a, "a.bmp"});
+    EXPECT_EQ(relative.status, 1);
+    EXPECT_EQ(relative.err, "orvanta-cli: a.bmp: Cannot open file \"a.bmp\". No such file or directory.\n");
+}
+
 // info gives the entries of the file's own palette, not the padded one.
 TEST_F(Cli, InfoCountsThePalettesOwnEntries)
 {
