@@ -254,18 +254,28 @@ void Batch::produce()
 
 void Batch::planOutputs(Slot& slot)
 {
-    bool anyLeft = false;
-    for (const fs::path& named : slot.named) {
-        fs::path output = m_here / named;
+    const auto claim = [&](const fs::path& output) {
         const auto [earlier, fresh] = m_outputs.emplace(output.lexically_normal().string(), slot.file);
         if (!fresh)
             throw Error("\"" + earlier->first + "\" is written for \"" + earlier->second + "\" already");
+        return earlier;
+    };
+    bool anyLeft = false;
+    for (const fs::path& named : slot.named) {
+        fs::path output = m_here / named;
+        const auto earlier = claim(output);
         fs::path folder = output.parent_path();
         if (!m_folder || m_folder->path() != folder)
             m_folder.emplace(std::move(folder));
         if (!m_job.request().dryRun && m_swept.insert(m_folder->path().string()).second)
             m_folder->removeLeftOverTemporaryFiles();
-        SaveTarget target = m_folder->target(std::move(output));
+        SaveTarget target = m_folder->target(output);
+        // A link that leads nowhere yet is saved through, making the file it
+        // names, which another output may name too. (A loop leads back to
+        // itself, and its save fails.)
+        if (target.exists() && !target.file())
+            if (const fs::path to = followLink(target.path()).lexically_normal(); to != output.lexically_normal())
+                claim(to);
         // Two names or links of one file would have it written twice, at
         // once, from two pictures.
         if (const std::optional<std::pair<dev_t, ino_t>> file = target.file()) {

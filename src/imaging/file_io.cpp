@@ -404,18 +404,6 @@ void saveAlone(const std::filesystem::path& path, const OpenFolder& folder, cons
     writeInPlace(path, folder, name, data);
 }
 
-// Saving through a symbolic link writes the file it points to.
-std::filesystem::path followLink(const std::filesystem::path& path)
-{
-    std::error_code ec;
-    if (std::filesystem::is_symlink(path, ec)) {
-        auto resolved = std::filesystem::weakly_canonical(path, ec);
-        if (!ec)
-            return resolved;
-    }
-    return path;
-}
-
 // A save's target, checked, with its folder open.
 struct Target {
     std::string name;
@@ -576,6 +564,23 @@ void removeLeftOverTemporaryFiles(const std::filesystem::path& folder)
     const Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir)
         removeLeftOvers(dir.get());
+}
+
+std::filesystem::path followLink(const std::filesystem::path& path)
+{
+    // Link by link, since a link that leads nowhere yet is followed too,
+    // which resolving the whole path does not do. A loop is left to the
+    // lookup of the last name, which refuses it; the kernel follows 40
+    // links at most.
+    std::filesystem::path followed = path;
+    std::error_code ec;
+    for (int links = 0; links < 40 && std::filesystem::is_symlink(followed, ec); ++links) {
+        const std::filesystem::path to = std::filesystem::read_symlink(followed, ec);
+        if (ec)
+            break;
+        followed = followed.parent_path() / to;
+    }
+    return followed;
 }
 
 void writeFileSafely(const std::filesystem::path& path, std::span<const std::byte> data, InPlace inPlace)

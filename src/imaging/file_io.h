@@ -86,6 +86,11 @@ public:
 void writeFileSafely(const std::filesystem::path& path, std::span<const std::byte> data,
                      InPlace inPlace = InPlace::Allowed);
 
+// The file a save of path writes: where a symbolic link at path leads, to
+// the end of a chain of links, a file that is not there yet too; otherwise
+// path itself.
+std::filesystem::path followLink(const std::filesystem::path& path);
+
 // The checks writeFileSafely makes before it writes anything, with the same
 // refusals, for a caller that wants to know whether a save would be refused
 // without saving (a dry run). What only writing finds out (a full disk, an

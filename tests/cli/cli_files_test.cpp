@@ -178,15 +178,18 @@ TEST_F(Cli, WritesNoPipeDeviceOrLinkToOne)
 
 // A link in the output folder counts as a file there, even one that leads
 // nowhere: it is replaced only with --force, which writes the file it leads
-// to and leaves the link.
+// to (making it where it is not there yet) and leaves the link. Two links to
+// one file that is not there yet are one output.
 TEST_F(Cli, WritesThroughALinkInTheOutputFolderOnlyWithForce)
 {
     skin("a.bmp", PixelFormat::Bit24, 1);
+    skin("b.bmp", PixelFormat::Bit24, 2);
     fs::create_directory(m_dir / "out");
     writeFile(m_dir / "out" / "elsewhere.bmp", "mine");
     fs::create_symlink("elsewhere.bmp", m_dir / "out" / "a.bmp");
     fs::create_symlink("nowhere.bmp", m_dir / "out" / "b.bmp");
-    fs::copy_file(m_dir / "a.bmp", m_dir / "b.bmp");
+    fs::create_symlink("b.bmp", m_dir / "out" / "c.bmp");
+    fs::copy_file(m_dir / "a.bmp", m_dir / "c.bmp");
 
     const Ran refused = cli({"gray", "-o", "out", "a.bmp", "b.bmp"});
     EXPECT_EQ(refused.status, 1);
@@ -195,11 +198,16 @@ TEST_F(Cli, WritesThroughALinkInTheOutputFolderOnlyWithForce)
                                (m_dir / "out" / "b.bmp").string() + "\" exists; --force replaces it.\n");
     EXPECT_EQ(readFile(m_dir / "out" / "elsewhere.bmp"), "mine");
 
-    const Ran forced = cli({"gray", "-f", "-o", "out", "a.bmp"});
-    EXPECT_EQ(forced.status, 0) << forced.err;
-    EXPECT_TRUE(fs::is_symlink(m_dir / "out" / "a.bmp"));
+    const Ran forced = cli({"gray", "-f", "-o", "out", "a.bmp", "b.bmp", "c.bmp"});
+    EXPECT_EQ(forced.status, 1);
+    EXPECT_EQ(forced.err, "orvanta-cli: c.bmp: \"" + (m_dir / "out" / "nowhere.bmp").string() +
+                              "\" is written for \"b.bmp\" already.\n");
+    for (const char* link : {"a.bmp", "b.bmp", "c.bmp"})
+        EXPECT_TRUE(fs::is_symlink(m_dir / "out" / link)) << link;
     EXPECT_EQ(readFile(m_dir / "out" / "elsewhere.bmp"), bytesOf(GrayScale(loadSkin(m_dir / "a.bmp"))));
-    EXPECT_EQ(entries(m_dir / "out"), (std::vector<std::string>{"a.bmp", "b.bmp", "elsewhere.bmp"}))
+    EXPECT_EQ(readFile(m_dir / "out" / "nowhere.bmp"), bytesOf(GrayScale(loadSkin(m_dir / "b.bmp"))));
+    EXPECT_EQ(entries(m_dir / "out"),
+              (std::vector<std::string>{"a.bmp", "b.bmp", "c.bmp", "elsewhere.bmp", "nowhere.bmp"}))
         << "a temporary file was left";
 }
 
