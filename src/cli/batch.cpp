@@ -283,9 +283,11 @@ void Batch::planOutputs(Slot& slot)
             if (!first)
                 throw Error("\"" + earlier->first + "\" is the same file as \"" + *same->second +
                             "\", which is written for \"" + m_outputs.at(*same->second) + "\" already");
-            if (m_job.request().skipExisting)
-                target = SaveTarget();
         }
+        // --skip-existing keeps whatever has the name, a link that leads
+        // nowhere too.
+        if (m_job.request().skipExisting && target.exists())
+            target = SaveTarget();
         anyLeft = anyLeft || !target.path().empty();
         slot.outputs.push_back(std::move(target));
     }

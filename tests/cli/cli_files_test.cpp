@@ -177,7 +177,7 @@ TEST_F(Cli, WritesNoPipeDeviceOrLinkToOne)
 }
 
 // A link in the output folder counts as a file there, even one that leads
-// nowhere: it is replaced only with --force, which writes the file it leads
+// nowhere: --skip-existing leaves it, and it is replaced only with --force, which writes the file it leads
 // to (making it where it is not there yet) and leaves the link. Two links to
 // one file that is not there yet are one output.
 TEST_F(Cli, WritesThroughALinkInTheOutputFolderOnlyWithForce)
@@ -197,6 +197,10 @@ TEST_F(Cli, WritesThroughALinkInTheOutputFolderOnlyWithForce)
                                "\" exists; --force replaces it.\n" + "orvanta-cli: b.bmp: \"" +
                                (m_dir / "out" / "b.bmp").string() + "\" exists; --force replaces it.\n");
     EXPECT_EQ(readFile(m_dir / "out" / "elsewhere.bmp"), "mine");
+    const Ran kept = cli({"gray", "--skip-existing", "-o", "out", "a.bmp", "b.bmp"});
+    EXPECT_EQ(kept.status, 0) << kept.err;
+    EXPECT_EQ(readFile(m_dir / "out" / "elsewhere.bmp"), "mine");
+    EXPECT_FALSE(fs::exists(m_dir / "out" / "nowhere.bmp"));
 
     const Ran forced = cli({"gray", "-f", "-o", "out", "a.bmp", "b.bmp", "c.bmp"});
     EXPECT_EQ(forced.status, 1);
