@@ -602,7 +602,7 @@ void MainWindow::buildClientArea()
         });
     m_picture->onPointer = [this](std::optional<QPoint> pixel) { showPointer(pixel); };
     m_picture->onZoomStep = [this](int step) { setZoom(m_picture->zoom() + step); };
-    m_picture->onDrop = [this](const QList<QUrl>& urls, QPoint pixel) { dropFiles(urls, pixel); };
+    m_picture->onDrop = [this](const std::vector<std::string>& paths, QPoint pixel) { dropFiles(paths, pixel); };
     m_tools = std::make_unique<PaintingTools>(m_editor, m_program.prompts, m_program.config, *m_picture);
     m_tools->onStroke = [this] { refresh(); };
     m_tools->onTell = [this](const QString& text) { m_statusBar->showMessage(text, 4000); };
@@ -749,11 +749,8 @@ void MainWindow::showRegionEntries(QPoint at)
     }
 }
 
-void MainWindow::dropFiles(const QList<QUrl>& urls, QPoint pixel)
+void MainWindow::dropFiles(const std::vector<std::string>& paths, QPoint pixel)
 {
-    std::vector<std::string> paths;
-    for (const QUrl& url : urls)
-        paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
     run([&] {
         const std::uint64_t before = m_editor.revision();
         m_editor.dropFiles(paths, pixel.x(), pixel.y());

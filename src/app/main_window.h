@@ -14,7 +14,6 @@
 #include <QPoint>
 #include <QStringList>
 #include <QTimer>
-#include <QUrl>
 
 #include <filesystem>
 #include <functional>
@@ -141,7 +140,7 @@ private:
     void setZoom(int zoom);
     void showPointer(std::optional<QPoint> pixel);
     void showRegionEntries(QPoint at);
-    void dropFiles(const QList<QUrl>& urls, QPoint pixel);
+    void dropFiles(const std::vector<std::string>& paths, QPoint pixel);
     void openSkin();
     void saveSkin();
     // The last skins opened or saved, the newest first; at most eight.

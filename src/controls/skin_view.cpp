@@ -2,13 +2,13 @@
 
 #include "skin/layout.h"
 #include "skin/painting.h"
+#include "ui/file_drop.h"
 
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QMoveEvent>
 #include <QPaintEvent>
@@ -318,22 +318,26 @@ void SkinView::wheelEvent(QWheelEvent* event)
 
 void SkinView::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->mimeData()->hasUrls() && onDrop)
-        event->acceptProposedAction();
+    if (onDrop)
+        acceptFileCopy(event);
 }
 
 void SkinView::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (event->mimeData()->hasUrls() && onDrop)
-        event->acceptProposedAction();
+    if (onDrop)
+        acceptFileCopy(event);
 }
 
 void SkinView::dropEvent(QDropEvent* event)
 {
-    if (!event->mimeData()->hasUrls() || !onDrop)
+    if (!onDrop || !acceptFileCopy(event))
         return;
-    event->acceptProposedAction();
-    onDrop(event->mimeData()->urls(), skinPixel(event->position()));
+    // Opened once the drop is over: a question or an error box shown inside
+    // it would hold the drag's source until the box is closed.
+    QMetaObject::invokeMethod(
+        this,
+        [this, files = localFiles(event->mimeData()), pixel = skinPixel(event->position())] { onDrop(files, pixel); },
+        Qt::QueuedConnection);
 }
 
 } // namespace orvanta

@@ -10,14 +10,14 @@
 #include "skin/selection.h"
 
 #include <QLabel>
-#include <QList>
 #include <QPixmap>
 #include <QPoint>
 #include <QRect>
-#include <QUrl>
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace orvanta {
 
@@ -59,8 +59,8 @@ public:
     std::function<void(std::optional<QPoint>)> onPointer;
     // Ctrl+wheel: +1 a notch away from the user, -1 toward.
     std::function<void(int)> onZoomStep;
-    // Files dropped on the skin pixel given.
-    std::function<void(const QList<QUrl>&, QPoint)> onDrop;
+    // Local files dropped on the skin pixel given, once the drop is over.
+    std::function<void(const std::vector<std::string>&, QPoint)> onDrop;
     // A button pressed on the skin pixel, with the keys held; the moves while
     // it is held (the pixel may lie outside the skin); its release.
     std::function<void(QPoint, Qt::MouseButton, Qt::KeyboardModifiers)> onPress;

@@ -2,21 +2,19 @@
 
 #include "dialogs/preview_dialog.h"
 #include "ui/color_list_model.h"
+#include "ui/file_drop.h"
 #include "ui/placement.h"
 #include "ui/qt_bridge.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDropEvent>
-#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QListView>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QShortcut>
-#include <QUrl>
 
 #include <functional>
 #include <string>
@@ -24,18 +22,6 @@
 
 namespace orvanta {
 namespace {
-
-// The local files a drag carries; none unless it carries only local files.
-std::vector<std::string> localFiles(const QMimeData* data)
-{
-    std::vector<std::string> files;
-    for (const QUrl& url : data->urls()) {
-        if (!url.isLocalFile())
-            return {};
-        files.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
-    }
-    return files;
-}
 
 // The picture reports every pointer move (also while a button is held and
 // the pointer has left it), every press, in picture pixels, and the files
@@ -58,28 +44,16 @@ protected:
         const QPoint at = event->position().toPoint();
         onPress(at.x(), at.y());
     }
-    void dragEnterEvent(QDragEnterEvent* event) override { acceptCopy(event); }
-    void dragMoveEvent(QDragMoveEvent* event) override { acceptCopy(event); }
+    void dragEnterEvent(QDragEnterEvent* event) override { acceptFileCopy(event); }
+    void dragMoveEvent(QDragMoveEvent* event) override { acceptFileCopy(event); }
     void dropEvent(QDropEvent* event) override
     {
-        if (!acceptCopy(event))
+        if (!acceptFileCopy(event))
             return;
         // Opened once the drop is over: an error box shown inside it would
         // hold the drag's source until the box is closed.
         QMetaObject::invokeMethod(
             this, [this, files = localFiles(event->mimeData())] { onDrop(files); }, Qt::QueuedConnection);
-    }
-
-private:
-    // Takes local files as a copy, whatever the source proposes: the files
-    // are only read, and accepting a move would let the source delete them.
-    static bool acceptCopy(QDropEvent* event)
-    {
-        if (!(event->possibleActions() & Qt::CopyAction) || localFiles(event->mimeData()).empty())
-            return false;
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-        return true;
     }
 };
 

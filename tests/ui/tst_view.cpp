@@ -42,6 +42,8 @@ private slots:
     void afterAScrollTheReadoutFollowsThePixelUnderThePointer();
     void guidesAreRememberedAndTheGridNeedsFourTimes();
     void pictureMenuOffersTheRegionUnderThePointer();
+    void dragOverThePictureTakesLocalFilesAsACopy_data();
+    void dragOverThePictureTakesLocalFilesAsACopy();
     void dropsOpenOrImport_data();
     void dropsOpenOrImport();
     void keysAndTooltips();
@@ -66,8 +68,14 @@ private:
         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(picture(), &enter);
         QVERIFY(enter.isAccepted());
-        QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        // A move the source proposes is taken as a copy: the files stay.
+        QDropEvent dropped(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::ShiftModifier);
         QApplication::sendEvent(picture(), &dropped);
+        QVERIFY(dropped.isAccepted());
+        QCOMPARE(dropped.dropAction(), Qt::CopyAction);
+        // Opened once the drop is over, so no box holds the drag's source.
+        QVERIFY(m_fx->events().isEmpty());
+        QCoreApplication::processEvents();
     }
 };
 
@@ -268,6 +276,41 @@ void TestView::pictureMenuOffersTheRegionUnderThePointer()
     emit picture()->customContextMenuRequested(QPoint(30, 84));
     QCOMPARE(menu->actions().at(0)->text(), QStringLiteral("&Undo Paste Cindermark into Face"));
     menu->close();
+}
+
+void TestView::dragOverThePictureTakesLocalFilesAsACopy_data()
+{
+    QTest::addColumn<QList<QUrl>>("urls");
+    QTest::addColumn<int>("actions");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("taken");
+    const QUrl file = QUrl::fromLocalFile(QStringLiteral("/tmp/a.bmp"));
+    const QUrl web(QStringLiteral("https://example.org/a.bmp"));
+    const int copy = Qt::CopyAction, copyOrMove = Qt::CopyAction | Qt::MoveAction;
+    QTest::newRow("one file") << QList<QUrl>{file} << copy << int(Qt::NoModifier) << true;
+    QTest::newRow("move proposed") << QList<QUrl>{file} << copyOrMove << int(Qt::ShiftModifier) << true;
+    QTest::newRow("move only") << QList<QUrl>{file} << int(Qt::MoveAction) << int(Qt::NoModifier) << false;
+    QTest::newRow("web address") << QList<QUrl>{web} << copy << int(Qt::NoModifier) << false;
+}
+
+void TestView::dragOverThePictureTakesLocalFilesAsACopy()
+{
+    QFETCH(QList<QUrl>, urls);
+    QFETCH(int, actions);
+    QFETCH(int, modifiers);
+    QFETCH(bool, taken);
+    QVERIFY(m_fx->start());
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint at(60, 60);
+    QDragEnterEvent enter(at, Qt::DropActions(actions), &data, Qt::LeftButton, Qt::KeyboardModifiers(modifiers));
+    QApplication::sendEvent(picture(), &enter);
+    QDragMoveEvent move(at, Qt::DropActions(actions), &data, Qt::LeftButton, Qt::KeyboardModifiers(modifiers));
+    QApplication::sendEvent(picture(), &move);
+    QCOMPARE(enter.isAccepted() ? enter.dropAction() : Qt::IgnoreAction, taken ? Qt::CopyAction : Qt::IgnoreAction);
+    QCOMPARE(move.isAccepted() ? move.dropAction() : Qt::IgnoreAction, taken ? Qt::CopyAction : Qt::IgnoreAction);
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(picture(), &leave);
 }
 
 void TestView::dropsOpenOrImport_data()
