@@ -152,8 +152,7 @@ void WorkshopWindow::buildInspectorColumn()
     for (QLabel* value : {m_hexLabel, m_dollarLabel, m_numberLabel, m_rgbLabel})
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
     onPress(addButton(this, OkButton, tr("OK"), {440, 206, 89, 25}), m_access.prompts, [this] { handBack(); });
-    onPress(addButton(this, SaveButton, tr("Save"), {440, 232, 89, 25}), m_access.prompts,
-            [this] { m_workshop.save(); });
+    onPress(addButton(this, SaveButton, tr("Save"), {440, 232, 89, 25}), m_access.prompts, [this] { save(); });
     connect(addButton(this, CancelButton, tr("Cancel"), {440, 258, 89, 25}), &QPushButton::clicked, this,
             &QWidget::close);
 }
@@ -219,6 +218,15 @@ void WorkshopWindow::handBack()
     m_workshop.handedBack(m_access.editor.revision());
     m_access.showSkin();
     close();
+}
+
+void WorkshopWindow::save()
+{
+    if (!m_workshop.save())
+        return;
+    // Saved over the skin's own file, the skin is no longer what it holds.
+    m_access.editor.forgetFileVersion(m_workshop.saveDialog.fileName);
+    m_access.showSkin();
 }
 
 void WorkshopWindow::enumerateColors()

@@ -73,6 +73,8 @@ private:
     void buildInspectorColumn();
     void buildHistoryKeys();
     void handBack();
+    // Save, and what the skin's document then knows of the file.
+    void save();
     void enumerateColors();
     void replaceColors();
 

@@ -92,6 +92,11 @@ void SkinEditor::showDocumentFile()
         m_state.document.CurrentPath = file->second.path;
 }
 
+void SkinEditor::forgetFileVersion(const std::string& path)
+{
+    m_fileVersions.erase(fileKey(path));
+}
+
 bool SkinEditor::modified() const
 {
     // The empty start has nothing to lose.
@@ -277,6 +282,7 @@ void SkinEditor::exportRegion(BodyPart part)
         return;
     savePicture(regionPicture(m_skin, part), exportDialog.fileName,
                 pictureTypeOf(exportDialog.fileName, exportDialog.pngChosen ? PictureType::Png : PictureType::Bmp));
+    forgetFileVersion(exportDialog.fileName);
 }
 
 void SkinEditor::exportSkinAsPng()
@@ -288,6 +294,7 @@ void SkinEditor::exportSkinAsPng()
     if (!chooseFileToSave(m_prompts, exportSkinDialog, {}) || exportSkinDialog.fileName.empty())
         return;
     savePicture(m_skin, exportSkinDialog.fileName, PictureType::Png);
+    forgetFileVersion(exportSkinDialog.fileName);
 }
 
 void SkinEditor::pasteTemplate(BodyPart part)

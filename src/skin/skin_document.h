@@ -119,6 +119,10 @@ public:
     // (the document's name with .png at first). The skin and its document
     // stay as they are: the skin's own file is the BMP.
     void exportSkinAsPng();
+    // The file was written with something other than this skin (an export,
+    // the Workshop's Save): no version of the skin is in it now, so a
+    // document it belongs to has work to lose.
+    void forgetFileVersion(const std::string& path);
     // Draws the region's template as it is, with no size check, as the step
     // "Paste <template> into <Region>".
     void pasteTemplate(BodyPart part);

@@ -143,13 +143,14 @@ void Workshop::dropFiles(const std::vector<std::string>& files)
     openImageFile(files.front());
 }
 
-void Workshop::save()
+bool Workshop::save()
 {
     if (!chooseFileToSave(m_prompts, saveDialog, m_savedFile))
-        return;
+        return false;
     savePicture(m_picture, saveDialog.fileName,
                 pictureTypeOf(saveDialog.fileName, saveDialog.pngChosen ? PictureType::Png : PictureType::Bmp));
     m_savedFile = saveDialog.fileName;
+    return true;
 }
 
 void Workshop::replaceColors()

@@ -96,8 +96,8 @@ public:
     // openImageFile; any other number throws Error and changes nothing.
     void dropFiles(const std::vector<std::string>& files);
     // Asks before replacing a file other than the one it last saved. Writes
-    // a PNG as exportRegion does, else a BMP.
-    void save();
+    // a PNG as exportRegion does, else a BMP. Returns whether it wrote one.
+    bool save();
     // Asks for the colour to replace, then for its replacement, and replaces
     // only when both dialogs were confirmed: a cancel in either leaves the
     // picture as it is. Each dialog keeps and preselects its last confirmed

@@ -395,6 +395,35 @@ TEST_F(HistoryTest, AStateIsModifiedWhenItsFileHoldsAnotherPicture)
     EXPECT_FALSE(editor.modified());
 }
 
+// An export over the skin's own file leaves it holding a region or a PNG:
+// the skin has work to lose again.
+TEST_F(HistoryTest, AnExportOverTheSkinsFileMakesItModified)
+{
+    const struct {
+        const char* how;
+        std::string title;
+        std::string startName;
+        std::function<void(SkinEditor&)> write;
+    } cases[] = {
+        {"region", "Save hand image.", "", [](SkinEditor& e) { e.exportRegion(BodyPart::Hand); }},
+        {"skin as PNG", "Export skin as PNG.", "a.png", [](SkinEditor& e) { e.exportSkinAsPng(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        SkinEditor fresh(prompts, dir / "Templates");
+        const auto a = saveBmp(filled(256, 256, Red), dir / "a.bmp");
+        prompts.expectFile(FileDialog::Open, "Open skin.", "", a.string());
+        ASSERT_TRUE(fresh.openSkin());
+        ASSERT_FALSE(fresh.modified());
+        prompts.expectFile(FileDialog::Save, c.title, c.startName, a.string());
+        prompts.expectQuestion("a.bmp already exists.\nDo you want to replace it? / Yes / [No]", 0);
+        c.write(fresh);
+        EXPECT_TRUE(fresh.modified());
+        prompts.expectQuestion("Save changes to a.bmp? / [Save] / Discard / Cancel", 2);
+        EXPECT_FALSE(fresh.mayDiscard());
+    }
+}
+
 TEST_F(HistoryTest, ASaveUnderANewNameRenamesTheDocumentAlsoForItsEarlierSteps)
 {
     openEightBitSkin();

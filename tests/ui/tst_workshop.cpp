@@ -54,6 +54,7 @@ private slots:
     void dropOnThePictureOpensOneImageAsTheOverlay();
     void anotherDocumentGivesTheWorkshopAFreshStart_data();
     void anotherDocumentGivesTheWorkshopAFreshStart();
+    void aSaveOverTheSkinsFileLeavesTheSkinModified();
 
 private:
     WorkshopWindow* workshop() { return m_fx->program->workshop.get(); }
@@ -526,6 +527,25 @@ void TestWorkshop::anotherDocumentGivesTheWorkshopAFreshStart()
     click(workshop(), WorkshopWindow::OkButton);
     QVERIFY(m_fx->form().editor().skin() == other);
     QVERIFY(!m_fx->form().editor().modified());
+}
+
+void TestWorkshop::aSaveOverTheSkinsFileLeavesTheSkinModified()
+{
+    filled(256, 256, Red).SaveToFile(m_fx->file("a.bmp"));
+    m_fx->prompts.expectFile(FileDialog::Open, "Open skin.", "", m_fx->file("a.bmp"));
+    m_fx->action("OpenSkin1")->trigger();
+    m_fx->action("Workshop1")->trigger();
+    QVERIFY(activeIs(workshop()));
+    QVERIFY(!m_fx->form().editor().modified());
+    m_fx->prompts.expectColor("Colour to replace", 0, Red);
+    m_fx->prompts.expectColor("Replace with", 0, RGB(0, 0, 200));
+    click(workshop(), WorkshopWindow::ReplaceColorsButton);
+    m_fx->prompts.expectFile(FileDialog::Save, "", "", m_fx->file("a.bmp"));
+    m_fx->prompts.expectQuestion("a.bmp already exists.\nDo you want to replace it? / Yes / [No]", 0);
+    click(workshop(), WorkshopWindow::SaveButton);
+    // a.bmp holds the Workshop's picture now, not the red skin.
+    QVERIFY(m_fx->form().editor().modified());
+    QVERIFY(m_fx->form().windowTitle().contains(QLatin1Char('*')));
 }
 
 QTEST_MAIN(TestWorkshop)
