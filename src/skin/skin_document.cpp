@@ -25,12 +25,19 @@ BodyPart regionFitting(const std::vector<BodyPart>& under, const TBitmap& pictur
     return fits == under.end() ? under.front() : *fits;
 }
 
-// A file as the editor knows it: by its absolute, normalised path.
+// A file as the editor knows it: by its absolute, normalised path with the
+// links in it followed, so that a save under one name of a file is seen by
+// the document opened under another (a link to it, or through a linked
+// folder).
 std::string fileKey(const std::string& path)
 {
     std::error_code ec;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-    return (ec ? std::filesystem::path(path) : absolute).lexically_normal().string();
+    std::filesystem::path key = std::filesystem::absolute(path, ec);
+    if (ec)
+        key = path;
+    else if (std::filesystem::path followed = std::filesystem::weakly_canonical(key, ec); !ec)
+        key = std::move(followed);
+    return key.lexically_normal().string();
 }
 
 } // namespace

@@ -374,11 +374,27 @@ INSTANTIATE_TEST_SUITE_P(
                                   true}),
     [](const auto& p) { return std::string(p.param.name); });
 
-TEST_F(HistoryTest, AStateIsModifiedWhenItsFileHoldsAnotherPicture)
+// The name a.bmp was opened by: its own, or another name of the same file.
+struct OpenedAsCase {
+    const char* name;
+    const char* opened; // under dir; the links lead to a.bmp
+};
+
+void PrintTo(const OpenedAsCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FileHoldsAnotherPicture : public HistoryTest, public ::testing::WithParamInterface<OpenedAsCase> {};
+
+TEST_P(FileHoldsAnotherPicture, MakesTheStateModified)
 {
     // a.bmp opened unchanged; then a new skin saved over a.bmp.
     const auto a = saveBmp(filled(256, 256, Red), dir / "a.bmp");
-    prompts.expectFile(FileDialog::Open, "Open skin.", "", a.string());
+    std::filesystem::create_symlink("a.bmp", dir / "link.bmp");
+    std::filesystem::create_directory_symlink(".", dir / "folder");
+    const auto opened = dir / GetParam().opened;
+    prompts.expectFile(FileDialog::Open, "Open skin.", "", opened.string());
     ASSERT_TRUE(editor.openSkin());
     editor.newSkin();
     prompts.expectFile(FileDialog::Save, "Save skin.", "Untitled.bmp", a.string());
@@ -388,12 +404,17 @@ TEST_F(HistoryTest, AStateIsModifiedWhenItsFileHoldsAnotherPicture)
     // Back to the red skin opened from a.bmp, which no longer holds it.
     editor.undo();
     EXPECT_EQ(editor.skin().Pixels(0, 0), Red);
-    EXPECT_EQ(editor.document().DisplayName, "a.bmp");
+    EXPECT_EQ(editor.document().DisplayName, opened.filename().string());
     EXPECT_TRUE(editor.modified());
     // The black one the file holds now is not.
     editor.redo();
     EXPECT_FALSE(editor.modified());
 }
+
+INSTANTIATE_TEST_SUITE_P(OpenedAs, FileHoldsAnotherPicture,
+                         ::testing::Values(OpenedAsCase{"ItsOwnName", "a.bmp"}, OpenedAsCase{"ALinkToIt", "link.bmp"},
+                                           OpenedAsCase{"ALinkedFolder", "folder/a.bmp"}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // An export over the skin's own file leaves it holding a region or a PNG:
 // the skin has work to lose again.
