@@ -104,8 +104,8 @@ MainWindow::MainWindow(Program& program, const std::filesystem::path& programDir
     showStatusName();
     showHistory();
 
-    // Unsaved work goes to the recovery file a few seconds after the last
-    // change, so a crash loses at most those seconds.
+    // Unsaved work goes to the recovery file a few seconds after a change,
+    // however long the changes go on, so a crash loses at most those seconds.
     m_recoveryTimer.setSingleShot(true);
     m_recoveryTimer.setInterval(m_program.settings.RecoveryDelayMs);
     connect(&m_recoveryTimer, &QTimer::timeout, this, [this] { keepForRecovery(); });
@@ -185,7 +185,9 @@ void MainWindow::refresh()
     }
     if (m_editor.revision() != m_shownRevision) {
         m_shownRevision = m_editor.revision();
-        if (m_editor.modified())
+        // Started again, a running timer would wait for a pause in the work
+        // that may never come.
+        if (m_editor.modified() && !m_recoveryTimer.isActive())
             m_recoveryTimer.start();
     }
     if (!m_editor.modified()) {

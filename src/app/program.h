@@ -36,7 +36,7 @@ struct Settings {
     // What the program remembers between runs: the zoom, the guides, the
     // recent skins and the folders the file dialogs last used.
     std::filesystem::path ConfigFile = defaultConfigFile();
-    int RecoveryDelayMs = 5000; // from the last change to its recovery copy
+    int RecoveryDelayMs = 5000; // from a change to the recovery copy that holds it
 };
 
 // The values this build was configured with.

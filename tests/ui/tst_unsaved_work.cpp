@@ -7,6 +7,7 @@
 #include "test_pictures.h"
 #include "ui/dialog_builder.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -60,6 +61,7 @@ private slots:
     void saveUnderANewNameRenamesTheDocument();
     void workshopUndoesItsOwnSteps();
     void recoveryFileFollowsUnsavedWork();
+    void recoveryFileKeepsUpWithWorkThatGoesOn();
     void aLeftOverRecoveryFileIsOfferedAtStartUp_data();
     void aLeftOverRecoveryFileIsOfferedAtStartUp();
     void aRecoveryFolderThatCannotBeWrittenIsToldOnce();
@@ -316,6 +318,22 @@ void TestUnsavedWork::recoveryFileFollowsUnsavedWork()
     m_fx->prompts.expectFile(FileDialog::Save, "Save skin.", "Untitled.bmp", m_fx->file("saved.bmp"));
     act("SaveSkin1")->trigger();
     QCOMPARE(recoveryFiles(state), QStringList());
+}
+
+void TestUnsavedWork::recoveryFileKeepsUpWithWorkThatGoesOn()
+{
+    // A change more often than the fixture's delay of 50 ms, for ten times
+    // that delay: the work is kept while it goes on, not only once it stops.
+    QVERIFY(m_fx->start());
+    const std::filesystem::path state = m_fx->dir() / "state";
+    act("NewSkin1")->trigger();
+    QElapsedTimer working;
+    working.start();
+    while (working.elapsed() < 500) {
+        act("Negative1")->trigger();
+        QTest::qWait(10);
+    }
+    QCOMPARE(recoveryFiles(state).size(), 1);
 }
 
 void TestUnsavedWork::aLeftOverRecoveryFileIsOfferedAtStartUp_data()
