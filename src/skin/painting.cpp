@@ -203,6 +203,12 @@ void Stroke::paintSpan(int y, int x0, int x1)
 
 void Stroke::paintSpanWithImage(int y, int x0, int x1)
 {
+    // Only pixels of the skin have an image: a brush or a line that reaches
+    // past its edge must not paint the image of what it cannot paint.
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, SkinSize);
+    if (x0 >= x1)
+        return;
     paintSpan(y, x0, x1);
     if (const std::optional<Pixel> image = m_area.mirrorOf({x1 - 1, y}))
         paintSpan(y, image->x, image->x + (x1 - x0));

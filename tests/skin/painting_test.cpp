@@ -163,6 +163,23 @@ TEST(Stroke, MirrorsEveryPixelItPaints)
     EXPECT_EQ(stroke.changed(), (PixelRect{57, 60, 93, 62}));
 }
 
+// A stroke dragged off the picture paints to its edge, and its image to the
+// image of that edge: what lies off the skin has no image on it. Both start
+// in the Face, mirrored across its centre (x' = 383 - x); the images of
+// columns 256 .. 290 would fall in the Shirt and the Pants.
+TEST(Stroke, MirrorsNothingOfWhatLiesOffTheSkin)
+{
+    for (const bool keepInside : {true, false}) {
+        SCOPED_TRACE(keepInside ? "kept inside the Face and the Shirt" : "anywhere");
+        TBitmap skin = filled(SkinSize, SkinSize, 0);
+        Stroke stroke(skin, PaintArea({150, 150}, keepInside, true), Red, 3);
+        stroke.paintLine({250, 150}, {290, 150});
+        for (Pixel p : pixelsOf(skin, Red))
+            EXPECT_TRUE(p.x >= 249 || (p.x >= 128 && p.x <= 134)) << p.x << ", " << p.y;
+        EXPECT_EQ(pixelsOf(skin, Red).size(), std::size_t{2 * 7 * 3}); // columns 249 .. 255 and their images
+    }
+}
+
 // A Hand of two colours split by a blue column, in a skin of the first
 // colour everywhere else too.
 TBitmap splitHand(PixelFormat format)
