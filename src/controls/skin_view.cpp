@@ -262,7 +262,11 @@ void SkinView::mousePressEvent(QMouseEvent* event)
 void SkinView::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint pixel = skinPixel(event->position());
-    pointTo(rect().contains(event->position().toPoint()) ? std::optional(pixel) : std::nullopt);
+    // Decided by the pixel itself: a position between whole ones (a tablet,
+    // a fractional scale) rounds to a point that may lie on the other side
+    // of the picture's edge.
+    const bool over = pixel.x() >= 0 && pixel.y() >= 0 && pixel.x() < SkinSize && pixel.y() < SkinSize;
+    pointTo(over ? std::optional(pixel) : std::nullopt);
     if (m_pressed && onDrag)
         onDrag(pixel);
 }

@@ -40,6 +40,8 @@ private slots:
     void pointerMovesShowTheReadoutAndRepaintNoPicture();
     void atActualSizeTheReadoutShowsWholePartsThatFit();
     void afterAScrollTheReadoutFollowsThePixelUnderThePointer();
+    void theReadoutNamesThePixelUnderAPointerBetweenWholePositions_data();
+    void theReadoutNamesThePixelUnderAPointerBetweenWholePositions();
     void guidesAreRememberedAndTheGridNeedsFourTimes();
     void pictureMenuOffersTheRegionUnderThePointer();
     void dragOverThePictureTakesLocalFilesAsACopy_data();
@@ -52,7 +54,7 @@ private slots:
 private:
     QAction* act(const char* name) { return m_fx->action(QString::fromLatin1(name)); }
     SkinView* picture() { return m_fx->form().findChild<SkinView*>(MainWindow::SkinPicture); }
-    void move(QPoint at)
+    void move(QPointF at)
     {
         QMouseEvent event(QEvent::MouseMove, at, picture()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
                           Qt::NoModifier);
@@ -236,6 +238,36 @@ void TestView::afterAScrollTheReadoutFollowsThePixelUnderThePointer()
     // The wheel scrolls the picture 8 skin pixels up under the still pointer.
     scroller->verticalScrollBar()->setValue(64);
     QCOMPARE(fullText(), QStringLiteral("Foot Solb  5, 13  #000000"));
+}
+
+// A pointer that reports positions between whole device pixels (a tablet, a
+// fractional scale): the readout names the pixel the position falls in, and
+// only while that is a pixel of the picture.
+void TestView::theReadoutNamesThePixelUnderAPointerBetweenWholePositions_data()
+{
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<QPointF>("at");
+    QTest::addColumn<QString>("readout");
+    QTest::newRow("1x, left of the picture") << 1 << QPointF(-0.4, 10) << QString();
+    QTest::newRow("1x, in its last column") << 1 << QPointF(255.6, 10) << QStringLiteral("Face  255, 10  #000000");
+    QTest::newRow("8x, above the picture") << 8 << QPointF(40, -0.3) << QString();
+    QTest::newRow("8x, in its last pixel") << 8 << QPointF(2047.7, 2047.7) << QStringLiteral("255, 255  #000000");
+    QTest::newRow("3x, in its first pixel") << 3 << QPointF(0.2, 0.2) << QStringLiteral("Foot Solb  0, 0  #000000");
+}
+
+void TestView::theReadoutNamesThePixelUnderAPointerBetweenWholePositions()
+{
+    QFETCH(int, zoom);
+    QFETCH(QPointF, at);
+    QFETCH(QString, readout);
+    QVERIFY(m_fx->start());
+    act("NewSkin1")->trigger();
+    for (int i = 1; i < zoom; ++i)
+        act("ZoomIn1")->trigger();
+    QCOMPARE(picture()->zoom(), zoom);
+    move(at);
+    auto* panel = m_fx->form().findChild<QLabel*>(MainWindow::PointerPanel);
+    QCOMPARE(panel->toolTip().isEmpty() ? panel->text() : panel->toolTip(), readout);
 }
 
 void TestView::guidesAreRememberedAndTheGridNeedsFourTimes()
