@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QShortcut>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,12 +37,12 @@ public:
 protected:
     void mouseMoveEvent(QMouseEvent* event) override
     {
-        const QPoint at = event->position().toPoint();
+        const QPoint at = pixelAt(event->position());
         onMove(at.x(), at.y());
     }
     void mousePressEvent(QMouseEvent* event) override
     {
-        const QPoint at = event->position().toPoint();
+        const QPoint at = pixelAt(event->position());
         onPress(at.x(), at.y());
     }
     void dragEnterEvent(QDragEnterEvent* event) override { acceptFileCopy(event); }
@@ -54,6 +55,14 @@ protected:
         // hold the drag's source until the box is closed.
         QMetaObject::invokeMethod(
             this, [this, files = localFiles(event->mimeData())] { onDrop(files); }, Qt::QueuedConnection);
+    }
+
+private:
+    // The pixel a position falls in: a position between whole ones (a
+    // tablet, a fractional scale) would round to the next pixel.
+    static QPoint pixelAt(QPointF position)
+    {
+        return {static_cast<int>(std::floor(position.x())), static_cast<int>(std::floor(position.y()))};
     }
 };
 

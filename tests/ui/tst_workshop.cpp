@@ -66,8 +66,8 @@ private:
     {
         return QTest::qWaitFor([&] { return m_fx->program->activation.lastActive() == window; }, 2000);
     }
-    void mouse(QEvent::Type type, QPoint at, Qt::MouseButtons buttons) { mouseOn(picture(), type, at, buttons); }
-    void mouseOn(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
+    void mouse(QEvent::Type type, QPointF at, Qt::MouseButtons buttons) { mouseOn(picture(), type, at, buttons); }
+    void mouseOn(QWidget* widget, QEvent::Type type, QPointF at, Qt::MouseButtons buttons)
     {
         QMouseEvent event(type, at, widget->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
                           buttons, Qt::NoModifier);
@@ -125,6 +125,11 @@ void TestWorkshop::inspectorShowsThePixelUnderThePointer()
              (QStringList{"HeX: 0x000080FF", "Number: 33023", "RGB: 255,128,0", "HeX: $000080FF"}));
     QCOMPARE(workshop()->findChild<QWidget*>(WorkshopWindow::SwatchPanel)->palette().color(QPalette::Window),
              QColor(255, 128, 0));
+    // A position between whole ones (a tablet, a fractional scale) lies in
+    // the pixel it falls in, not in the one it rounds to.
+    mouse(QEvent::MouseMove, {12.6, 200.6}, Qt::NoButton);
+    QCOMPARE(workshop()->windowTitle(), QStringLiteral("Workshop [12 - 200]"));
+    QCOMPARE(text(WorkshopWindow::RgbLabel), QStringLiteral("RGB: 255,128,0"));
 
     // A held button keeps the moves coming after the pointer left the
     // picture; outside it reads as 0xFFFFFFFF.
@@ -136,6 +141,10 @@ void TestWorkshop::inspectorShowsThePixelUnderThePointer()
              (QStringList{"HeX: 0xFFFFFFFF", "Number: -1", "RGB: 255,255,255", "HeX: $FFFFFFFF"}));
     QCOMPARE(workshop()->workshop().ClickX, 3);
     QVERIFY(!preview()->isVisible());
+    mouse(QEvent::MouseButtonRelease, {-4, 300}, Qt::NoButton);
+    mouse(QEvent::MouseButtonPress, {5.7, 6.5}, Qt::LeftButton);
+    QCOMPARE(workshop()->workshop().ClickX, 5);
+    QCOMPARE(workshop()->workshop().ClickY, 6);
 }
 
 void TestWorkshop::valueLabelsTakeTheWindowsFontWhereItFits()
@@ -384,9 +393,9 @@ void TestWorkshop::valueTextsCanBeSelectedWithTheMouseAndCopied()
                              WorkshopWindow::DollarLabel}) {
         auto* label = workshop()->findChild<QLabel*>(name);
         const int middle = label->height() / 2;
-        mouseOn(label, QEvent::MouseButtonPress, {0, middle}, Qt::LeftButton);
-        mouseOn(label, QEvent::MouseMove, {label->width() - 1, middle}, Qt::LeftButton);
-        mouseOn(label, QEvent::MouseButtonRelease, {label->width() - 1, middle}, Qt::NoButton);
+        mouseOn(label, QEvent::MouseButtonPress, QPoint(0, middle), Qt::LeftButton);
+        mouseOn(label, QEvent::MouseMove, QPoint(label->width() - 1, middle), Qt::LeftButton);
+        mouseOn(label, QEvent::MouseButtonRelease, QPoint(label->width() - 1, middle), Qt::NoButton);
         QCOMPARE(label->selectedText(), label->text());
         QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), label->text());
