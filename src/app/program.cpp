@@ -33,6 +33,28 @@ std::filesystem::path defaultConfigFile()
     return std::filesystem::path(home ? home : "/tmp") / ".config" / "orvanta" / "orvanta.conf";
 }
 
+namespace {
+
+// A name relative to the folder the program started in, made to name that
+// file from anywhere: Save Skin's dialog and the recent list use it later.
+// Only the "." steps go: a ".." after a link leads where the link does.
+std::string fullName(const std::string& file)
+{
+    if (file.empty())
+        return file;
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(file, ec);
+    if (ec)
+        return file;
+    std::filesystem::path full;
+    for (const std::filesystem::path& step : absolute)
+        if (step != ".")
+            full /= step;
+    return full.string();
+}
+
+} // namespace
+
 Settings buildSettings()
 {
     return {ORVANTA_HOMEPAGE_ADDRESS, ORVANTA_MAIL_ADDRESS};
@@ -96,10 +118,10 @@ void Program::start(const std::string& skinFile)
     // then the file asked for is opened.
     QMetaObject::invokeMethod(
         mainWindow.get(),
-        [this, skinFile] {
+        [this, file = fullName(skinFile)] {
             mainWindow->offerRecovery();
-            if (!skinFile.empty())
-                mainWindow->openSkinFile(skinFile);
+            if (!file.empty())
+                mainWindow->openSkinFile(file);
         },
         Qt::QueuedConnection);
 }

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QSet>
@@ -68,6 +69,8 @@ private slots:
     void templateCheckAtStartUp();
     void checkRunsOnlyWhenReturningFromAnotherWindow();
     void opensTheSkinFileOfTheCommandLine();
+    void aRelativeSkinFileIsKeptByItsFullName_data();
+    void aRelativeSkinFileIsKeptByItsFullName();
     void activationErrorsReachTheErrorBox();
     void errorsReachTheErrorBox();
     void contextMenuOpensOnlyOnThePicture();
@@ -350,6 +353,34 @@ void TestMainWindow::opensTheSkinFileOfTheCommandLine()
     QCOMPARE(events(), QStringList{"error: Cannot open file \"" + QString::fromStdString(file("missing.bmp")) +
                                    "\". No such file or directory."});
     QVERIFY(!form().editor().document().SkinLoaded);
+}
+
+// A name relative to the folder the program started in keeps naming that
+// file: Save Skin offers it by its full name (the dialog opens in the folder
+// last used for skins), and so does the recent list.
+void TestMainWindow::aRelativeSkinFileIsKeptByItsFullName_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::newRow("bare name") << "given.bmp";
+    QTest::newRow("from the dot") << "./given.bmp";
+}
+
+void TestMainWindow::aRelativeSkinFileIsKeptByItsFullName()
+{
+    QFETCH(QString, given);
+    const std::string skin = file("given.bmp");
+    test::makePicture(256, 256, PixelFormat::Bit24, 5).SaveToFile(skin);
+    const QString startedIn = QDir::currentPath();
+    QDir::setCurrent(QString::fromStdString(m_fx->dir().string()));
+    const bool opened = m_fx->start(given.toStdString()) &&
+                        QTest::qWaitFor([this] { return form().editor().document().SkinLoaded; }, 2000);
+    QDir::setCurrent(startedIn);
+    QVERIFY(opened);
+    m_fx->prompts.expectFile(FileDialog::Save, "Save skin.", skin, std::nullopt);
+    act("SaveSkin1")->trigger();
+    QMenu* recent = act(MainWindow::OpenRecentMenu)->menu();
+    emit recent->aboutToShow();
+    QCOMPARE(recent->actions().at(0)->toolTip(), QString::fromStdString(skin));
 }
 
 QTEST_MAIN(TestMainWindow)
