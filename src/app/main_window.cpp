@@ -804,7 +804,9 @@ void MainWindow::showRecentFiles()
         m_recentMenu->addAction(tr("No recent skins"))->setEnabled(false);
     for (int i = 0; i < recent.size(); ++i) {
         const QString file = recent[i];
-        QAction* entry = m_recentMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(file).fileName()));
+        // An "&" of the name is doubled, or the menu would take it for a key.
+        const QString name = QFileInfo(file).fileName().replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* entry = m_recentMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(name));
         entry->setToolTip(file);
         entry->setObjectName(QStringLiteral("Recent%1").arg(i + 1));
         connect(entry, &QAction::triggered, this, [this, file] { run([this, file] { openRecent(file); }); });

@@ -405,7 +405,8 @@ void TestView::keysAndTooltips()
 void TestView::recentSkins()
 {
     QVERIFY(m_fx->start());
-    const std::string first = m_fx->file("first.bmp"), second = m_fx->file("second.bmp");
+    // An "&" of a name is shown, not taken for the entry's key.
+    const std::string first = m_fx->file("R&D first.bmp"), second = m_fx->file("second.bmp");
     for (const std::string& path : {first, second}) {
         test::filled(256, 256, RGB(9, 9, 9)).SaveToFile(path);
         m_fx->prompts.expectFile(FileDialog::Open, "Open skin.", path == first ? "" : first, path);
@@ -427,8 +428,9 @@ void TestView::recentSkins()
     QVERIFY(m_fx->events().first().startsWith(QStringLiteral("error: Cannot open file")));
     emit recent->aboutToShow();
     QCOMPARE(recent->actions().size(), 1);
+    QCOMPARE(recent->actions().at(0)->text(), QStringLiteral("&1 R&&D first.bmp"));
     recent->actions().at(0)->trigger();
-    QCOMPARE(m_fx->form().editor().document().DisplayName, std::string("first.bmp"));
+    QCOMPARE(m_fx->form().editor().document().DisplayName, std::string("R&D first.bmp"));
 }
 
 QTEST_MAIN(TestView)
