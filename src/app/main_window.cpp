@@ -177,10 +177,14 @@ void MainWindow::refresh()
                                                                workshop ? &workshop->preview() : nullptr})
             if (window && window->isVisible())
                 window->close();
-    // An open Workshop follows the main window to another document at once.
-    if (m_editor.documentId() != m_shownDocument) {
+    // An open Workshop, or its open Preview, follows the skin at once, also
+    // within a document: neither need become active again before its OK (a
+    // drop here leaves the Workshop the active window; a click on the
+    // Preview activates only the Preview), and an OK on the old copy would
+    // undo what was done to the skin meanwhile.
+    if (m_editor.documentId() != m_shownDocument || m_editor.revision() != m_shownRevision) {
         m_shownDocument = m_editor.documentId();
-        if (workshop && workshop->isVisible())
+        if (workshop && (workshop->isVisible() || workshop->preview().isVisible()))
             workshop->activated();
     }
     if (m_editor.revision() != m_shownRevision) {

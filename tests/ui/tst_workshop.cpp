@@ -55,6 +55,8 @@ private slots:
     void anotherDocumentGivesTheWorkshopAFreshStart_data();
     void anotherDocumentGivesTheWorkshopAFreshStart();
     void aSaveOverTheSkinsFileLeavesTheSkinModified();
+    void okKeepsWhatWasDoneToTheSkinMeanwhile_data();
+    void okKeepsWhatWasDoneToTheSkinMeanwhile();
 
 private:
     WorkshopWindow* workshop() { return m_fx->program->workshop.get(); }
@@ -555,6 +557,63 @@ void TestWorkshop::aSaveOverTheSkinsFileLeavesTheSkinModified()
     // a.bmp holds the Workshop's picture now, not the red skin.
     QVERIFY(m_fx->form().editor().modified());
     QVERIFY(m_fx->form().windowTitle().contains(QLatin1Char('*')));
+}
+
+void TestWorkshop::okKeepsWhatWasDoneToTheSkinMeanwhile_data()
+{
+    // How the skin changes while the Workshop holds no changes of its own,
+    // and which window the user turns to next.
+    QTest::addColumn<bool>("workshopClosed");
+    QTest::addColumn<bool>("byDrop");
+    QTest::newRow("Negative, then the Preview's OK") << false << false;
+    QTest::newRow("Workshop closed, Negative, then the Preview's OK") << true << false;
+    QTest::newRow("a drop on the main window, the Workshop still active") << false << true;
+}
+
+void TestWorkshop::okKeepsWhatWasDoneToTheSkinMeanwhile()
+{
+    QFETCH(bool, workshopClosed);
+    QFETCH(bool, byDrop);
+    openOverlay(filled(5, 5, Red));
+    mouse(QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton);
+    QVERIFY(activeIs(preview()));
+    const TColor white = RGB(255, 255, 255), blue = RGB(0, 0, 255);
+    Pixel changed{200, 200};
+    if (byDrop) {
+        // A drop leaves the active window as it was.
+        workshop()->activateWindow();
+        QVERIFY(activeIs(workshop()));
+        filled(38, 33, blue).SaveToFile(m_fx->file("hand.bmp"));
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(m_fx->file("hand.bmp")))});
+        auto* skinPicture = m_fx->form().findChild<QWidget*>(MainWindow::SkinPicture);
+        QDragEnterEvent enter(QPoint(60, 60), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(skinPicture, &enter);
+        QDropEvent dropped(QPointF(60, 60), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(skinPicture, &dropped);
+        QCoreApplication::processEvents();
+        changed = {56, 51};
+        QCOMPARE(m_fx->form().editor().skin().Pixels(changed.x, changed.y), blue);
+        QVERIFY(activeIs(workshop()));
+    } else {
+        if (workshopClosed)
+            click(workshop(), WorkshopWindow::CancelButton);
+        m_fx->form().activateWindow();
+        QVERIFY(activeIs(&m_fx->form()));
+        m_fx->action("Negative1")->trigger();
+        // The Preview shows the skin as it is now, and its OK hands that on.
+        preview()->activateWindow();
+        QVERIFY(activeIs(preview()));
+        QCOMPARE(preview()->overlayPreview().picture().Pixels(changed.x, changed.y), white);
+        click(preview(), PreviewDialog::OkButton);
+        if (workshopClosed)
+            m_fx->action("Workshop1")->trigger();
+        else
+            workshop()->activateWindow();
+        QVERIFY(activeIs(workshop()));
+    }
+    click(workshop(), WorkshopWindow::OkButton);
+    QCOMPARE(m_fx->form().editor().skin().Pixels(changed.x, changed.y), byDrop ? blue : white);
 }
 
 QTEST_MAIN(TestWorkshop)
