@@ -67,6 +67,10 @@ std::string enumerateCaption(std::size_t entries)
 
 void Workshop::setPicture(TBitmap picture)
 {
+    // No change is no step, and no change of its own: the Workshop goes on
+    // following the skin.
+    if (picture == m_picture)
+        return;
     SkinPatch before = SkinPatch::whole(m_picture);
     m_picture = std::move(picture);
     m_history.record("Workshop", std::move(before), m_noDocument);
@@ -161,8 +165,7 @@ void Workshop::replaceColors()
         return;
     TBitmap replaced = m_picture;
     ReplaceColor(replaced, replaceFromDialog.color, replaceWithDialog.color);
-    if (!(replaced == m_picture))
-        setPicture(std::move(replaced));
+    setPicture(std::move(replaced));
 }
 
 void OverlayPreview::activate(const Workshop& workshop)

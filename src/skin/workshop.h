@@ -48,7 +48,8 @@ public:
     // The workshop picture: a copy of the skin and the Workshop's own
     // changes to it.
     const TBitmap& picture() const { return m_picture; }
-    // A change of the Workshop's own (Replace Colors, the Preview's OK).
+    // A change of the Workshop's own (Replace Colors, the Preview's OK);
+    // a picture equal to the one it has is none.
     void setPicture(TBitmap picture);
     // Changes whenever the picture does, so the Preview can tell that its
     // copy is out of date.

@@ -321,6 +321,17 @@ TEST_F(Preview, AFreshCopyOfTheSkinDropsThePendingPreview)
     EXPECT_EQ(preview.picture().Pixels(6, 6), Red);
 }
 
+TEST_F(Preview, AnOkThatChangesNothingLeavesTheWorkshopFollowingTheSkin)
+{
+    // The Workshop closed while the Preview stayed open: no overlay to draw.
+    workshop.close();
+    preview.activate(workshop);
+    preview.ok(workshop);
+    EXPECT_FALSE(workshop.hasOwnChanges());
+    EXPECT_FALSE(workshop.canUndo());
+    EXPECT_TRUE(workshop.activate(filled(8, 8, Blue), 2, 1));
+}
+
 // Change Colors: the preview is the skin shifted by the positions shown.
 TEST(ColorShiftPreview, ShowsTheSkinShiftedByThePositionsAlsoRightAfterActivation)
 {
