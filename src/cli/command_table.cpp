@@ -109,7 +109,8 @@ void exportOptions(CLI::App& command, Request& request)
             [&request](const std::string& type) {
                 request.exportType = type == "png" ? PictureType::Png : PictureType::Bmp;
             },
-            "The files' kind: bmp, as the editor's Export writes by default, or png (8-bit RGB, or the skin's palette)")
+            "The files' kind where a name ends in neither .bmp nor .png: bmp, as the editor's Export writes by "
+            "default, or png (8-bit RGB, or the skin's palette)")
         ->check(CLI::IsMember({"bmp", "png"}))
         ->default_str("bmp");
     addWritingOptions(command, request);
@@ -155,7 +156,10 @@ void exportRegions(const Job& job, SkinWork& s)
         if (folder != made && !job.request().dryRun)
             makeFolder(folder);
         made = folder;
-        job.stage(s.outputs[i], regionPicture(s.skin, job.request().parts[i]), s.result, job.request().exportType);
+        // As the editor's Export: the name's own extension decides, and
+        // --format only where it names neither kind.
+        job.stage(s.outputs[i], regionPicture(s.skin, job.request().parts[i]), s.result,
+                  pictureTypeOf(s.outputs[i].path(), job.request().exportType));
     }
 }
 
@@ -361,9 +365,9 @@ const CommandRow Commands[] = {
      .summary = "Write regions of each skin to files of their own",
      .details = "Each region is written as the editor's Export writes it, the region's rectangle in the skin's "
                 "pixel format, to DIR/<skin>/<Region>.bmp: the skin's file name without its extension, and the "
-                "region's caption (.png with --format png). --name gives another pattern under DIR. A name that "
-                "would lead out of DIR (a "
-                "skin called ...bmp) is refused.",
+                "region's caption (.png with --format png). --name gives another pattern under DIR; as with the "
+                "editor's Export, a name ending in .bmp or .png gives that kind of file. A name that would lead "
+                "out of DIR (a skin called ...bmp) is refused.",
      .gives = Gives::Files,
      .addOptions = exportOptions,
      .prepare = prepareExport,

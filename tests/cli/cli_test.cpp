@@ -196,6 +196,35 @@ TEST_F(Cli, ExportWritesPngsWithFormatPng)
     }
 }
 
+// As with the editor's Export, a name ending in .png or .bmp (in any case)
+// gives that kind of file, and --format the kind of any other name.
+TEST_F(Cli, ExportWritesTheKindOfFileItsNamesEndIn)
+{
+    skin("a.bmp", PixelFormat::Bit24, 1);
+    const TBitmap face = regionPicture(loadSkin(m_dir / "a.bmp"), BodyPart::Face);
+    const std::vector<std::byte> png = writePng(face);
+    const std::string pngBytes(reinterpret_cast<const char*>(png.data()), png.size());
+    const struct {
+        std::vector<std::string> args;
+        const char* file;
+        std::string bytes;
+    } cases[] = {
+        {{"--name", "{skin}.png"}, "a.png", pngBytes},
+        {{"--name", "{skin}.PNG"}, "a.PNG", pngBytes},
+        {{"--name", "{skin}.bmp", "--format", "png"}, "a.bmp", bytesOf(face)},
+        {{"--name", "{skin}", "--format", "png"}, "a", pngBytes},
+        {{"--name", "{skin}.face"}, "a.face", bytesOf(face)},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"export", "--region", "face", "-o", "out"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.push_back("a.bmp");
+        const Ran ran = cli(args);
+        EXPECT_EQ(ran.status, 0) << c.file << ": " << ran.err;
+        EXPECT_TRUE(readFile(m_dir / "out" / c.file) == c.bytes) << c.file << " is not the kind its name asks for";
+    }
+}
+
 TEST_F(Cli, ExportWritesEachRegionAsTheEditorsExportDoes)
 {
     const std::vector<std::string> skins = threeSkins();
