@@ -4,11 +4,22 @@
 #include "imaging/error.h"
 #include "skin/layout.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace orvanta {
 
 TBitmap blankSkin(TColor color, PixelFormat format)
 {
     TBitmap skin(SkinSize, SkinSize, format);
+    if (isPaletteFormat(format)) {
+        // No pixel keeps any other colour, so a default palette that lacks
+        // this one gives it its first entry rather than a near colour.
+        std::vector<TColor> palette = skin.palette();
+        if (std::find(palette.begin(), palette.end(), color) == palette.end())
+            palette.front() = color;
+        skin.setPalette(palette);
+    }
     for (int x = 0; x < SkinSize; ++x)
         for (int y = 0; y < SkinSize; ++y)
             skin.SetPixels(x, y, color);

@@ -9,7 +9,8 @@
 
 namespace orvanta {
 
-// A 256 x 256 skin in the format, every pixel the colour.
+// A 256 x 256 skin in the format, every pixel the colour (exactly, in a
+// palette format too; in Bit15 and Bit16 the nearest they hold).
 TBitmap blankSkin(TColor color, PixelFormat format);
 
 // A skin must be exactly 256 x 256; throws Error with the first message that

@@ -322,6 +322,10 @@ TEST_F(Cli, NewMakesTheEditorsBlankSkin)
     const Ran ran = cli({"new", "-o", "blank.bmp", "--color", "#A0522D", "--format", "8"});
     EXPECT_EQ(ran.status, 0) << ran.err;
     EXPECT_EQ(readFile(m_dir / "blank.bmp"), bytesOf(blankSkin(RGB(0xA0, 0x52, 0x2D), PixelFormat::Bit8)));
+    // Every pixel is the colour asked for, one the 8-bit default palette lacks.
+    const std::vector<ColorCount> colours = CountColors(loadSkin(m_dir / "blank.bmp"));
+    ASSERT_EQ(colours.size(), 1u);
+    EXPECT_EQ(colours.front().color, RGB(0xA0, 0x52, 0x2D));
     EXPECT_EQ(cli({"new", "-o", "black.bmp"}).status, 0);
     EXPECT_EQ(readFile(m_dir / "black.bmp"), bytesOf(blankSkin(0, PixelFormat::Bit24)));
 
