@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -51,7 +53,12 @@ int main(int argc, char** argv)
     if (request.command->gives == Gives::Once) {
         try {
             const std::string said = request.command->once(request);
-            std::fputs(said.c_str(), stdout);
+            // Its line lost (a full disk behind standard output) fails the
+            // run, as a batch's results do.
+            if (std::fputs(said.c_str(), stdout) == EOF || std::fflush(stdout) != 0) {
+                std::fprintf(stderr, "orvanta-cli: Cannot write the results. %s.\n", std::strerror(errno));
+                return SomeFailed;
+            }
             if (request.verbose)
                 std::fprintf(stderr, "orvanta-cli: %s: %s\n", shownName(request.newFile.string()).c_str(),
                              request.dryRun ? "checked" : "written");

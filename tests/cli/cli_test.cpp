@@ -315,6 +315,10 @@ TEST_F(Cli, FailsWhenItsResultsCannotBeWritten)
     const Ran full = runProgram({"/bin/sh", "-c", "\"$0\" info a.bmp b.bmp > /dev/full", Program}, {}, m_dir.string());
     EXPECT_EQ(full.status, 1);
     EXPECT_EQ(full.err, "orvanta-cli: Cannot write the results. No space left on device.\n");
+    // The same for the one line of a command that reads no skins.
+    const Ran closed = runProgram({"/bin/sh", "-c", "\"$0\" new -n -o new.bmp >&-", Program}, {}, m_dir.string());
+    EXPECT_EQ(closed.status, 1);
+    EXPECT_EQ(closed.err, "orvanta-cli: Cannot write the results. Bad file descriptor.\n");
 }
 
 TEST_F(Cli, NewMakesTheEditorsBlankSkin)
