@@ -102,7 +102,7 @@ void exportOptions(CLI::App& command, Request& request)
                     "The files' names under DIR: {skin} is the skin's name, {region} the region's caption, {part} "
                     "its name as --region takes it; / makes folders")
         ->type_name("PATTERN")
-        ->capture_default_str();
+        ->default_str("{skin}/{region}.bmp");
     command
         .add_option_function<std::string>(
             "--format",
@@ -118,12 +118,12 @@ void exportOptions(CLI::App& command, Request& request)
 
 void prepareExport(const Request& request, Shared& shared)
 {
-    // The default names follow the kind of file.
-    const bool defaultNames = request.namePattern == Request().namePattern;
-    shared.pattern.emplace(defaultNames && request.exportType == PictureType::Png ? "{skin}/{region}.png"
-                                                                                  : request.namePattern);
+    // The default names follow the kind of file; names given keep theirs.
+    const std::string pattern = request.namePattern.value_or(
+        request.exportType == PictureType::Png ? "{skin}/{region}.png" : "{skin}/{region}.bmp");
+    shared.pattern.emplace(pattern);
     if (request.parts.size() > 1 && !shared.pattern->namesRegions())
-        throw Error("--name: \"" + request.namePattern + "\" gives every region the same name; use {region} or {part}");
+        throw Error("--name: \"" + pattern + "\" gives every region the same name; use {region} or {part}");
     shared.savesPerSkin = request.parts.size();
 }
 

@@ -9,6 +9,7 @@
 #include "skin/selection.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -46,16 +47,16 @@ struct Request {
 
     // The commands' own options, which keep these values when they are not
     // given: where the help shows a default, it is the one here.
-    std::vector<BodyPart> parts;                       // --region; "all" gives every part in BodyPart order
-    std::string namePattern = "{skin}/{region}.bmp";   // export --name (.png with --format png)
-    PictureType exportType = PictureType::Bmp;         // export --format
-    std::filesystem::path picture;                     // import
-    std::filesystem::path templates;                   // template --templates
-    int red = 0, green = 0, blue = 0;                  // shift
-    TColor oldColor = 0, newColor = 0;                 // replace
-    int hue = 0, saturation = 0, lightness = 0;        // hsl
-    bool colorize = false;                             // hsl --colorize
-    RegionSelection selection;                         // the colour effects' --region; none: the whole skin
+    std::vector<BodyPart> parts;                // --region; "all" gives every part in BodyPart order
+    std::optional<std::string> namePattern;     // export --name; none: {skin}/{region}.bmp (.png with --format png)
+    PictureType exportType = PictureType::Bmp;  // export --format
+    std::filesystem::path picture;              // import
+    std::filesystem::path templates;            // template --templates
+    int red = 0, green = 0, blue = 0;           // shift
+    TColor oldColor = 0, newColor = 0;          // replace
+    int hue = 0, saturation = 0, lightness = 0; // hsl
+    bool colorize = false;                      // hsl --colorize
+    RegionSelection selection;                  // the colour effects' --region; none: the whole skin
     ColorNotation notation = ColorNotation::HexPrefix; // colors --notation (hex)
     bool json = false;                                 // info
 

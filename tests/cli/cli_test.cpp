@@ -212,8 +212,9 @@ TEST_F(Cli, ExportWritesTheKindOfFileItsNamesEndIn)
         {{"--name", "{skin}.png"}, "a.png", pngBytes},
         {{"--name", "{skin}.PNG"}, "a.PNG", pngBytes},
         {{"--name", "{skin}.bmp", "--format", "png"}, "a.bmp", bytesOf(face)},
-        {{"--name", "{skin}", "--format", "png"}, "a", pngBytes},
+        {{"--name", "{skin}-{part}", "--format", "png"}, "a-face", pngBytes},
         {{"--name", "{skin}.face"}, "a.face", bytesOf(face)},
+        {{"--name", "{skin}/{region}.bmp", "--format", "png"}, "a/Face.bmp", bytesOf(face)},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args{"export", "--region", "face", "-o", "out"};
