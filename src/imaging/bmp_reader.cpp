@@ -328,6 +328,20 @@ void decodeRows(const Bytes& file, const Header& h, TBitmap& out)
     }
 }
 
+// The top bit of a 5-5-5 word is no part of its colour, though some files
+// set it (as if it were alpha). The bitmap keeps it 0, as it keeps the fourth
+// byte of a 32-bit pixel without alpha, so that pixels of one colour hold the
+// same bytes: the fill and the checks whether a step changed anything
+// compare bytes.
+void clearUnusedBits(TBitmap& out)
+{
+    if (out.PixelFormat() != PixelFormat::Bit15)
+        return;
+    const std::span<std::uint8_t> bits = out.bits();
+    for (std::size_t i = 1; i < bits.size(); i += 2)
+        bits[i] &= 0x7F;
+}
+
 // Run-length data: codes move a cursor from the bottom-left corner; pixels a
 // code would put outside the picture are dropped, and pixels no code reaches
 // stay index 0.
@@ -420,6 +434,7 @@ TBitmap readBmp(std::span<const std::byte> data)
     TBitmap out = TBitmap::withUndefinedPixels(width, height, formatFor(h));
     out.setPalette(palette);
     decodeRows(file, h, out);
+    clearUnusedBits(out);
     out.setAlpha(alphaHeaderOf(file, h));
     return out;
 }
@@ -487,6 +502,7 @@ TBitmap readBmp(TBitmap::Bits&& data)
         data.shrink_to_fit();
     TBitmap out = TBitmap::adopt(static_cast<int>(width), static_cast<int>(height), formatFor(h), std::move(data));
     out.setPalette(palette);
+    clearUnusedBits(out);
     out.setAlpha(std::move(alphaHeader));
     return out;
 }

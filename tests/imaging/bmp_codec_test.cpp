@@ -117,6 +117,29 @@ TEST(BmpReader, KeepsThePaletteAndTheIndicesOfTheFile)
     EXPECT_EQ(b.scanLine(0)[1], 0);
 }
 
+// The top bit of a 5-5-5 word is no colour, whether the file has no masks or
+// gives the 5-5-5 ones: two files that differ only there are one picture, so
+// a fill or a change check sees one colour where the file has one.
+TEST(BmpReader, DropsTheUnusedTopBitOf555Words)
+{
+    for (const std::uint32_t compression : {0u, 3u}) {
+        const auto file = [compression](std::uint8_t high) {
+            return buildBmp({.width = 2,
+                             .height = 1,
+                             .bitCount = 16,
+                             .compression = compression,
+                             .masks = compression == 3 ? std::vector<std::uint32_t>{0x7C00, 0x03E0, 0x001F}
+                                                       : std::vector<std::uint32_t>{},
+                             .pixels = {0x1F, high, 0x1F, 0x00}});
+        };
+        const std::vector<std::byte> marked = file(0x80), plain = file(0x00);
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(marked.data());
+        EXPECT_EQ(readBmp(marked), readBmp(plain)) << "compression " << compression;
+        EXPECT_EQ(readBmp(TBitmap::Bits(bytes, bytes + marked.size())), readBmp(plain))
+            << "compression " << compression;
+    }
+}
+
 // The buffer a file was read into becomes the bitmap, with no copy, where its
 // rows hold the bitmap's own bytes; but one far larger than the pixels is not
 // kept, whatever made it large.
