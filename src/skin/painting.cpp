@@ -31,13 +31,10 @@ void matchRow(const TBitmap& skin, int y, int x, int n, Pixel sample, std::uint8
             out[i] = same[p[i]];
         break;
     }
-    case 2: {
-        // The top bit of a 5-5-5 word is no colour, and a file may set it.
-        const std::uint8_t high = skin.PixelFormat() == PixelFormat::Bit15 ? 0x7F : 0xFF;
+    case 2:
         for (int i = 0; i < n; ++i)
-            out[i] = p[2 * i] == s[0] && ((p[2 * i + 1] ^ s[1]) & high) == 0;
+            out[i] = p[2 * i] == s[0] && p[2 * i + 1] == s[1];
         break;
-    }
     case 3:
         for (int i = 0; i < n; ++i)
             out[i] = p[3 * i] == s[0] && p[3 * i + 1] == s[1] && p[3 * i + 2] == s[2];

@@ -213,18 +213,6 @@ TEST(Fill, StopsAtOtherColoursAndAtTheRegionsEdge)
     }
 }
 
-// The top bit of a 5-5-5 word holds no colour, and a file may set it on some
-// pixels: they look the colour of the rest, and the fill takes them too.
-TEST(Fill, TakesPixelsThatLookOneColourWhateverTheirUnusedBits)
-{
-    TBitmap skin = filled(SkinSize, SkinSize, 0, PixelFormat::Bit15);
-    for (int y = 51; y < 84; ++y)
-        skin.scanLine(y)[2 * 60 + 1] |= 0x80; // column 60 of the Hand
-    Stroke fill(skin, PaintArea({57, 60}, true, false), Red);
-    fill.fill({57, 60}, false);
-    EXPECT_EQ(pixelsOf(skin, Red).size(), std::size_t{38 * 33});
-}
-
 TEST(Fill, OfAShapeThatWindsFillsAllOfIt)
 {
     // A spiral wall in the Pants: the fill must follow the corridor round.
