@@ -115,9 +115,10 @@ void WorkshopWindow::buildColorColumn()
     m_colorModel = new ColorListModel(this);
     m_colorList->setModel(m_colorModel);
     m_colorList->setItemDelegate(new SwatchDelegate(m_colorList));
-    // A double-click on an entry makes its colour the one Replace Colors
-    // first offers to replace.
-    connect(m_colorList, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
+    // An entry activated, by a double-click or by Enter on the current one,
+    // makes its colour the one Replace Colors first offers to replace: the
+    // keyboard reaches it too.
+    connect(m_colorList, &QListView::activated, this, [this](const QModelIndex& index) {
         m_workshop.replaceFromDialog.color = m_colorModel->color(index.row());
     });
     m_notationBox = comboBox(this, NotationBox, {tr("Hex"), tr("Numbers"), tr("HTML"), tr("RGB"), tr("Distinct")}, 176);

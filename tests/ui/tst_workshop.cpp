@@ -44,8 +44,8 @@ private slots:
     void enumerateListsEveryPixel();
     void distinctListsEachColourOnceAndCountsThemInTheCaption();
     void everyEntryShowsASwatchOfItsColour();
-    void doubleClickPicksTheColourToReplace_data();
-    void doubleClickPicksTheColourToReplace();
+    void anEntryPicksTheColourToReplace_data();
+    void anEntryPicksTheColourToReplace();
     void replaceColorsNeedsBothDialogsAndAnOpenPreviewFollows();
     void valueTextsCanBeSelectedWithTheMouseAndCopied();
     void dragOverThePictureTakesLocalFilesAsACopy_data();
@@ -313,37 +313,49 @@ void TestWorkshop::everyEntryShowsASwatchOfItsColour()
     }
 }
 
-void TestWorkshop::doubleClickPicksTheColourToReplace_data()
+void TestWorkshop::anEntryPicksTheColourToReplace_data()
 {
     QTest::addColumn<int>("notation");
     QTest::addColumn<int>("row");
     QTest::addColumn<TColor>("colour");
+    QTest::addColumn<bool>("byKeyboard"); // the entry made current and Enter pressed, or a double-click
     // Blue, red, red: listed pixel by pixel in that order, and as red (two
     // pixels), then blue.
     const TColor blue = RGB(0, 0, 255);
-    QTest::newRow("Hex") << 0 << 0 << blue;
-    QTest::newRow("Numbers") << 1 << 1 << Red;
-    QTest::newRow("HTML") << 2 << 2 << Red;
-    QTest::newRow("RGB") << 3 << 0 << blue;
-    QTest::newRow("Distinct, first") << 4 << 0 << Red;
-    QTest::newRow("Distinct, second") << 4 << 1 << blue;
+    QTest::newRow("Hex") << 0 << 0 << blue << false;
+    QTest::newRow("Numbers") << 1 << 1 << Red << false;
+    QTest::newRow("HTML") << 2 << 2 << Red << false;
+    QTest::newRow("RGB") << 3 << 0 << blue << false;
+    QTest::newRow("Distinct, first") << 4 << 0 << Red << false;
+    QTest::newRow("Distinct, second") << 4 << 1 << blue << false;
+    QTest::newRow("Numbers, Enter") << 1 << 1 << Red << true;
+    QTest::newRow("Distinct, second, Enter") << 4 << 1 << blue << true;
 }
 
-void TestWorkshop::doubleClickPicksTheColourToReplace()
+void TestWorkshop::anEntryPicksTheColourToReplace()
 {
     QFETCH(int, notation);
     QFETCH(int, row);
     QFETCH(TColor, colour);
+    QFETCH(bool, byKeyboard);
     TBitmap picture = filled(3, 1, Red);
     picture.SetPixels(0, 0, RGB(0, 0, 255));
     workshop()->workshop().setPicture(picture);
     QListView* view = enumerate(notation, 0);
-    // As the platform delivers it: a click, then the second press as a
-    // double-click, and its release.
-    const QPoint at = view->visualRect(view->model()->index(row, 0)).center();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
+    if (byKeyboard) {
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Home);
+        for (int i = 0; i < row; ++i)
+            QTest::keyClick(view, Qt::Key_Down);
+        QTest::keyClick(view, Qt::Key_Return);
+    } else {
+        // As the platform delivers it: a click, then the second press as a
+        // double-click, and its release.
+        const QPoint at = view->visualRect(view->model()->index(row, 0)).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
+    }
     QVERIFY(workshop()->workshop().picture() == picture);
 
     m_fx->prompts.expectColor("Colour to replace", colour, std::nullopt);
@@ -512,7 +524,7 @@ void TestWorkshop::anotherDocumentGivesTheWorkshopAFreshStart()
     click(workshop(), WorkshopWindow::ReplaceColorsButton);
     QListView* list = enumerate(4, -1);
     QCOMPARE(list->model()->rowCount(), 1);
-    emit list->doubleClicked(list->model()->index(0, 0));
+    emit list->activated(list->model()->index(0, 0));
     if (closed) {
         click(workshop(), WorkshopWindow::CancelButton);
         m_fx->form().activateWindow();
