@@ -73,38 +73,36 @@ void Workshop::setPicture(TBitmap picture)
         return;
     SkinPatch before = SkinPatch::whole(m_picture);
     m_picture = std::move(picture);
-    m_history.record("Workshop", std::move(before), m_noDocument);
+    m_history.record("Workshop", std::move(before), m_state);
+    m_state.version = ++m_lastVersion;
     ++m_revision;
-    m_ownChanges = true;
 }
 
 void Workshop::undo()
 {
     if (!m_history.canUndo())
         return;
-    m_history.undo(m_picture, m_noDocument);
+    m_history.undo(m_picture, m_state);
     ++m_revision;
-    m_ownChanges = true;
 }
 
 void Workshop::redo()
 {
     if (!m_history.canRedo())
         return;
-    m_history.redo(m_picture, m_noDocument);
+    m_history.redo(m_picture, m_state);
     ++m_revision;
-    m_ownChanges = true;
 }
 
 bool Workshop::activate(const TBitmap& skin, std::uint64_t skinRevision, std::uint64_t skinDocument)
 {
-    if (m_loaded && skinDocument == m_skinDocument && (m_ownChanges || skinRevision == m_skinRevision))
+    if (m_loaded && skinDocument == m_skinDocument && (hasOwnChanges() || skinRevision == m_skinRevision))
         return false;
     m_picture = skin;
     m_history = SkinHistory();
     ++m_revision;
     m_loaded = true;
-    m_ownChanges = false;
+    m_baseVersion = m_state.version;
     m_skinRevision = skinRevision;
     m_skinDocument = skinDocument;
     replaceFromDialog.color = 0;
@@ -115,7 +113,7 @@ bool Workshop::activate(const TBitmap& skin, std::uint64_t skinRevision, std::ui
 void Workshop::handedBack(std::uint64_t skinRevision)
 {
     m_skinRevision = skinRevision;
-    m_ownChanges = false;
+    m_baseVersion = m_state.version;
 }
 
 bool Workshop::press(int x, int y)

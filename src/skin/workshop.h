@@ -56,7 +56,7 @@ public:
     std::uint64_t revision() const { return m_revision; }
     // Whether the picture holds changes of its own not yet handed back (the
     // tests follow it through the Workshop's steps).
-    bool hasOwnChanges() const { return m_ownChanges; }
+    bool hasOwnChanges() const { return m_state.version != m_baseVersion; }
 
     // The Workshop's own history while it holds its copy: Replace Colors
     // and the Preview's OK. A fresh copy of the skin starts it anew.
@@ -119,11 +119,14 @@ private:
     bool m_loaded = false;            // the skin was copied in at least once
     std::uint64_t m_skinRevision = 0; // of the skin the picture was copied from
     std::uint64_t m_skinDocument = 0; // the document that skin belongs to
-    bool m_ownChanges = false;
-    // The skin's kind of history, with its bound on memory; the Workshop
-    // has no document, so its steps carry an empty document state.
+    // The skin's kind of history, with its bound on memory. The Workshop
+    // has no document: its steps carry only the picture's version, so that
+    // an Undo back to the picture it took or handed back leaves it with no
+    // changes of its own.
     SkinHistory m_history;
-    DocumentState m_noDocument;
+    DocumentState m_state;
+    std::uint64_t m_lastVersion = 0; // the newest version made
+    std::uint64_t m_baseVersion = 0; // of the picture taken from or handed to the skin
     std::string m_savedFile;
 };
 

@@ -18,10 +18,14 @@ constexpr TColor Blue = RGB(0, 0, 255);
 
 // The workshop takes a copy of the skin when it opens and hands it back on
 // OK; the skin's revision and document say whether it changed meanwhile.
+// The Workshop's own Undo and Redo after that.
+enum class OwnSteps { None, Undo, UndoRedo };
+
 struct CopyCase {
     const char* name;
     bool ownChange;   // Replace Colors in the Workshop before it closes
     bool handBack;    // its OK, which stores the picture in the skin
+    OwnSteps steps;   // back to the picture copied in or handed back: no changes of its own
     bool skinChanges; // an effect on the skin before the next opening
     bool newDocument; // or another skin opened instead
     bool freshCopy;   // the next opening shows the skin of that moment
@@ -55,6 +59,12 @@ TEST_P(WorkshopCopy, FollowsTheSkinUnlessItHoldsChangesOfItsOwn)
         workshop.handedBack(++skinRevision);
         EXPECT_FALSE(workshop.hasOwnChanges());
     }
+    if (c.steps != OwnSteps::None) {
+        workshop.undo();
+        if (c.steps == OwnSteps::UndoRedo)
+            workshop.redo();
+        EXPECT_FALSE(workshop.hasOwnChanges());
+    }
     const TBitmap kept = workshop.picture();
     if (c.skinChanges) {
         skin = Negative(skin);
@@ -76,15 +86,19 @@ TEST_P(WorkshopCopy, FollowsTheSkinUnlessItHoldsChangesOfItsOwn)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WorkshopCopy,
-                         ::testing::Values(CopyCase{"SkinUnchanged", false, false, false, false, false},
-                                           CopyCase{"SkinChanged", false, false, true, false, true},
-                                           CopyCase{"OwnChangesKept", true, false, true, false, false},
-                                           CopyCase{"HandedBackThenSkinChanged", true, true, true, false, true},
-                                           CopyCase{"HandedBackSkinUnchanged", true, true, false, false, false},
-                                           CopyCase{"OwnChangesDroppedForANewDocument", true, false, false, true, true},
-                                           CopyCase{"NewDocument", false, false, false, true, true}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WorkshopCopy,
+    ::testing::Values(CopyCase{"SkinUnchanged", false, false, OwnSteps::None, false, false, false},
+                      CopyCase{"SkinChanged", false, false, OwnSteps::None, true, false, true},
+                      CopyCase{"OwnChangesKept", true, false, OwnSteps::None, true, false, false},
+                      CopyCase{"OwnChangeUndoneThenSkinChanged", true, false, OwnSteps::Undo, true, false, true},
+                      CopyCase{"HandedBackThenSkinChanged", true, true, OwnSteps::None, true, false, true},
+                      CopyCase{"HandedBackUndoneRedoneThenSkinChanged", true, true, OwnSteps::UndoRedo, true, false,
+                               true},
+                      CopyCase{"HandedBackSkinUnchanged", true, true, OwnSteps::None, false, false, false},
+                      CopyCase{"OwnChangesDroppedForANewDocument", true, false, OwnSteps::None, false, true, true},
+                      CopyCase{"NewDocument", false, false, OwnSteps::None, false, true, true}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 // Replace Colors replaces only when both dialogs were confirmed.
 struct ReplaceCase {
