@@ -376,6 +376,13 @@ void writeInPlace(const std::filesystem::path& path, const OpenFolder& folder, c
         failCreate(path, errno);
     if (!S_ISREG(st.st_mode))
         failNotRegular(path);
+    // The new contents may need more room than the old: it is taken before
+    // any byte is overwritten, so a full disk (or quota) fails the save with
+    // the file as it was rather than half new. A file system that cannot
+    // reserve room is written without.
+    if (!data.empty() && ::fallocate(file.get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(data.size())) != 0 &&
+        errno != EOPNOTSUPP)
+        failCreate(path, errno);
     if (!writeAll(file.get(), data) || ::ftruncate(file.get(), static_cast<off_t>(data.size())) != 0 ||
         ::fsync(file.get()) != 0 || !file.close())
         failCreate(path, errno);

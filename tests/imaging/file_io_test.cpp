@@ -5,8 +5,10 @@
 // would on demand: fsync (record it, fail it, or kill the process there: a
 // save cut short after its data was written), syncfs (record it, fail it),
 // renameat, rename and linkat (record them; refuse to link a file by its
-// descriptor, as Linux before 6.10 does for most programs), and openat
-// (refuse unnamed temporary files, as a file system without them does).
+// descriptor, as Linux before 6.10 does for most programs), openat (refuse
+// unnamed temporary files, as a file system without them does), and pwrite
+// and fallocate (a full disk: a file's bytes may be overwritten, but
+// nothing past its end is written or reserved).
 //
 // Cases that need an ordinary user run, when the tests run as root, in a
 // child process that drops to user and group 65534 and reports through its
@@ -49,6 +51,7 @@ struct Watch {
     bool noLinksByDescriptor = false;
     int fileSystemSyncError = 0;        // the errno a file system's sync fails with ...
     int fileSystemSyncsBeforeError = 0; // ... once this many have passed
+    bool diskFull = false;
 };
 Watch g_watch;
 
@@ -124,6 +127,37 @@ extern "C" int rename(const char* from, const char* to) noexcept
     record("rename");
     static auto* const real = next<int(const char*, const char*)>("rename");
     return real(from, to);
+}
+
+// Where a full disk stops a write or a reservation past the file's end: the
+// bytes up to it, or -1 where none fit.
+off_t roomFor(int fd, off_t offset, off_t length)
+{
+    struct stat st {};
+    if (!g_watch.diskFull || ::fstat(fd, &st) != 0 || offset + length <= st.st_size)
+        return length;
+    return offset < st.st_size ? st.st_size - offset : -1;
+}
+
+extern "C" ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset)
+{
+    const off_t room = roomFor(fd, offset, static_cast<off_t>(count));
+    if (room < 0) {
+        errno = ENOSPC;
+        return -1;
+    }
+    static auto* const real = next<ssize_t(int, const void*, size_t, off_t)>("pwrite");
+    return real(fd, buffer, static_cast<size_t>(room), offset);
+}
+
+extern "C" int fallocate(int fd, int mode, off_t offset, off_t length)
+{
+    if (roomFor(fd, offset, length) != length) {
+        errno = ENOSPC;
+        return -1;
+    }
+    static auto* const real = next<int(int, int, off_t, off_t)>("fallocate");
+    return real(fd, mode, offset, length);
 }
 
 extern "C" int openat(int folder, const char* name, int flags, ...)
@@ -345,6 +379,56 @@ TEST_P(SaveRoute, KeepsWhatTheUserHas)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SaveRoute, ::testing::ValuesIn(RouteCases), [](const auto& p) { return p.param.name; });
+
+// A full disk fails a save, alone or in a group, with its cause, and leaves
+// the file as it was and nothing beside it on every route: also where the
+// file is overwritten in place with contents that need more room than the
+// old ones.
+class FullDisk : public RouteTest {
+protected:
+    void TearDown() override { g_watch = {}; }
+};
+
+TEST_P(FullDisk, FailsWithItsCauseAndLeavesTheFile)
+{
+    const RouteCase& c = GetParam();
+    const std::string oldBytes = bytesOf(makePicture(4, 4, PixelFormat::Bit24, 1));
+    const std::vector<std::string> names = entries(scene.folder);
+    const std::vector<std::byte> data = writeBmp(makePicture(5, 3, PixelFormat::Bit8, 2));
+    ASSERT_GT(data.size(), oldBytes.size());
+    const std::string error =
+        cannotCreate(scene.target, c.route == Route::Refused ? "Permission denied" : "No space left on device");
+
+    const auto failure = [&](auto save) -> std::string {
+        try {
+            save();
+        } catch (const Error& e) {
+            return e.what() == error ? "" : "refused: " + std::string(e.what());
+        }
+        return "saved";
+    };
+    const auto both = [&] {
+        const std::string alone = failure([&] { writeFileSafely(scene.target, data); });
+        if (!alone.empty())
+            return "alone: " + alone;
+        const std::string staged = failure([&] {
+            std::vector<StagedSave> saves;
+            saves.push_back(stageSave(scene.target, data));
+            if (const std::string committed = commitSaves(saves).front(); !committed.empty())
+                throw Error(committed);
+        });
+        return staged.empty() ? staged : "staged: " + staged;
+    };
+    g_watch.diskFull = true;
+    EXPECT_EQ(c.asOrdinaryUser ? asOrdinaryUser(both) : both(), "");
+    g_watch.diskFull = false;
+
+    fs::permissions(scene.target, fs::perms::owner_read, fs::perm_options::add);
+    EXPECT_EQ(readFile(scene.target), oldBytes);
+    EXPECT_EQ(entries(scene.folder), names) << "a temporary file was left, or a name went";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FullDisk, ::testing::ValuesIn(RouteCases), [](const auto& p) { return p.param.name; });
 
 // A caller that cannot accept a write in place (not atomic) gets the reason
 // instead, with the file as it was, alone or in a group, by its path or
