@@ -94,6 +94,11 @@ std::filesystem::path defaultRecoveryFolder()
 
 RecoveryFile::RecoveryFile(std::filesystem::path folder) : m_folder(std::move(folder))
 {
+    makeLock();
+}
+
+void RecoveryFile::makeLock()
+{
     std::error_code ec;
     std::filesystem::create_directories(m_folder, ec);
     std::filesystem::permissions(m_folder, std::filesystem::perms::owner_all, ec);
@@ -130,7 +135,11 @@ RecoveryFile::~RecoveryFile()
 
 void RecoveryFile::write(const TBitmap& skin)
 {
-    // Without its lock a copy would look abandoned to the next program.
+    // Without its lock a copy would look abandoned to the next program. What
+    // kept the lock from being made at the start (a full disk, a folder that
+    // could not be made) may be gone by now.
+    if (m_lock < 0)
+        makeLock();
     if (m_lock < 0)
         throw Error(m_lockProblem);
     skin.SaveToFile(m_path);

@@ -84,6 +84,9 @@ public:
     std::vector<LeftOver> leftOvers() const;
 
 private:
+    // Makes the folder and this run's lock in it; m_lockProblem says why not.
+    void makeLock();
+
     std::filesystem::path m_folder;
     std::filesystem::path m_path;
     int m_lock = -1;

@@ -133,6 +133,14 @@ TEST_F(RecoveryTest, AFailedWriteIsToldOncePerRunInWordsAboutRecovery)
     EXPECT_THAT(prompts.events[0], ::testing::StartsWith("error: Unsaved work cannot be kept for recovery: Cannot "
                                                          "create file \""));
     EXPECT_THAT(prompts.events[0], ::testing::EndsWith("Not a directory."));
+
+    // Once the folder can be made, the next change is kept, silently.
+    std::filesystem::remove(dir / "blocked");
+    EXPECT_TRUE(run.keep(filled(256, 256, Green), prompts));
+    EXPECT_EQ(prompts.events.size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_regular_file(run.path()));
+    RecoveryFile other(dir / "blocked" / "orvanta");
+    EXPECT_THAT(leftOverNames(other), ::testing::IsEmpty()) << "kept without its lock";
 }
 
 std::string writtenText(const std::filesystem::path& file)
