@@ -68,8 +68,10 @@ void Trackbar::SetOrientation(TTrackBarOrientation orientation)
 {
     const bool vertical = orientation == TTrackBarOrientation::trVertical;
     setOrientation(vertical ? Qt::Vertical : Qt::Horizontal);
-    // A vertical slider has its minimum at the top.
+    // A vertical slider has its minimum at the top, so a wheel notch away
+    // from the user goes toward the minimum: the thumb follows the wheel.
     setInvertedAppearance(vertical);
+    setInvertedControls(vertical);
 }
 
 void Trackbar::SetTickMarks(TTickMark marks)

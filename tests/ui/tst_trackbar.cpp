@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <stdexcept>
@@ -28,6 +29,8 @@ private slots:
     void notifiesEveryStepAndTheEndOfEachPress_data();
     void notifiesEveryStepAndTheEndOfEachPress();
     void notifiesEachDragMoveAndTheDragsEnd();
+    void theWheelMovesTheThumbWithIt_data();
+    void theWheelMovesTheThumbWithIt();
     void notifiesOnceEachAlsoWhenAHandlerRunsAnEventLoop();
     void moveHandlerHearsMovesWithoutAButton();
     void pressAndReleaseHandlerErrorsAreDiscarded();
@@ -127,6 +130,38 @@ void TestTrackbar::notifiesEachDragMoveAndTheDragsEnd()
     QVERIFY(m_slider->Position() > 0);
     QTest::mouseRelease(m_slider.get(), Qt::LeftButton, {}, from + QPoint(60, 0));
     QCOMPARE(m_changes, 3);
+}
+
+void TestTrackbar::theWheelMovesTheThumbWithIt_data()
+{
+    QTest::addColumn<bool>("vertical");
+    QTest::addColumn<int>("notch");
+    QTest::addColumn<int>("way");
+    // A horizontal slider grows toward the right with a notch away from the
+    // user; a vertical one has its Min at the top, so the same notch moves
+    // its thumb up, toward Min, as the Up key does.
+    QTest::newRow("horizontal, away") << false << 120 << +1;
+    QTest::newRow("vertical, away") << true << 120 << -1;
+    QTest::newRow("vertical, toward") << true << -120 << +1;
+}
+
+void TestTrackbar::theWheelMovesTheThumbWithIt()
+{
+    QFETCH(bool, vertical);
+    QFETCH(int, notch);
+    QFETCH(int, way);
+    if (vertical) {
+        m_slider->SetOrientation(TTrackBarOrientation::trVertical);
+        m_slider->resize(45, 150);
+    }
+    m_slider->SetPosition(5);
+    const QPointF at = thumbCentre();
+    QWheelEvent wheel(at, m_slider->mapToGlobal(at), {}, {0, notch}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+    QApplication::sendEvent(m_slider.get(), &wheel);
+    // The style decides how far a notch goes; the way is the point here.
+    QCOMPARE((m_slider->Position() > 5) - (m_slider->Position() < 5), way);
+    QVERIFY(m_changes > 0);
 }
 
 void TestTrackbar::notifiesOnceEachAlsoWhenAHandlerRunsAnEventLoop()
