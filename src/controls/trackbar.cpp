@@ -284,6 +284,7 @@ bool Trackbar::event(QEvent* event)
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: // the second press of a double click
         // The end of a key press, a drag or a channel click notifies too.
         if (m_due != before || isSliderDown())
             m_trackingEnd = true;

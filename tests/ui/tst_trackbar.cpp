@@ -29,6 +29,8 @@ private slots:
     void notifiesEveryStepAndTheEndOfEachPress_data();
     void notifiesEveryStepAndTheEndOfEachPress();
     void notifiesEachDragMoveAndTheDragsEnd();
+    void notifiesTheEndOfBothPressesOfADoubleClick_data();
+    void notifiesTheEndOfBothPressesOfADoubleClick();
     void theWheelMovesTheThumbWithIt_data();
     void theWheelMovesTheThumbWithIt();
     void notifiesOnceEachAlsoWhenAHandlerRunsAnEventLoop();
@@ -130,6 +132,37 @@ void TestTrackbar::notifiesEachDragMoveAndTheDragsEnd()
     QVERIFY(m_slider->Position() > 0);
     QTest::mouseRelease(m_slider.get(), Qt::LeftButton, {}, from + QPoint(60, 0));
     QCOMPARE(m_changes, 3);
+}
+
+void TestTrackbar::notifiesTheEndOfBothPressesOfADoubleClick_data()
+{
+    QTest::addColumn<bool>("onTheThumb");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("changes");
+    // Two page steps and two ends on the channel; on the thumb two ends of
+    // drags that went nowhere.
+    QTest::newRow("channel") << false << 54 << 4;
+    QTest::newRow("thumb") << true << 50 << 2;
+}
+
+void TestTrackbar::notifiesTheEndOfBothPressesOfADoubleClick()
+{
+    QFETCH(bool, onTheThumb);
+    QFETCH(int, position);
+    QFETCH(int, changes);
+    m_slider->SetMax(100);
+    m_slider->SetPosition(50);
+    const QPoint at = onTheThumb ? thumbCentre() : QPoint(140, thumbCentre().y());
+    // What the window system sends for a double click: the second press
+    // comes as a double-click event.
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                              QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, m_slider->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(m_slider.get(), &event);
+    }
+    QCOMPARE(m_slider->Position(), position);
+    QCOMPARE(m_changes, changes);
 }
 
 void TestTrackbar::theWheelMovesTheThumbWithIt_data()
