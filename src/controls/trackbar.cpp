@@ -335,7 +335,26 @@ void Trackbar::keyPressEvent(QKeyEvent* event)
 
 void Trackbar::mousePressEvent(QMouseEvent* event)
 {
-    QSlider::mousePressEvent(event);
+    // The drawn thumb is ThumbLength across, more than the style's handle:
+    // a press on any of its pixels takes the handle, moved across onto the
+    // handle's middle (a drag follows the pointer along the slider only).
+    const TRect thumb = thumbRect();
+    const QPoint at = event->position().toPoint();
+    if (m_look.Drawstyle != TrackbarLook::Normal && m_sliderVisible && at.x() >= thumb.Left && at.x() < thumb.Right &&
+        at.y() >= thumb.Top && at.y() < thumb.Bottom) {
+        QStyleOptionSlider option;
+        styleOption(option);
+        const QPoint middle =
+            style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this).center();
+        const QPoint onHandle =
+            orientation() == Qt::Horizontal ? QPoint(at.x(), middle.y()) : QPoint(middle.x(), at.y());
+        QMouseEvent press(event->type(), onHandle, mapToGlobal(onHandle), event->button(), event->buttons(),
+                          event->modifiers(), event->pointingDevice());
+        QSlider::mousePressEvent(&press);
+        event->setAccepted(press.isAccepted());
+    } else {
+        QSlider::mousePressEvent(event);
+    }
     if (!OnMouseDown)
         return;
     try {

@@ -34,6 +34,8 @@ private slots:
     void theWheelMovesTheThumbWithIt_data();
     void theWheelMovesTheThumbWithIt();
     void notifiesOnceEachAlsoWhenAHandlerRunsAnEventLoop();
+    void theDrawnThumbCanBeDraggedByAnyOfItsPixels_data();
+    void theDrawnThumbCanBeDraggedByAnyOfItsPixels();
     void moveHandlerHearsMovesWithoutAButton();
     void pressAndReleaseHandlerErrorsAreDiscarded();
     void moveHandlerErrorsReachTheErrorBox();
@@ -219,6 +221,47 @@ void TestTrackbar::notifiesOnceEachAlsoWhenAHandlerRunsAnEventLoop()
     QTest::qWait(100);
     // Each step and each key's end: eighteen notifications, not one more.
     QCOMPARE(m_changes, 18);
+}
+
+void TestTrackbar::theDrawnThumbCanBeDraggedByAnyOfItsPixels_data()
+{
+    QTest::addColumn<TrackbarLook>("look");
+    QTest::addColumn<bool>("vertical");
+    QTest::addColumn<int>("thumbLength");
+    QTest::newRow("Special") << TrackbarLook::Special << false << 20;
+    QTest::newRow("Flat") << TrackbarLook::Flat << false << 20;
+    QTest::newRow("Flat, vertical") << TrackbarLook::Flat << true << 20;
+    QTest::newRow("Special, long thumb") << TrackbarLook::Special << false << 40;
+}
+
+void TestTrackbar::theDrawnThumbCanBeDraggedByAnyOfItsPixels()
+{
+    QFETCH(TrackbarLook, look);
+    QFETCH(bool, vertical);
+    QFETCH(int, thumbLength);
+    m_slider->SetDrawstyle(look);
+    m_slider->SetThumbLength(thumbLength);
+    if (vertical) {
+        m_slider->SetOrientation(TTrackBarOrientation::trVertical);
+        m_slider->resize(60, 150);
+    } else {
+        m_slider->resize(150, 60);
+    }
+    m_slider->SetMax(100);
+    m_slider->SetPosition(50);
+    const TRect t = m_slider->thumbRect();
+    const QPoint along = vertical ? QPoint(0, 40) : QPoint(40, 0);
+    // The first and the last pixel across the drawn thumb, mid-way along.
+    for (const QPoint edge : {QPoint(t.Left, t.Top), QPoint(t.Right - 1, t.Bottom - 1)}) {
+        m_slider->SetPosition(50);
+        const QPoint from =
+            vertical ? QPoint(edge.x(), (t.Top + t.Bottom) / 2) : QPoint((t.Left + t.Right) / 2, edge.y());
+        QTest::mousePress(m_slider.get(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(m_slider.get(), from + along);
+        QTest::mouseRelease(m_slider.get(), Qt::LeftButton, {}, from + along);
+        QVERIFY2(m_slider->Position() > 50,
+                 qPrintable(QStringLiteral("pressed at %1, %2").arg(from.x()).arg(from.y())));
+    }
 }
 
 void TestTrackbar::moveHandlerHearsMovesWithoutAButton()
