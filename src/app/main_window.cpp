@@ -693,7 +693,6 @@ void MainWindow::setZoom(int zoom)
 
 void MainWindow::showPointer(std::optional<QPoint> pixel)
 {
-    m_pointerOverPicture = pixel.has_value();
     std::vector<QString> forms;
     if (pixel && m_editor.document().SkinLoaded) {
         for (const std::string& form : pointerReadouts(m_editor.skin(), pixel->x(), pixel->y()))
@@ -958,8 +957,9 @@ void MainWindow::showSelection()
         const bool dots = text.endsWith(QStringLiteral("..."));
         entry->setText(dots ? text.chopped(3) + where + QStringLiteral("...") : text + where);
     }
-    if (!m_pointerOverPicture)
-        showPointer(std::nullopt);
+    // Under a still pointer too: a command may have changed the pixel, or
+    // taken the skin away.
+    showPointer(m_picture->pointer());
 }
 
 QRect MainWindow::changedArea() const

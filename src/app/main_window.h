@@ -190,7 +190,6 @@ private:
     std::vector<QAction*> m_zoomActions;   // in, out, actual size
     std::vector<QAction*> m_regionEntries; // the picture menu's entries for the region under the pointer
     std::vector<std::pair<QAction*, QString>> m_effectEntries; // and their texts without the selection
-    bool m_pointerOverPicture = false;
     QAction* m_outlinesAction = nullptr;
     QAction* m_gridAction = nullptr;
     QMenu* m_pictureMenu = nullptr;

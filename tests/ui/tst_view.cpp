@@ -39,6 +39,7 @@ private slots:
     void zoomedPixelsAreCrispSquares();
     void pointerMovesShowTheReadoutAndRepaintNoPicture();
     void atActualSizeTheReadoutShowsWholePartsThatFit();
+    void theReadoutFollowsTheSkinUnderAStillPointer();
     void afterAScrollTheReadoutFollowsThePixelUnderThePointer();
     void theReadoutNamesThePixelUnderAPointerBetweenWholePositions_data();
     void theReadoutNamesThePixelUnderAPointerBetweenWholePositions();
@@ -219,6 +220,23 @@ void TestView::atActualSizeTheReadoutShowsWholePartsThatFit()
         QVERIFY2(metrics.horizontalAdvance(shown) <= readout->contentsRect().width(), qPrintable(shown));
         QCOMPARE(readout->toolTip(), shown == forms.front() ? QString() : forms.front());
     }
+}
+
+void TestView::theReadoutFollowsTheSkinUnderAStillPointer()
+{
+    QVERIFY(m_fx->start());
+    act("NewSkin1")->trigger();
+    move({140, 40});
+    auto* readout = m_fx->form().findChild<QLabel*>(MainWindow::PointerPanel);
+    const auto fullText = [readout] { return readout->toolTip().isEmpty() ? readout->text() : readout->toolTip(); };
+    act("Negative1")->trigger();
+    QCOMPARE(fullText(), QStringLiteral("Face  140, 40  #FFFFFF"));
+    // Undone back to the start there is no skin to read.
+    act("Undo1")->trigger();
+    act("Undo1")->trigger();
+    QCOMPARE(fullText(), QString());
+    act("NewSkin1")->trigger();
+    QCOMPARE(fullText(), QStringLiteral("Face  140, 40  #000000"));
 }
 
 void TestView::afterAScrollTheReadoutFollowsThePixelUnderThePointer()
