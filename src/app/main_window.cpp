@@ -595,16 +595,19 @@ void MainWindow::buildClientArea()
     m_picture->setObjectName(QString::fromLatin1(SkinPicture));
     m_picture->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_picture, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        showRegionEntries(pos);
+        showRegionEntries(m_menuAtPointer ? std::optional(pos) : std::nullopt);
         m_pictureMenu->popup(m_picture->mapToGlobal(pos));
     });
     // The keyboard's menu keys open it too, with any tool: at the pointer
-    // where it is over the picture, else at the picture's visible corner.
+    // where it is over the picture, else at the picture's visible corner,
+    // where no region is under the pointer to offer.
     for (const QKeySequence& key : {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)})
         connect(new QShortcut(key, this), &QShortcut::activated, this, [this] {
             const QPoint pointer = m_picture->mapFromGlobal(QCursor::pos());
             const QRect shown = m_picture->visibleRegion().boundingRect();
-            emit m_picture->customContextMenuRequested(shown.contains(pointer) ? pointer : shown.topLeft());
+            m_menuAtPointer = shown.contains(pointer);
+            emit m_picture->customContextMenuRequested(m_menuAtPointer ? pointer : shown.topLeft());
+            m_menuAtPointer = true;
         });
     m_picture->onPointer = [this](std::optional<QPoint> pixel) { showPointer(pixel); };
     m_picture->onZoomStep = [this](int step) { setZoom(m_picture->zoom() + step); };
@@ -720,19 +723,19 @@ void MainWindow::showPointer(std::optional<QPoint> pixel)
     m_pointerPanel->setToolTip(shown == text ? QString() : text);
 }
 
-void MainWindow::showRegionEntries(QPoint at)
+void MainWindow::showRegionEntries(std::optional<QPoint> at)
 {
     // The entries for the region(s) under the pointer come first; they run the
     // same commands as the submenus below.
     for (QAction* entry : m_regionEntries)
         delete entry;
     m_regionEntries.clear();
-    if (!m_editor.document().SkinLoaded)
+    if (!m_editor.document().SkinLoaded || !at)
         return;
     const int zoom = m_picture->zoom();
     SkinEditor& editor = m_editor;
     QAction* before = m_pictureMenu->actions().front();
-    for (BodyPart part : regionsAt(at.x() / zoom, at.y() / zoom)) {
+    for (BodyPart part : regionsAt(at->x() / zoom, at->y() / zoom)) {
         const QString caption = qs(regionOf(part).caption);
         const RegionSelection alone{part};
         for (auto [text, command] :

@@ -139,7 +139,9 @@ private:
     void placeClient();
     void setZoom(int zoom);
     void showPointer(std::optional<QPoint> pixel);
-    void showRegionEntries(QPoint at);
+    // The picture menu's entries for the regions under the pointer at the
+    // view position; none while the pointer is off the picture.
+    void showRegionEntries(std::optional<QPoint> at);
     void dropFiles(const std::vector<std::string>& paths, QPoint pixel);
     void openSkin();
     void saveSkin();
@@ -193,6 +195,7 @@ private:
     QAction* m_outlinesAction = nullptr;
     QAction* m_gridAction = nullptr;
     QMenu* m_pictureMenu = nullptr;
+    bool m_menuAtPointer = true; // false while a key opens the menu away from the pointer
     QMenu* m_recentMenu = nullptr;
     QWidget* m_client = nullptr;
     QFrame* m_coolBar = nullptr;

@@ -326,6 +326,17 @@ void TestView::pictureMenuOffersTheRegionUnderThePointer()
     emit picture()->customContextMenuRequested(QPoint(30, 84));
     QCOMPARE(menu->actions().at(0)->text(), QStringLiteral("&Undo Paste Cindermark into Face"));
     menu->close();
+    // The menu key with the pointer off the picture opens it at the
+    // picture's corner, where the pointer is in no region; over the picture
+    // it offers the region under the pointer.
+    for (const auto& [pointer, first] : {std::pair{QPoint(-40, 10), QStringLiteral("&Undo Paste Cindermark into Face")},
+                                         std::pair{QPoint(70, 70), QStringLiteral("Select Hand")}}) {
+        QCursor::setPos(picture()->mapToGlobal(pointer));
+        QTest::keyClick(&m_fx->form(), Qt::Key_Menu);
+        QVERIFY(menu->isVisible());
+        QCOMPARE(menu->actions().at(0)->text(), first);
+        menu->close();
+    }
 }
 
 void TestView::dragOverThePictureTakesLocalFilesAsACopy_data()
