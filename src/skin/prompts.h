@@ -16,7 +16,8 @@ namespace orvanta {
 // window owns it; a command may set the title and clear the name. Its one
 // filter lists the *.bmp files and is shown as "Bitmaps", or as
 // "Bitmaps (*.bmp)" with the pattern. Dialogs of one kind of file ("skins",
-// "regions", "workshop") start in the folder last used for that kind.
+// "regions", "workshop") start in the folder last used for that kind, or the
+// nearest folder above it that is still there.
 struct FileDialog {
     enum Kind { Open, Save };
     Kind kind;

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -41,6 +42,17 @@ void showPreview(QLabel* label, const QString& path)
     label->setPixmap(QPixmap::fromImage(image));
     if (image.isNull())
         label->setText(QObject::tr("No preview"));
+}
+
+// The folder, or the nearest one above it that is still there. Given a
+// folder removed or renamed since, Qt's dialog stays in whatever folder it was
+// in last, and shows a name kept there as a mangled relative path.
+QString existingFolder(const QString& folder)
+{
+    QFileInfo info(folder);
+    while (!info.isDir() && info.path() != info.filePath())
+        info.setFile(info.path());
+    return info.filePath();
 }
 
 // The list's Name, Size and Type columns are wide enough for their texts
@@ -162,9 +174,16 @@ bool QtPrompts::execute(FileDialog& dialog)
     box.setOption(QFileDialog::HideNameFilterDetails, !dialog.filterShowsPattern);
     const QString folderKey = QStringLiteral("folders/") + QString::fromStdString(dialog.files);
     if (m_folders && m_folders->contains(folderKey))
-        box.setDirectory(m_folders->value(folderKey).toString());
-    if (!dialog.fileName.empty())
-        box.selectFile(QFile::decodeName(dialog.fileName.c_str()));
+        box.setDirectory(existingFolder(m_folders->value(folderKey).toString()));
+    if (!dialog.fileName.empty()) {
+        const QFileInfo name(QFile::decodeName(dialog.fileName.c_str()));
+        if (name.isAbsolute() && !name.dir().exists()) {
+            box.setDirectory(existingFolder(name.path()));
+            box.selectFile(name.fileName());
+        } else {
+            box.selectFile(name.filePath());
+        }
+    }
 
     auto* preview = new QLabel(&box);
     preview->setObjectName(QStringLiteral("Preview"));

@@ -1,5 +1,6 @@
 // The real user's side of the prompts: the file dialogs' filter, columns and
-// picture preview, the plain message window and the questions' keys.
+// picture preview, the folders they start in, the plain message window and
+// the questions' keys.
 #include "imaging/bitmap.h"
 #include "ui/qt_prompts.h"
 
@@ -9,6 +10,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -67,6 +69,8 @@ private slots:
     void previewSkipsPicturesItWouldNotShow();
     void fileDialogsShowTheirFilterAndReadableColumns_data();
     void fileDialogsShowTheirFilterAndReadableColumns();
+    void fileDialogsStartInAFolderThatIsThere_data();
+    void fileDialogsStartInAFolderThatIsThere();
     void saveDialogsTellWhetherThePngFilterWasChosen_data();
     void saveDialogsTellWhetherThePngFilterWasChosen();
     void plainMessageShowsItsCaptionAndNoIcon();
@@ -122,6 +126,49 @@ void TestQtPrompts::fileDialogsShowTheirFilterAndReadableColumns()
         QVERIFY2(columns <= list->viewport()->width(), qPrintable(QString::number(list->viewport()->width())));
     });
     QVERIFY(!prompts.execute(dialog));
+}
+
+// A folder removed since it was last used: the dialog starts in the nearest
+// folder above it that is still there, and a name kept in it is offered there.
+void TestQtPrompts::fileDialogsStartInAFolderThatIsThere_data()
+{
+    QTest::addColumn<QString>("remembered"); // under the row's folder
+    QTest::addColumn<QString>("startName");  // under the row's folder when it has a "/"
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("remembered folder there") << "kept"
+                                             << "Untitled.bmp"
+                                             << "kept/Untitled.bmp";
+    QTest::newRow("remembered folder removed") << "gone/deeper"
+                                               << "Untitled.bmp"
+                                               << "Untitled.bmp";
+    QTest::newRow("kept name in a removed folder") << "kept"
+                                                   << "gone/own.bmp"
+                                                   << "own.bmp";
+}
+
+void TestQtPrompts::fileDialogsStartInAFolderThatIsThere()
+{
+    QFETCH(QString, remembered);
+    QFETCH(QString, startName);
+    QFETCH(QString, chosen);
+    const QDir row(m_dir.filePath(QString::fromLatin1(QTest::currentDataTag())));
+    QVERIFY(row.mkpath(QStringLiteral("kept")));
+    QSettings folders(row.filePath(QStringLiteral("folders.conf")), QSettings::IniFormat);
+    folders.setValue(QStringLiteral("folders/skins"), row.filePath(remembered));
+    QtPrompts prompts;
+    prompts.rememberFoldersIn(&folders);
+    const QString start = startName.contains(QLatin1Char('/')) ? row.filePath(startName) : startName;
+    FileDialog dialog{FileDialog::Save, "Save skin.", QFile::encodeName(start).toStdString()};
+    QString shownName;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        shownName = box->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+        static_cast<QDialog*>(box)->accept();
+    });
+    QVERIFY(prompts.execute(dialog));
+    QCOMPARE(shownName, QFileInfo(startName).fileName());
+    QCOMPARE(QFile::decodeName(dialog.fileName.c_str()), row.filePath(chosen));
 }
 
 void TestQtPrompts::saveDialogsTellWhetherThePngFilterWasChosen_data()
