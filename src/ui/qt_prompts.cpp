@@ -172,6 +172,11 @@ bool QtPrompts::execute(FileDialog& dialog)
         box.setNameFilters({bitmaps, pngs});
     // The main window's dialogs show their filter as "Bitmaps".
     box.setOption(QFileDialog::HideNameFilterDetails, !dialog.filterShowsPattern);
+    // Asked again (after No to replacing a file, or at the next export), the
+    // dialog keeps the kind last chosen, which decides for a name without
+    // its suffix.
+    if (dialog.pngChosen)
+        box.selectNameFilter(pngs);
     const QString folderKey = QStringLiteral("folders/") + QString::fromStdString(dialog.files);
     if (m_folders && m_folders->contains(folderKey))
         box.setDirectory(existingFolder(m_folders->value(folderKey).toString()));

@@ -201,6 +201,19 @@ void TestQtPrompts::saveDialogsTellWhetherThePngFilterWasChosen()
     });
     QVERIFY(prompts.execute(dialog));
     QCOMPARE(dialog.pngChosen, png);
+    // Asked again (after No to replacing, or the next export), the dialog
+    // shows the filter last chosen, so a name without its suffix keeps the kind.
+    int shown = -1;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        shown = box->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->currentIndex();
+        box->selectFile(m_dir.filePath(QStringLiteral("hand")));
+        static_cast<QDialog*>(box)->accept();
+    });
+    QVERIFY(prompts.execute(dialog));
+    QCOMPARE(shown, filter);
+    QCOMPARE(dialog.pngChosen, png);
 }
 
 void TestQtPrompts::plainMessageShowsItsCaptionAndNoIcon()
