@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <thread>
 
@@ -549,6 +550,42 @@ TEST_F(Cli, InterruptedBatchKeepsCommittedFilesAndLeavesNoTemporaries)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGINT) << status;
     EXPECT_EQ(entries(m_dir / "out"), (std::vector<std::string>{"a.bmp", "b.bmp"}));
     EXPECT_EQ(readFile(m_dir / "out" / "b.bmp"), bytesOf(Negative(loadSkin(m_dir / "b.bmp"))));
+}
+
+// A signal that whoever started the program ignores (nohup, a background
+// job of a script) leaves the batch running to its end.
+TEST_F(Cli, LeavesIgnoredSignalsIgnored)
+{
+    skin("a.bmp", PixelFormat::Bit24, 5);
+    skin("b.bmp", PixelFormat::Bit8, 6);
+    for (const int signal : {SIGHUP, SIGINT}) {
+        fs::remove_all(m_dir / "out");
+        int input[2];
+        ASSERT_EQ(::pipe(input), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::signal(signal, SIG_IGN);
+            ::dup2(input[0], 0);
+            ::close(input[1]);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 2);
+            if (::chdir(m_dir.c_str()) != 0)
+                ::_exit(127);
+            ::execl(Program.c_str(), Program.c_str(), "negative", "-o", "out", "-", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(input[0]);
+        ASSERT_EQ(::write(input[1], "a.bmp\n", 6), 6);
+        for (int i = 0; i < 100 && !fs::exists(m_dir / "out" / "a.bmp"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ::kill(child, signal);
+        ASSERT_EQ(::write(input[1], "b.bmp\n", 6), 6);
+        ::close(input[1]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << strsignal(signal) << ": " << status;
+        EXPECT_EQ(entries(m_dir / "out"), (std::vector<std::string>{"a.bmp", "b.bmp"})) << strsignal(signal);
+    }
 }
 
 // A command line that cannot run says why and does nothing: status 2.
