@@ -9,6 +9,7 @@
 #include <chrono>
 #include <climits>
 #include <condition_variable>
+#include <csignal>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -456,6 +457,11 @@ int Batch::run()
         worker.join();
     if (const int signal = m_stop->load()) {
         m_progress.clear();
+        // Results come only from runs that write no files: a reader of them
+        // that went away (| head) asked for nothing more, and no file
+        // changed, so nothing is said.
+        if (signal == SIGPIPE)
+            return 128 + signal;
         // What was not committed goes with its temporary files; what was
         // written at once (in place) has changed all the same.
         const auto changed = [](const Slot& slot) {

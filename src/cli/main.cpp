@@ -31,6 +31,14 @@ extern "C" void onSignal(int signal)
     std::signal(signal, SIG_DFL);
 }
 
+// The reader of the results went away (| head): the run stops as for any
+// signal, and the writes that follow fail rather than kill the program
+// before it takes its bar away.
+extern "C" void onBrokenPipe(int)
+{
+    g_signal.store(SIGPIPE);
+}
+
 // The program's folder, which holds the shipped templates; a link to the
 // program (as in /usr/bin) leads to it.
 std::filesystem::path programFolder()
@@ -113,6 +121,7 @@ int main(int argc, char** argv)
     handle(SIGINT, onSignal);
     handle(SIGTERM, onSignal);
     handle(SIGHUP, onSignal);
+    handle(SIGPIPE, onBrokenPipe);
     static char buffer[1 << 20];
     std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
     const bool bar = !job->request().quiet && ::isatty(STDERR_FILENO);

@@ -588,6 +588,49 @@ TEST_F(Cli, LeavesIgnoredSignalsIgnored)
     }
 }
 
+// When the reader of the results goes away (| head -1) the run stops as the
+// signal stops it, silently, but takes its bar off the terminal first.
+TEST_F(Cli, StopsTidilyWhenTheReaderOfItsResultsGoesAway)
+{
+    skin("a.bmp", PixelFormat::Bit24, 5);
+    // More lines than a pipe holds, so that some are still to be written.
+    std::vector<std::string> args{Program, "info", "-j", "2"};
+    args.insert(args.end(), 3000, "a.bmp");
+    int results[2];
+    ASSERT_EQ(::pipe(results), 0);
+    int terminal = -1;
+    const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (child == 0) {
+        ::signal(SIGPIPE, SIG_DFL);
+        ::dup2(results[1], 1);
+        ::close(results[0]);
+        if (::chdir(m_dir.c_str()) != 0)
+            ::_exit(127);
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(results[1]);
+    char line[64];
+    EXPECT_GT(::read(results[0], line, sizeof line), 0);
+    ::close(results[0]);
+    std::string shown;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(terminal, buffer, sizeof buffer)) > 0)
+        shown.append(buffer, static_cast<std::size_t>(n));
+    ::close(terminal);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGPIPE) << status;
+    EXPECT_NE(shown.find("files/s"), std::string::npos) << shown;
+    EXPECT_TRUE(shown.ends_with("\033[K\r\033[K")) << shown;
+}
+
 // A command line that cannot run says why and does nothing: status 2.
 TEST_F(Cli, RefusesACommandLineThatCannotRun)
 {
