@@ -37,8 +37,10 @@ std::string Progress::line(std::size_t done, std::optional<std::size_t> total, d
         text.append("  ").append(clock(static_cast<double>(*total - done) / rate)).append(" left");
     // The bar takes what room the line leaves, while there is a total.
     const int room = width - 1 - static_cast<int>(text.size()) - 3;
+    // A line longer than the terminal wraps, and the next one is drawn
+    // below the part that wrapped, which stays: it is cut to fit instead.
     if (!total || *total == 0 || room < 10)
-        return text;
+        return text.substr(0, static_cast<std::size_t>(std::max(width - 1, 0)));
     const int bar = std::min(room, 40);
     const auto filled =
         static_cast<std::size_t>(static_cast<double>(bar) * static_cast<double>(done) / static_cast<double>(*total));

@@ -15,7 +15,16 @@ TEST(ProgressLine, SaysFilesDoneRateAndTimeLeft)
     EXPECT_EQ(Progress::line(50, 200, 2.0, 40), "50/200 files  25 files/s  0:06 left");
     EXPECT_EQ(Progress::line(7, std::nullopt, 2.0, 80), "7 files  4 files/s");
     EXPECT_EQ(Progress::line(0, 10, 0.0, 30), "0/10 files  0 files/s");
-    EXPECT_EQ(Progress::line(1, 100000, 1.0, 30), "1/100000 files  1 files/s  27:46:39 left");
+    EXPECT_EQ(Progress::line(1, 100000, 1.0, 50), "1/100000 files  1 files/s  27:46:39 left");
+}
+
+// A line that filled the terminal would wrap and leave its first part on
+// the screen at each redraw: it stops short of the last column.
+TEST(ProgressLine, FitsANarrowTerminal)
+{
+    EXPECT_EQ(Progress::line(50, 200, 2.0, 20), "50/200 files  25 fi");
+    EXPECT_EQ(Progress::line(7, std::nullopt, 2.0, 18), "7 files  4 files/");
+    EXPECT_EQ(Progress::line(50, 200, 2.0, 1), "");
 }
 
 // The bar has its total from the start when the names are the arguments.
