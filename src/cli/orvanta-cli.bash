@@ -47,7 +47,7 @@ _orvanta_cli()
     fi
     if [[ $cur == -* ]]; then
         local options
-        options=$(grep -oE '^ +-[-a-z,]+' <<<"$help" | tr ',' '\n' | tr -d ' ' | sort -u)
+        options=$(grep -oE '^ +-[-a-zA-Z0-9,]+' <<<"$help" | tr ',' '\n' | tr -d ' ' | sort -u)
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
     elif [[ -z $command ]]; then
         COMPREPLY=($(compgen -W "$commands" -- "$cur"))

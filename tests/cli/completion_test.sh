@@ -43,6 +43,8 @@ expect "hex html" colors --notation h
 expect "24" new --format 2
 expect "--in-place" gray --in
 expect "--jobs --json" info --j
+expect "--null" info --nu
+expect "--version" --vers
 expect "regions" gray -o r
 expect "regions steve.bmp" gray --in-place ""
 expect "" shift 1 2 3 -o regions --force --x
