@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -61,9 +63,19 @@ int main(int argc, char* argv[])
     orvanta::applyProgramLook();
 
     orvanta::QtPrompts prompts;
-    // The real folder of the executable, also when started through a link.
-    orvanta::Program program(prompts, QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
+    // The real folder of the executable, also when started through a link,
+    // named as the system names it: a folder whose name is not UTF-8 does
+    // not come back from applicationDirPath(), a QString.
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const std::filesystem::path programDir =
+        ec ? std::filesystem::path(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString())
+           : self.parent_path();
+    orvanta::Program program(prompts, programDir);
     prompts.rememberFoldersIn(&program.config);
-    program.start(files.isEmpty() ? std::string() : QFile::encodeName(files.front()).toStdString());
+    // The file as the system named it: a name that is not UTF-8 (as names
+    // unpacked from old archives can be) does not come back from a QString.
+    // The application's arguments are what is left of argv, one for one.
+    program.start(files.isEmpty() ? std::string() : argv[QCoreApplication::arguments().lastIndexOf(files.front())]);
     return QApplication::exec();
 }
