@@ -26,10 +26,12 @@ BASELINES = {
     "PencilMove": ["SkinChange"],
     "HslStep": ["SkinChange"],
     "Fill": ["memcpy"],
+    "WindowHover": ["ViewMove"],
+    "WindowPencilMove": ["ViewMove"],
 }
 DEFAULT_BASELINES = ["memcpy", "fresh"]
 # Also for orvanta_history_bench, orvanta_painting_bench and
-# orvanta_picture_bench (offscreen).
+# orvanta_picture_bench and orvanta_window_bench (offscreen).
 ALL_BASELINES = {b for bs in BASELINES.values() for b in bs} | set(DEFAULT_BASELINES)
 
 

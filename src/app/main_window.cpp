@@ -672,7 +672,6 @@ void MainWindow::buildClientArea()
     // full in its tooltip.
     m_pointerPanel = new QLabel(status);
     m_pointerPanel->setObjectName(QString::fromLatin1(PointerPanel));
-    m_pointerPanel->setMinimumWidth(0);
     status->addWidget(m_statusName);
     status->addWidget(second);
     status->addWidget(m_pointerPanel, 1);
@@ -861,10 +860,17 @@ void MainWindow::placeClient()
     for (const auto& [label, top] : m_besidePicture)
         label->move(left + panel + 4, top);
     m_statusBar->setGeometry(0, client.height() - StatusBarHeight, client.width(), StatusBarHeight);
+    // The readout takes the rest of the status bar whatever its text, and
+    // keeps that size until the next layout here: a panel whose size may
+    // follow its text has the whole status bar measured, laid out and
+    // painted again for each new text, at every pointer move.
+    m_pointerPanel->setMinimumSize(0, 0);
+    m_pointerPanel->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    m_statusBar->layout()->activate();
+    m_pointerPanel->setFixedSize(m_pointerPanel->size());
     // The readout keeps the window's font where any colour fits its panel,
     // and takes a smaller one only where not (at 1x), so the colour is always
     // shown whole.
-    m_statusBar->layout()->activate();
     QStringList colours;
     for (const QChar digit : QStringLiteral("0123456789ABCDEF"))
         colours << QStringLiteral("#") + QString(6, digit);

@@ -1,0 +1,127 @@
+// A pointer move over the main window's picture at 8x, as the user feels it:
+// the move handled, then the window painted (the picture's footprint, the
+// status bar's readout). Hovering with the pointer tool, and one move of a
+// pencil stroke, each beside the same move over a SkinView of its own, shown
+// with a one-pixel brush's footprint, the least a move repaints. Run with
+// QT_QPA_PLATFORM=offscreen (set here when unset); bench/ratios.py turns a
+// run into ratios.
+#include "app/main_window.h"
+#include "app/program.h"
+#include "controls/skin_view.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+namespace {
+
+using namespace orvanta;
+
+constexpr int Zoom = 8;
+
+// A user who is never asked anything.
+class Silent : public Prompts {
+public:
+    bool execute(FileDialog&) override { return false; }
+    bool execute(ColorDialog&) override { return false; }
+    int ask(const std::string&, const std::vector<std::string>& answers, int) override
+    {
+        return static_cast<int>(answers.size()) - 1;
+    }
+    void showError(const std::string&) override {}
+    void beep() override {}
+    void openUrl(const std::string&) override {}
+
+protected:
+    void showMessage(const std::string&) override {}
+    void endProgram() override {}
+};
+
+void send(QWidget& view, QEvent::Type type, QPoint pixel, Qt::MouseButtons held)
+{
+    const QPointF at(pixel.x() * Zoom + Zoom / 2, pixel.y() * Zoom + Zoom / 2);
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, view.mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(&view, &event);
+}
+
+// Back and forth along a row of the Pants, a pixel a move.
+void moves(benchmark::State& state, QWidget& view, Qt::MouseButtons held)
+{
+    int x = 10, step = 1;
+    for (auto _ : state) {
+        if (x + step < 2 || x + step > 80)
+            step = -step;
+        x += step;
+        send(view, QEvent::MouseMove, {x, 170}, held);
+        QCoreApplication::processEvents();
+    }
+}
+
+void alone(benchmark::State& state)
+{
+    QImage skin(256, 256, QImage::Format_RGB32);
+    skin.fill(Qt::black);
+    SkinView view;
+    view.setZoom(Zoom);
+    view.setSkin(skin);
+    view.setBrushSize(1);
+    view.show();
+    QCoreApplication::processEvents();
+    moves(state, view, Qt::NoButton);
+}
+
+void inWindow(benchmark::State& state, const char* tool, Qt::MouseButtons held)
+{
+    QTemporaryDir dir;
+    std::filesystem::copy(ORVANTA_TEMPLATES_SOURCE, std::filesystem::path(dir.path().toStdString()) / "Templates",
+                          std::filesystem::copy_options::recursive);
+    const std::filesystem::path home = dir.path().toStdString();
+    Silent prompts;
+    Program program(prompts, home, Settings{{}, {}, 0, home / "state", home / "orvanta.conf", 60000});
+    program.start();
+    QCoreApplication::processEvents();
+    MainWindow& window = *program.mainWindow;
+    const auto act = [&window](const char* name) { window.findChild<QAction*>(QString::fromLatin1(name))->trigger(); };
+    act("NewSkin1");
+    for (int i = 1; i < Zoom; ++i)
+        act("ZoomIn1");
+    act(tool);
+    QCoreApplication::processEvents();
+    auto* view = window.findChild<SkinView*>(MainWindow::SkinPicture);
+    if (held != Qt::NoButton)
+        send(*view, QEvent::MouseButtonPress, {10, 170}, held);
+    moves(state, *view, held);
+    if (held != Qt::NoButton)
+        send(*view, QEvent::MouseButtonRelease, {10, 170}, Qt::NoButton);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RegisterBenchmark("ViewMove/8x", alone)->UseRealTime()->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("WindowHover/8x",
+                                 [](benchmark::State& s) { inWindow(s, "PointerTool1", Qt::NoButton); })
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("WindowPencilMove/8x",
+                                 [](benchmark::State& s) { inWindow(s, "PencilTool1", Qt::LeftButton); })
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
