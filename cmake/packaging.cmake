@@ -16,5 +16,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://${ORVANTA_HOMEPAGE_ADDRESS}")
 # The libraries come from the links; a font the windows can use does not.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+# Help's Homepage and e-mail entries open through xdg-open; without it they
+# do nothing, and the rest of the program works.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_STRIP_FILES ON)
 include(CPack)
