@@ -7,6 +7,7 @@
 // QT_QPA_PLATFORM=offscreen; bench/ratios.py turns a run into ratios.
 #include "controls/skin_view.h"
 #include "imaging/filters.h"
+#include "silent_prompts.h"
 #include "skin/selection.h"
 #include "skin/skin_document.h"
 #include "ui/qt_bridge.h"
@@ -75,27 +76,9 @@ void pointerMove(benchmark::State& state)
         state.SkipWithError("a pointer move made the scaled picture anew");
 }
 
-// A user who is never asked anything: the stroke needs no dialog.
-class Silent : public Prompts {
-public:
-    bool execute(FileDialog&) override { return false; }
-    bool execute(ColorDialog&) override { return false; }
-    int ask(const std::string&, const std::vector<std::string>& answers, int) override
-    {
-        return static_cast<int>(answers.size()) - 1;
-    }
-    void showError(const std::string&) override {}
-    void beep() override {}
-    void openUrl(const std::string&) override {}
-
-protected:
-    void showMessage(const std::string&) override {}
-    void endProgram() override {}
-};
-
 void pencilMove(benchmark::State& state)
 {
-    Silent prompts;
+    SilentPrompts prompts;
     SkinEditor editor(prompts, {});
     editor.newSkin();
     SkinView view;

@@ -8,6 +8,7 @@
 #include "app/main_window.h"
 #include "app/program.h"
 #include "controls/skin_view.h"
+#include "silent_prompts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,24 +25,6 @@ namespace {
 using namespace orvanta;
 
 constexpr int Zoom = 8;
-
-// A user who is never asked anything.
-class Silent : public Prompts {
-public:
-    bool execute(FileDialog&) override { return false; }
-    bool execute(ColorDialog&) override { return false; }
-    int ask(const std::string&, const std::vector<std::string>& answers, int) override
-    {
-        return static_cast<int>(answers.size()) - 1;
-    }
-    void showError(const std::string&) override {}
-    void beep() override {}
-    void openUrl(const std::string&) override {}
-
-protected:
-    void showMessage(const std::string&) override {}
-    void endProgram() override {}
-};
 
 void send(QWidget& view, QEvent::Type type, QPoint pixel, Qt::MouseButtons held)
 {
@@ -83,7 +66,7 @@ void inWindow(benchmark::State& state, const char* tool, Qt::MouseButtons held)
     std::filesystem::copy(ORVANTA_TEMPLATES_SOURCE, std::filesystem::path(dir.path().toStdString()) / "Templates",
                           std::filesystem::copy_options::recursive);
     const std::filesystem::path home = dir.path().toStdString();
-    Silent prompts;
+    SilentPrompts prompts;
     Program program(prompts, home, Settings{{}, {}, 0, home / "state", home / "orvanta.conf", 60000});
     program.start();
     QCoreApplication::processEvents();
