@@ -513,28 +513,41 @@ TEST_F(Cli, InPlaceWriteThatFailsLeavesTheSkinIntact)
     EXPECT_EQ(entries(), before) << "a temporary file was left";
 }
 
+// `negative -o out -` started in dir, reading its names from the pipe whose
+// writing end comes back with it, its errors dropped; a signal given is
+// ignored from the start, as nohup or a script's background job has it.
+std::pair<pid_t, int> negativeOnNames(const fs::path& dir, int ignored = 0)
+{
+    int input[2];
+    if (::pipe(input) != 0)
+        return {-1, -1};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (ignored != 0)
+            ::signal(ignored, SIG_IGN);
+        ::dup2(input[0], 0);
+        ::close(input[1]);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 2);
+        if (::chdir(dir.c_str()) != 0)
+            ::_exit(127);
+        ::execl(Program.c_str(), Program.c_str(), "negative", "-o", "out", "-", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(input[0]);
+    return {child, input[1]};
+}
+
 // Signals: the batch stops taking files, what is committed stays complete,
 // and what is not yet committed goes with its temporary files.
 TEST_F(Cli, InterruptedBatchKeepsCommittedFilesAndLeavesNoTemporaries)
 {
     for (const char* name : {"a.bmp", "b.bmp", "c.bmp"})
         skin(name, PixelFormat::Bit24, 5);
-    int input[2];
-    ASSERT_EQ(::pipe(input), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(input[0], 0);
-        ::close(input[1]);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 2);
-        if (::chdir(m_dir.c_str()) != 0)
-            ::_exit(127);
-        ::execl(Program.c_str(), Program.c_str(), "negative", "-o", "out", "-", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(input[0]);
-    const auto say = [&](const std::string& names) {
-        ASSERT_EQ(::write(input[1], names.data(), names.size()), static_cast<ssize_t>(names.size()));
+    const auto [child, names] = negativeOnNames(m_dir);
+    ASSERT_GT(child, 0);
+    const auto say = [&](const std::string& text) {
+        ASSERT_EQ(::write(names, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     };
     say("a.bmp\nb.bmp\n");
     // A group waits at most a second for more names before its commit.
@@ -545,7 +558,7 @@ TEST_F(Cli, InterruptedBatchKeepsCommittedFilesAndLeavesNoTemporaries)
     ::kill(child, SIGINT);
     int status = 0;
     ::waitpid(child, &status, 0);
-    ::close(input[1]);
+    ::close(names);
 
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGINT) << status;
     EXPECT_EQ(entries(m_dir / "out"), (std::vector<std::string>{"a.bmp", "b.bmp"}));
@@ -560,27 +573,14 @@ TEST_F(Cli, LeavesIgnoredSignalsIgnored)
     skin("b.bmp", PixelFormat::Bit8, 6);
     for (const int signal : {SIGHUP, SIGINT}) {
         fs::remove_all(m_dir / "out");
-        int input[2];
-        ASSERT_EQ(::pipe(input), 0);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::signal(signal, SIG_IGN);
-            ::dup2(input[0], 0);
-            ::close(input[1]);
-            const int null = ::open("/dev/null", O_WRONLY);
-            ::dup2(null, 2);
-            if (::chdir(m_dir.c_str()) != 0)
-                ::_exit(127);
-            ::execl(Program.c_str(), Program.c_str(), "negative", "-o", "out", "-", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(input[0]);
-        ASSERT_EQ(::write(input[1], "a.bmp\n", 6), 6);
+        const auto [child, names] = negativeOnNames(m_dir, signal);
+        ASSERT_GT(child, 0);
+        ASSERT_EQ(::write(names, "a.bmp\n", 6), 6);
         for (int i = 0; i < 100 && !fs::exists(m_dir / "out" / "a.bmp"); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         ::kill(child, signal);
-        ASSERT_EQ(::write(input[1], "b.bmp\n", 6), 6);
-        ::close(input[1]);
+        ASSERT_EQ(::write(names, "b.bmp\n", 6), 6);
+        ::close(names);
         int status = 0;
         ::waitpid(child, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << strsignal(signal) << ": " << status;
