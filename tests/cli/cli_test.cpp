@@ -513,6 +513,19 @@ TEST_F(Cli, InPlaceWriteThatFailsLeavesTheSkinIntact)
     EXPECT_EQ(entries(), before) << "a temporary file was left";
 }
 
+// In a child: becomes the program args name, run in dir.
+[[noreturn]] void runIn(const fs::path& dir, std::vector<std::string> args)
+{
+    if (::chdir(dir.c_str()) != 0)
+        ::_exit(127);
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+}
+
 // `negative -o out -` started in dir, reading its names from the pipe whose
 // writing end comes back with it, its errors dropped; a signal given is
 // ignored from the start, as nohup or a script's background job has it.
@@ -529,10 +542,7 @@ std::pair<pid_t, int> negativeOnNames(const fs::path& dir, int ignored = 0)
         ::close(input[1]);
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, 2);
-        if (::chdir(dir.c_str()) != 0)
-            ::_exit(127);
-        ::execl(Program.c_str(), Program.c_str(), "negative", "-o", "out", "-", static_cast<char*>(nullptr));
-        ::_exit(127);
+        runIn(dir, {Program, "negative", "-o", "out", "-"});
     }
     ::close(input[0]);
     return {child, input[1]};
@@ -604,14 +614,7 @@ TEST_F(Cli, StopsTidilyWhenTheReaderOfItsResultsGoesAway)
         ::signal(SIGPIPE, SIG_DFL);
         ::dup2(results[1], 1);
         ::close(results[0]);
-        if (::chdir(m_dir.c_str()) != 0)
-            ::_exit(127);
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
+        runIn(m_dir, args);
     }
     ::close(results[1]);
     char line[64];
@@ -711,16 +714,8 @@ TEST_F(Cli, ShowsProgressOnATerminalOnly)
         args.insert(args.begin(), Program);
         int terminal = -1;
         const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
-        if (child == 0) {
-            if (::chdir(m_dir.c_str()) != 0)
-                ::_exit(127);
-            std::vector<char*> argv;
-            for (std::string& a : args)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
+        if (child == 0)
+            runIn(m_dir, args);
         std::string shown;
         char buffer[4096];
         ssize_t n;
