@@ -201,9 +201,17 @@ bool QtPrompts::execute(FileDialog& dialog)
                      [preview](const QString& path) { showPreview(preview, path); });
     makeColumnsReadable(box, preview->width());
 
+    const std::string offered = dialog.fileName;
     if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
         return false;
     dialog.fileName = QFile::encodeName(box.selectedFiles().constFirst()).toStdString();
+    // A name that is not UTF-8 comes back from the dialog changed, since a
+    // QString cannot hold its bytes: taken as offered (Save Skin over the
+    // skin's own file), it keeps them, or the save would go to another file.
+    const QString shown = QFile::decodeName(offered.c_str());
+    if (QFile::encodeName(shown).toStdString() != offered &&
+        QFileInfo(box.selectedFiles().constFirst()).absoluteFilePath() == QFileInfo(shown).absoluteFilePath())
+        dialog.fileName = offered;
     // With the patterns hidden the filter comes back as its name alone.
     const auto nameOf = [](const QString& filter) { return filter.section(QLatin1Char('('), 0, 0).trimmed(); };
     dialog.pngChosen =

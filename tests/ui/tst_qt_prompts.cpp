@@ -71,6 +71,7 @@ private slots:
     void fileDialogsShowTheirFilterAndReadableColumns();
     void fileDialogsStartInAFolderThatIsThere_data();
     void fileDialogsStartInAFolderThatIsThere();
+    void anOfferedNameTakenAsItIsKeepsItsBytes();
     void saveDialogsTellWhetherThePngFilterWasChosen_data();
     void saveDialogsTellWhetherThePngFilterWasChosen();
     void plainMessageShowsItsCaptionAndNoIcon();
@@ -169,6 +170,18 @@ void TestQtPrompts::fileDialogsStartInAFolderThatIsThere()
     QVERIFY(prompts.execute(dialog));
     QCOMPARE(shownName, QFileInfo(startName).fileName());
     QCOMPARE(QFile::decodeName(dialog.fileName.c_str()), row.filePath(chosen));
+}
+
+// A name that is not UTF-8 (Latin-1, as old archives unpack) does not
+// survive a QString: taken as offered, it must still name the same file.
+void TestQtPrompts::anOfferedNameTakenAsItIsKeepsItsBytes()
+{
+    QtPrompts prompts;
+    const std::string offered = QFile::encodeName(m_dir.path()).toStdString() + "/sk\xe4n.bmp";
+    FileDialog dialog{FileDialog::Save, "Save skin.", offered};
+    QTimer::singleShot(0, [] { static_cast<QDialog*>(QApplication::activeModalWidget())->accept(); });
+    QVERIFY(prompts.execute(dialog));
+    QCOMPARE(QByteArray::fromStdString(dialog.fileName), QByteArray::fromStdString(offered));
 }
 
 void TestQtPrompts::saveDialogsTellWhetherThePngFilterWasChosen_data()
