@@ -28,6 +28,7 @@ BASELINES = {
     "Fill": ["memcpy"],
     "WindowHover": ["ViewMove"],
     "WindowPencilMove": ["ViewMove"],
+    "WorkshopFollow": ["ViewMove"],
 }
 DEFAULT_BASELINES = ["memcpy", "fresh"]
 # Also for orvanta_history_bench, orvanta_painting_bench and

@@ -2,7 +2,8 @@
 // the move handled, then the window painted (the picture's footprint, the
 // status bar's readout). Hovering with the pointer tool, and one move of a
 // pencil stroke, each beside the same move over a SkinView of its own, shown
-// with a one-pixel brush's footprint, the least a move repaints. Run with
+// with a one-pixel brush's footprint, the least a move repaints; and a pencil
+// click with the Workshop open, against the same move alone. Run with
 // QT_QPA_PLATFORM=offscreen (set here when unset); bench/ratios.py turns a
 // run into ratios.
 #include "app/main_window.h"
@@ -85,6 +86,37 @@ void inWindow(benchmark::State& state, const char* tool, Qt::MouseButtons held)
         send(*view, QEvent::MouseButtonRelease, {10, 170}, Qt::NoButton);
 }
 
+// A pencil click at 8x with the Workshop open, as a session of small changes
+// has them: the stroke begun and ended, the skin shown again, the Workshop
+// following it, and the settings the stroke touches kept.
+void workshopFollows(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    std::filesystem::copy(ORVANTA_TEMPLATES_SOURCE, std::filesystem::path(dir.path().toStdString()) / "Templates",
+                          std::filesystem::copy_options::recursive);
+    const std::filesystem::path home = dir.path().toStdString();
+    SilentPrompts prompts;
+    Program program(prompts, home, Settings{{}, {}, 0, home / "state", home / "orvanta.conf", 60000});
+    program.start();
+    QCoreApplication::processEvents();
+    MainWindow& window = *program.mainWindow;
+    const auto act = [&window](const char* name) { window.findChild<QAction*>(QString::fromLatin1(name))->trigger(); };
+    act("NewSkin1");
+    for (int i = 1; i < Zoom; ++i)
+        act("ZoomIn1");
+    act("PencilTool1");
+    act("Workshop1");
+    QCoreApplication::processEvents();
+    auto* view = window.findChild<SkinView*>(MainWindow::SkinPicture);
+    int x = 10;
+    for (auto _ : state) {
+        x = x >= 80 ? 10 : x + 1;
+        send(*view, QEvent::MouseButtonPress, {x, 170}, Qt::LeftButton);
+        send(*view, QEvent::MouseButtonRelease, {x, 170}, Qt::NoButton);
+        QCoreApplication::processEvents();
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -104,6 +136,7 @@ int main(int argc, char** argv)
                                  [](benchmark::State& s) { inWindow(s, "PencilTool1", Qt::LeftButton); })
         ->UseRealTime()
         ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("WorkshopFollow/8x", workshopFollows)->UseRealTime()->Unit(benchmark::kMicrosecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <utility>
 
 namespace orvanta {
 namespace {
@@ -19,6 +20,14 @@ SkinEditor::PaintTool paintToolOf(PaintingTools::Tool tool)
     case PaintingTools::Tool::Fill: return SkinEditor::PaintTool::Fill;
     default: return SkinEditor::PaintTool::Pencil;
     }
+}
+
+// Whether a stored setting holds the colour: a number, from this run or read
+// back from the file as text.
+bool holds(const QVariant& stored, TColor colour)
+{
+    bool number = false;
+    return stored.toUInt(&number) == colour && number;
 }
 
 } // namespace
@@ -75,12 +84,23 @@ void PaintingTools::useColour(TColor colour, bool secondary)
 
 void PaintingTools::remember()
 {
-    m_config.setValue(QStringLiteral("paint/primary"), static_cast<unsigned>(m_primary));
-    m_config.setValue(QStringLiteral("paint/secondary"), static_cast<unsigned>(m_secondary));
+    // A value is written only where it differs from the stored one: every
+    // write makes the settings file be saved and synced to disk, and most
+    // strokes keep the colours as they were.
+    const auto store = [this](const QString& key, const QVariant& value, auto same) {
+        if (!m_config.contains(key) || !same(m_config.value(key)))
+            m_config.setValue(key, value);
+    };
+    for (const auto& [key, colour] : {std::pair{QStringLiteral("paint/primary"), m_primary},
+                                      std::pair{QStringLiteral("paint/secondary"), m_secondary}})
+        store(key, static_cast<unsigned>(colour), [colour](const QVariant& stored) { return holds(stored, colour); });
     QVariantList recent;
     for (TColor colour : m_recent)
         recent << static_cast<unsigned>(colour);
-    m_config.setValue(QStringLiteral("paint/recent"), recent);
+    store(QStringLiteral("paint/recent"), recent, [this](const QVariant& stored) {
+        const QVariantList list = stored.toList();
+        return std::equal(list.begin(), list.end(), m_recent.begin(), m_recent.end(), holds);
+    });
     if (onChange)
         onChange();
 }
