@@ -20,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <initializer_list>
 
 namespace {
 
@@ -61,29 +62,42 @@ void alone(benchmark::State& state)
     moves(state, view, Qt::NoButton);
 }
 
+// The main window with a new skin at 8x and the tools (and windows) named
+// chosen, as the user has it; settings and state in a folder of its own.
+class Editor {
+public:
+    explicit Editor(std::initializer_list<const char*> actions)
+    {
+        std::filesystem::copy(ORVANTA_TEMPLATES_SOURCE, m_home / "Templates", std::filesystem::copy_options::recursive);
+        m_program.start();
+        QCoreApplication::processEvents();
+        act("NewSkin1");
+        for (int i = 1; i < Zoom; ++i)
+            act("ZoomIn1");
+        for (const char* action : actions)
+            act(action);
+        QCoreApplication::processEvents();
+    }
+    SkinView& picture() { return *m_program.mainWindow->findChild<SkinView*>(MainWindow::SkinPicture); }
+
+private:
+    void act(const char* name) { m_program.mainWindow->findChild<QAction*>(QString::fromLatin1(name))->trigger(); }
+
+    QTemporaryDir m_dir;
+    std::filesystem::path m_home = m_dir.path().toStdString();
+    SilentPrompts m_prompts;
+    Program m_program{m_prompts, m_home, Settings{{}, {}, 0, m_home / "state", m_home / "orvanta.conf", 60000}};
+};
+
 void inWindow(benchmark::State& state, const char* tool, Qt::MouseButtons held)
 {
-    QTemporaryDir dir;
-    std::filesystem::copy(ORVANTA_TEMPLATES_SOURCE, std::filesystem::path(dir.path().toStdString()) / "Templates",
-                          std::filesystem::copy_options::recursive);
-    const std::filesystem::path home = dir.path().toStdString();
-    SilentPrompts prompts;
-    Program program(prompts, home, Settings{{}, {}, 0, home / "state", home / "orvanta.conf", 60000});
-    program.start();
-    QCoreApplication::processEvents();
-    MainWindow& window = *program.mainWindow;
-    const auto act = [&window](const char* name) { window.findChild<QAction*>(QString::fromLatin1(name))->trigger(); };
-    act("NewSkin1");
-    for (int i = 1; i < Zoom; ++i)
-        act("ZoomIn1");
-    act(tool);
-    QCoreApplication::processEvents();
-    auto* view = window.findChild<SkinView*>(MainWindow::SkinPicture);
+    Editor editor{tool};
+    SkinView& view = editor.picture();
     if (held != Qt::NoButton)
-        send(*view, QEvent::MouseButtonPress, {10, 170}, held);
-    moves(state, *view, held);
+        send(view, QEvent::MouseButtonPress, {10, 170}, held);
+    moves(state, view, held);
     if (held != Qt::NoButton)
-        send(*view, QEvent::MouseButtonRelease, {10, 170}, Qt::NoButton);
+        send(view, QEvent::MouseButtonRelease, {10, 170}, Qt::NoButton);
 }
 
 // A pencil click at 8x with the Workshop open, as a session of small changes
@@ -91,28 +105,13 @@ void inWindow(benchmark::State& state, const char* tool, Qt::MouseButtons held)
 // following it, and the settings the stroke touches kept.
 void workshopFollows(benchmark::State& state)
 {
-    QTemporaryDir dir;
-    std::filesystem::copy(ORVANTA_TEMPLATES_SOURCE, std::filesystem::path(dir.path().toStdString()) / "Templates",
-                          std::filesystem::copy_options::recursive);
-    const std::filesystem::path home = dir.path().toStdString();
-    SilentPrompts prompts;
-    Program program(prompts, home, Settings{{}, {}, 0, home / "state", home / "orvanta.conf", 60000});
-    program.start();
-    QCoreApplication::processEvents();
-    MainWindow& window = *program.mainWindow;
-    const auto act = [&window](const char* name) { window.findChild<QAction*>(QString::fromLatin1(name))->trigger(); };
-    act("NewSkin1");
-    for (int i = 1; i < Zoom; ++i)
-        act("ZoomIn1");
-    act("PencilTool1");
-    act("Workshop1");
-    QCoreApplication::processEvents();
-    auto* view = window.findChild<SkinView*>(MainWindow::SkinPicture);
+    Editor editor{"PencilTool1", "Workshop1"};
+    SkinView& view = editor.picture();
     int x = 10;
     for (auto _ : state) {
         x = x >= 80 ? 10 : x + 1;
-        send(*view, QEvent::MouseButtonPress, {x, 170}, Qt::LeftButton);
-        send(*view, QEvent::MouseButtonRelease, {x, 170}, Qt::NoButton);
+        send(view, QEvent::MouseButtonPress, {x, 170}, Qt::LeftButton);
+        send(view, QEvent::MouseButtonRelease, {x, 170}, Qt::NoButton);
         QCoreApplication::processEvents();
     }
 }
