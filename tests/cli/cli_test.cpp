@@ -513,6 +513,19 @@ TEST_F(Cli, InPlaceWriteThatFailsLeavesTheSkinIntact)
     EXPECT_EQ(entries(), before) << "a temporary file was left";
 }
 
+// All a descriptor gives until its end (a terminal's: until its program
+// ends), then closed.
+std::string readAll(int fd)
+{
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+    return text;
+}
+
 // In a child: becomes the program args name, run in dir.
 [[noreturn]] void runIn(const fs::path& dir, std::vector<std::string> args)
 {
@@ -620,12 +633,7 @@ TEST_F(Cli, StopsTidilyWhenTheReaderOfItsResultsGoesAway)
     char line[64];
     EXPECT_GT(::read(results[0], line, sizeof line), 0);
     ::close(results[0]);
-    std::string shown;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(terminal, buffer, sizeof buffer)) > 0)
-        shown.append(buffer, static_cast<std::size_t>(n));
-    ::close(terminal);
+    const std::string shown = readAll(terminal);
     int status = 0;
     ::waitpid(child, &status, 0);
 
@@ -716,12 +724,7 @@ TEST_F(Cli, ShowsProgressOnATerminalOnly)
         const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
         if (child == 0)
             runIn(m_dir, args);
-        std::string shown;
-        char buffer[4096];
-        ssize_t n;
-        while ((n = ::read(terminal, buffer, sizeof buffer)) > 0)
-            shown.append(buffer, static_cast<std::size_t>(n));
-        ::close(terminal);
+        const std::string shown = readAll(terminal);
         ::waitpid(child, nullptr, 0);
         return shown;
     };
