@@ -247,8 +247,18 @@ void SkinView::pointTo(std::optional<QPoint> pixel)
         onPointer(pixel);
 }
 
+void SkinView::endUnseenRelease(const QMouseEvent* event)
+{
+    if (!m_pressed || (event->buttons() & ~event->button()) != Qt::NoButton)
+        return;
+    m_pressed = false;
+    if (onRelease)
+        onRelease();
+}
+
 void SkinView::mousePressEvent(QMouseEvent* event)
 {
+    endUnseenRelease(event);
     const Qt::MouseButton button = event->button();
     if (m_pressed || (button != Qt::LeftButton && !(button == Qt::RightButton && m_rightButtonPaints))) {
         QLabel::mousePressEvent(event);
@@ -261,6 +271,7 @@ void SkinView::mousePressEvent(QMouseEvent* event)
 
 void SkinView::mouseMoveEvent(QMouseEvent* event)
 {
+    endUnseenRelease(event);
     const QPoint pixel = skinPixel(event->position());
     // Decided by the pixel itself: a position between whole ones (a tablet,
     // a fractional scale) rounds to a point that may lie on the other side

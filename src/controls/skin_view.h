@@ -93,6 +93,10 @@ private:
     // The view rectangle of the brush's outline at the pixel.
     QRect footprintArea(std::optional<QPoint> pixel) const;
     void rescale();
+    // A question that comes up while the button is held takes its release,
+    // so the picture may never see it: once no button but the event's own
+    // is held, the press is over, and ends as a release would end it.
+    void endUnseenRelease(const QMouseEvent* event);
 
     QImage m_skin;
     QPixmap m_scaled;

@@ -36,6 +36,8 @@ private slots:
     void aStrokeJoinsThePointersPositions();
     void theRightButtonPaintsTheSecondColourAndOpensNoMenu();
     void escapeTakesTheStrokeBack();
+    void aQuestionInTheMiddleOfAStrokeLosesNoStroke_data();
+    void aQuestionInTheMiddleOfAStrokeLosesNoStroke();
     void linesRectanglesAndFillsAreOneStepEach();
     void aStrokeStaysInsideItsRegionUnlessAsked();
     void coloursArePickedChosenSwappedAndRemembered();
@@ -199,6 +201,53 @@ void TestPainting::escapeTakesTheStrokeBack()
     mouse(QEvent::MouseButtonRelease, {30, 110}, Qt::LeftButton);
     QCOMPARE(count(White), std::size_t{0});
     QCOMPARE(act("Redo1")->text(), QStringLiteral("&Redo Pencil"));
+}
+
+void TestPainting::aQuestionInTheMiddleOfAStrokeLosesNoStroke_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<int>("answer");
+    for (const char* route : {"Exit1", "NewSkin1"}) {
+        QTest::addRow("%s, Save", route) << route << 0;
+        QTest::addRow("%s, Cancel", route) << route << 2;
+    }
+}
+
+void TestPainting::aQuestionInTheMiddleOfAStrokeLosesNoStroke()
+{
+    QFETCH(QString, route);
+    QFETCH(int, answer);
+    constexpr TColor Black = 0;
+    act("Negative1")->trigger(); // all white, unsaved
+    act("PencilTool1")->trigger();
+    mouse(QEvent::MouseButtonPress, {10, 100}, Qt::LeftButton);
+    mouse(QEvent::MouseMove, {30, 100}, Qt::LeftButton);
+    QCOMPARE(skin().Pixels(20, 100), Black);
+    // The stroke is taken back before the question, as any command takes it
+    // back, so a save holds the skin without it.
+    m_fx->prompts.expectQuestion("Save changes to Untitled.bmp? / [Save] / Discard / Cancel", answer);
+    const std::string saved = m_fx->file("saved.bmp");
+    if (answer == 0)
+        m_fx->prompts.expectFile(FileDialog::Save, "Save skin.", "Untitled.bmp", saved);
+    if (route == "title bar")
+        m_fx->form().close();
+    else
+        act(qPrintable(route))->trigger();
+    if (answer == 0) {
+        TBitmap file;
+        file.LoadFromFile(saved);
+        QCOMPARE(file.Pixels(20, 100), White);
+        return;
+    }
+    // The question took the button's release. The next stroke paints, and
+    // is the only one Undo has to take back.
+    QCOMPARE(count(Black), std::size_t{0});
+    stroke({{10, 120}, {30, 120}});
+    QCOMPARE(skin().Pixels(20, 120), Black);
+    QCOMPARE(act("Undo1")->text(), QStringLiteral("&Undo Pencil"));
+    act("Undo1")->trigger();
+    QCOMPARE(count(Black), std::size_t{0});
+    QCOMPARE(act("Undo1")->text(), QStringLiteral("&Undo Negative"));
 }
 
 void TestPainting::linesRectanglesAndFillsAreOneStepEach()
