@@ -219,6 +219,11 @@ void MainWindow::showHistory()
 
 bool MainWindow::mayDiscard()
 {
+    // Closing by the title bar or the end of the session in the middle of a
+    // stroke takes the stroke back first, as Exit does: a save then holds
+    // the skin as it was before the stroke, and a Cancel leaves no stroke
+    // open for the next press to end.
+    m_tools->cancel();
     bool may = false;
     runGuarded(m_program.prompts, [&] { may = m_editor.mayDiscard(); });
     refresh();

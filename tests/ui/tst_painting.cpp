@@ -207,7 +207,7 @@ void TestPainting::aQuestionInTheMiddleOfAStrokeLosesNoStroke_data()
 {
     QTest::addColumn<QString>("route");
     QTest::addColumn<int>("answer");
-    for (const char* route : {"Exit1", "NewSkin1"}) {
+    for (const char* route : {"Exit1", "NewSkin1", "title bar"}) {
         QTest::addRow("%s, Save", route) << route << 0;
         QTest::addRow("%s, Cancel", route) << route << 2;
     }
