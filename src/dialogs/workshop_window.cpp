@@ -224,9 +224,14 @@ void WorkshopWindow::picturePressed(int x, int y)
 
 void WorkshopWindow::handBack()
 {
-    m_access.editor.setSkin(m_workshop.picture(), "Workshop");
-    m_workshop.handedBack(m_access.editor.revision());
-    m_access.showSkin();
+    // Without changes of its own (none made, or its own Undo took them back)
+    // the picture is the copy it took, which the skin may have gone on from
+    // meanwhile: handing it back would undo that.
+    if (m_workshop.hasOwnChanges()) {
+        m_access.editor.setSkin(m_workshop.picture(), "Workshop");
+        m_workshop.handedBack(m_access.editor.revision());
+        m_access.showSkin();
+    }
     close();
 }
 

@@ -54,8 +54,8 @@ public:
     // Changes whenever the picture does, so the Preview can tell that its
     // copy is out of date.
     std::uint64_t revision() const { return m_revision; }
-    // Whether the picture holds changes of its own not yet handed back (the
-    // tests follow it through the Workshop's steps).
+    // Whether the picture holds changes of its own not yet handed back: OK
+    // hands back nothing without them.
     bool hasOwnChanges() const { return m_state.version != m_baseVersion; }
 
     // The Workshop's own history while it holds its copy: Replace Colors

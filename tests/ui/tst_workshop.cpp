@@ -57,6 +57,7 @@ private slots:
     void aSaveOverTheSkinsFileLeavesTheSkinModified();
     void okKeepsWhatWasDoneToTheSkinMeanwhile_data();
     void okKeepsWhatWasDoneToTheSkinMeanwhile();
+    void okAfterItsOwnChangesWereUndoneKeepsTheSkin();
 
 private:
     WorkshopWindow* workshop() { return m_fx->program->workshop.get(); }
@@ -626,6 +627,25 @@ void TestWorkshop::okKeepsWhatWasDoneToTheSkinMeanwhile()
     }
     click(workshop(), WorkshopWindow::OkButton);
     QCOMPARE(m_fx->form().editor().skin().Pixels(changed.x, changed.y), byDrop ? blue : white);
+}
+
+void TestWorkshop::okAfterItsOwnChangesWereUndoneKeepsTheSkin()
+{
+    // A change of the Workshop's own keeps its copy while the skin changes;
+    // its own Undo then leaves it with the old copy and nothing to hand back.
+    m_fx->prompts.expectColor("Colour to replace", 0, RGB(0, 0, 0));
+    m_fx->prompts.expectColor("Replace with", 0, RGB(0, 0, 255));
+    click(workshop(), WorkshopWindow::ReplaceColorsButton);
+    m_fx->form().activateWindow();
+    QVERIFY(activeIs(&m_fx->form()));
+    m_fx->action("Negative1")->trigger();
+    workshop()->activateWindow();
+    QVERIFY(activeIs(workshop()));
+    QTest::keyClick(workshop(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(workshop()->workshop().picture().Pixels(5, 5), TColor{0});
+    click(workshop(), WorkshopWindow::OkButton);
+    QCOMPARE(m_fx->form().editor().skin().Pixels(5, 5), RGB(255, 255, 255));
+    QCOMPARE(m_fx->action("Undo1")->text(), QStringLiteral("&Undo Negative"));
 }
 
 QTEST_MAIN(TestWorkshop)
