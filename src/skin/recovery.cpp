@@ -100,7 +100,12 @@ RecoveryFile::RecoveryFile(std::filesystem::path folder) : m_folder(std::move(fo
 void RecoveryFile::makeLock()
 {
     std::error_code ec;
-    std::filesystem::create_directories(m_folder, ec);
+    // Told by itself: without the folder, the lock file's error would only
+    // say that its folder is not there.
+    if (std::filesystem::create_directories(m_folder, ec); ec) {
+        m_lockProblem = "Cannot create folder \"" + m_folder.string() + "\". " + ec.message();
+        return;
+    }
     std::filesystem::permissions(m_folder, std::filesystem::perms::owner_all, ec);
     std::random_device random;
     for (int attempt = 0; attempt < 100 && m_lock < 0; ++attempt) {

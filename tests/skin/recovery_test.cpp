@@ -121,27 +121,56 @@ TEST_F(RecoveryTest, ALeftOverIsHeldWhileItIsOfferedAndClearedWithItsLockAndTemp
     EXPECT_FALSE(std::filesystem::exists(folder / temporaryFileName(file.filename().string(), 0xa3)));
 }
 
-TEST_F(RecoveryTest, AFailedWriteIsToldOncePerRunInWordsAboutRecovery)
+// What stands where the recovery folder is to be made, whoever runs the
+// program, and the reason the message must give for it.
+struct BlockedFolderCase {
+    const char* name;
+    const char* blocker;        // made in the test folder
+    bool link;                  // a link to nowhere, else a file
+    const char* recoveryFolder; // in the test folder
+    const char* reason;
+};
+
+void PrintTo(const BlockedFolderCase& c, std::ostream* os)
 {
-    // A file where the folder should be: no copy can be made there, whoever
-    // runs the program.
-    writeFile(dir / "blocked", "not a folder");
-    RecoveryFile run(dir / "blocked" / "orvanta");
+    *os << c.name;
+}
+
+class BlockedFolder : public RecoveryTest, public ::testing::WithParamInterface<BlockedFolderCase> {};
+
+TEST_P(BlockedFolder, AFailedWriteIsToldOncePerRunNamingWhyTheFolderCannotBeMade)
+{
+    const BlockedFolderCase& c = GetParam();
+    const auto blocker = dir / c.blocker;
+    if (c.link)
+        std::filesystem::create_symlink(dir / "nowhere", blocker);
+    else
+        writeFile(blocker, "not a folder");
+    const auto recoveryFolder = dir / c.recoveryFolder;
+    RecoveryFile run(recoveryFolder);
     EXPECT_FALSE(run.keep(filled(256, 256, Green), prompts));
     EXPECT_FALSE(run.keep(filled(256, 256, Green), prompts));
-    ASSERT_EQ(prompts.events.size(), 1u);
-    EXPECT_THAT(prompts.events[0], ::testing::StartsWith("error: Unsaved work cannot be kept for recovery: Cannot "
-                                                         "create file \""));
-    EXPECT_THAT(prompts.events[0], ::testing::EndsWith("Not a directory."));
+    EXPECT_THAT(prompts.events, ::testing::ElementsAre("error: Unsaved work cannot be kept for recovery: Cannot "
+                                                       "create folder \"" +
+                                                       recoveryFolder.string() + "\". " + c.reason + "."));
 
     // Once the folder can be made, the next change is kept, silently.
-    std::filesystem::remove(dir / "blocked");
+    std::filesystem::remove(blocker);
     EXPECT_TRUE(run.keep(filled(256, 256, Green), prompts));
     EXPECT_EQ(prompts.events.size(), 1u);
     EXPECT_TRUE(std::filesystem::is_regular_file(run.path()));
-    RecoveryFile other(dir / "blocked" / "orvanta");
+    RecoveryFile other(recoveryFolder);
     EXPECT_THAT(leftOverNames(other), ::testing::IsEmpty()) << "kept without its lock";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Blockers, BlockedFolder,
+    ::testing::Values(BlockedFolderCase{"FileAboveIt", "blocked", false, "blocked/orvanta", "Not a directory"},
+                      BlockedFolderCase{"FileInItsPlace", "orvanta", false, "orvanta", "Not a directory"},
+                      // The lock file's own error would say only that its
+                      // folder is not there.
+                      BlockedFolderCase{"LinkToNowhereInItsPlace", "orvanta", true, "orvanta", "File exists"}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 std::string writtenText(const std::filesystem::path& file)
 {
