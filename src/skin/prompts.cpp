@@ -6,21 +6,26 @@
 
 namespace orvanta {
 
-bool chooseFileToSave(Prompts& prompts, FileDialog& dialog, const std::string& ownFile)
+bool chooseFileToSave(Prompts& prompts, FileDialog& dialog, const std::string& ownFile,
+                      const std::function<bool()>& ownFileChanged)
 {
     for (;;) {
         if (!prompts.execute(dialog))
             return false;
         std::error_code ec;
         const std::filesystem::path chosen(dialog.fileName);
-        if (!std::filesystem::exists(chosen, ec) ||
-            (!ownFile.empty() && std::filesystem::equivalent(chosen, ownFile, ec)))
+        if (!std::filesystem::exists(chosen, ec))
+            return true;
+        const bool own = !ownFile.empty() && std::filesystem::equivalent(chosen, ownFile, ec);
+        if (own && !(ownFileChanged && ownFileChanged()))
             return true;
         // What the save would refuse (a pipe, a device, a file without any
         // write permission) is refused now, rather than after a question
         // whose Yes cannot be kept.
         checkSaveTarget(chosen);
-        const std::string question = chosen.filename().string() + " already exists.\nDo you want to replace it?";
+        const std::string question = chosen.filename().string() +
+                                     (own ? " has been changed by another program." : " already exists.") +
+                                     "\nDo you want to replace it?";
         if (prompts.ask(question, {"Yes", "No"}, 1) == 0)
             return true;
     }

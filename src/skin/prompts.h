@@ -7,6 +7,7 @@
 #include "imaging/error.h"
 
 #include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,9 +39,13 @@ class Prompts;
 // Shows a save dialog until the user chooses a file that does not exist,
 // their own file, or one they agree to replace ("<name> already exists. Do
 // you want to replace it?"; No, which Enter gives, shows the dialog again).
-// False on a cancel. A file that no save may replace (a pipe, a device, one
-// without any write permission) is refused at once with the save's Error.
-bool chooseFileToSave(Prompts& prompts, FileDialog& dialog, const std::string& ownFile);
+// Their own file is asked about too where another program has written it
+// since (ownFileChanged, called once it is chosen): "<name> has been changed
+// by another program. Do you want to replace it?". False on a cancel. A
+// file that no save may replace (a pipe, a device, one without any write
+// permission) is refused at once with the save's Error.
+bool chooseFileToSave(Prompts& prompts, FileDialog& dialog, const std::string& ownFile,
+                      const std::function<bool()>& ownFileChanged = {});
 
 // For a dialog that starts empty every time: clears its file name when the
 // command that used it ends, also by an error.

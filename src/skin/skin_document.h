@@ -79,7 +79,8 @@ public:
     bool openSkinFile(const std::string& path);
     // The dialog starts at the document's own file, or at its name in the
     // last folder used when it has none. Asks before replacing a file other
-    // than the document's own. A skin saved under a new name makes that file
+    // than the document's own, or the document's own where another program
+    // has written it since this one last read or wrote it. A skin saved under a new name makes that file
     // the document's: its name, path and unsaved state follow it. Returns
     // whether the skin was written.
     bool saveSkin();
@@ -121,7 +122,8 @@ public:
     void exportSkinAsPng();
     // The file was written with something other than this skin (an export,
     // the Workshop's Save): no version of the skin is in it now, so a
-    // document it belongs to has work to lose.
+    // document it belongs to has work to lose. It is this program's own
+    // write, not another program's change.
     void forgetFileVersion(const std::string& path);
     // Draws the region's template as it is, with no size check, as the step
     // "Paste <template> into <Region>".
@@ -247,6 +249,16 @@ private:
     // The version each file holds as far as the editor knows (opened from it
     // or saved to it), by its absolute path.
     std::map<std::string, std::uint64_t> m_fileVersions;
+    // Each file's length and time of change when this program last read or
+    // wrote it, by the same path: a save onto a document's own file that
+    // another program has written since asks before it replaces that work.
+    struct FileStamp {
+        std::uintmax_t bytes = 0;
+        std::filesystem::file_time_type written;
+        bool operator==(const FileStamp&) const = default;
+    };
+    static std::optional<FileStamp> stampOf(const std::string& path);
+    std::map<std::string, std::optional<FileStamp>> m_fileStamps;
     SkinHistory m_history;
 };
 

@@ -698,6 +698,83 @@ TEST_F(HistoryTest, SavingAsksBeforeReplacingAnotherFileButNotItsOwn)
     EXPECT_TRUE(editor.saveSkin());
 }
 
+// What happened to the skin's own file since it was opened, and whether
+// saving onto it asks first: a change another program made is work of the
+// user's that a save without a word would lose.
+struct OwnFileCase {
+    const char* name;
+    std::function<void(HistoryTest&, const std::filesystem::path&)> change;
+    bool asked;
+};
+
+void PrintTo(const OwnFileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OwnFileSave : public HistoryTest, public ::testing::WithParamInterface<OwnFileCase> {};
+
+TEST_P(OwnFileSave, AsksBeforeReplacingWhatAnotherProgramWroteThere)
+{
+    const OwnFileCase& c = GetParam();
+    const auto a = saveBmp(filled(256, 256, Red), dir / "a.bmp");
+    prompts.expectFile(FileDialog::Open, "Open skin.", "", a.string());
+    ASSERT_TRUE(editor.openSkin());
+    editor.negative();
+    c.change(*this, a);
+    const std::string before = readFile(a);
+
+    prompts.expectFile(FileDialog::Save, "Save skin.", a.string(), a.string());
+    if (c.asked) {
+        const std::string question =
+            "a.bmp has been changed by another program.\nDo you want to replace it? / Yes / [No]";
+        // No: the dialog comes back, and a cancel there leaves the other
+        // program's work and the skin's own unsaved.
+        prompts.expectQuestion(question, 1);
+        prompts.expectFile(FileDialog::Save, "Save skin.", a.string(), std::nullopt);
+        EXPECT_FALSE(editor.saveSkin());
+        EXPECT_EQ(readFile(a), before);
+        EXPECT_TRUE(editor.modified());
+        prompts.expectFile(FileDialog::Save, "Save skin.", a.string(), a.string());
+        prompts.expectQuestion(question, 0);
+    }
+    ASSERT_TRUE(editor.saveSkin());
+    EXPECT_TRUE(loadBmp(a) == editor.skin());
+    EXPECT_FALSE(editor.modified());
+    // What this save wrote is the file's as the editor knows it.
+    editor.negative();
+    prompts.expectFile(FileDialog::Save, "Save skin.", a.string(), a.string());
+    EXPECT_TRUE(editor.saveSkin());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, OwnFileSave,
+    ::testing::Values(
+        OwnFileCase{"None", [](HistoryTest&, const std::filesystem::path&) {}, false},
+        // The same length: only its time of change tells.
+        OwnFileCase{"RewrittenInPlace",
+                    [](HistoryTest&, const std::filesystem::path& a) {
+                        const auto written = std::filesystem::last_write_time(a);
+                        saveBmp(filled(256, 256, RGB(0, 0, 255)), a);
+                        std::filesystem::last_write_time(a, written + std::chrono::seconds(3));
+                    },
+                    true},
+        OwnFileCase{"ReplacedByAnotherFile",
+                    [](HistoryTest& t, const std::filesystem::path& a) {
+                        std::filesystem::rename(saveBmp(filled(2, 2, Red), t.dir / "new.bmp"), a);
+                    },
+                    true},
+        OwnFileCase{"Removed", [](HistoryTest&, const std::filesystem::path& a) { std::filesystem::remove(a); }, false},
+        // The editor's own export over it: the user agreed then.
+        OwnFileCase{"ExportedOverByTheEditor",
+                    [](HistoryTest& t, const std::filesystem::path& a) {
+                        t.prompts.expectFile(FileDialog::Save, "Save hand image.", "", a.string());
+                        t.prompts.expectQuestion("a.bmp already exists.\nDo you want to replace it? / Yes / [No]", 0);
+                        t.editor.exportRegion(BodyPart::Hand);
+                    },
+                    false}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 // A target no save may write is refused before any question whose Yes could
 // not be kept, and is left as it was.
 TEST_F(HistoryTest, SavingOntoAPipeIsRefusedWithoutAQuestion)
