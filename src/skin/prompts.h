@@ -32,6 +32,10 @@ struct FileDialog {
     // What the user chose in a save dialog that offers PNG: its PNG filter
     // (a name's own .bmp or .png still decides; see pictureTypeOf).
     bool pngChosen = false;
+    // A save dialog that writes PNG whatever the name: "PNG pictures
+    // (*.png)" alone, so the BMP skins beside it are not offered to be
+    // replaced.
+    bool onlyPng = false;
 };
 
 class Prompts;

@@ -191,7 +191,8 @@ public:
     FileDialog saveSkinDialog{FileDialog::Save, "Save skin.", {}};
     FileDialog importDialog{FileDialog::Open, "Open image.", {}, false, "regions", true};
     FileDialog exportDialog{FileDialog::Save, "Save image.", {}, false, "regions", true};
-    FileDialog exportSkinDialog{FileDialog::Save, "Export skin as PNG.", {}, false, "skins"};
+    FileDialog exportSkinDialog{
+        .kind = FileDialog::Save, .title = "Export skin as PNG.", .files = "skins", .onlyPng = true};
 
 private:
     // Records the step whose change `patch` describes; the document and the

@@ -164,7 +164,9 @@ bool QtPrompts::execute(FileDialog& dialog)
     box.setFileMode(QFileDialog::AnyFile);
     const QString bitmaps = QStringLiteral("Bitmaps (*.bmp)");
     const QString pictures = QStringLiteral("Pictures (*.bmp *.png)"), pngs = QStringLiteral("PNG pictures (*.png)");
-    if (!dialog.png)
+    if (dialog.onlyPng)
+        box.setNameFilter(pngs);
+    else if (!dialog.png)
         box.setNameFilter(bitmaps);
     else if (dialog.kind == FileDialog::Open)
         box.setNameFilters({pictures, bitmaps});

@@ -2,6 +2,7 @@
 // picture preview, the folders they start in, the plain message window and
 // the questions' keys.
 #include "imaging/bitmap.h"
+#include "skin/skin_document.h"
 #include "ui/qt_prompts.h"
 
 #include <QColorDialog>
@@ -74,6 +75,7 @@ private slots:
     void anOfferedNameTakenAsItIsKeepsItsBytes();
     void saveDialogsTellWhetherThePngFilterWasChosen_data();
     void saveDialogsTellWhetherThePngFilterWasChosen();
+    void exportSkinAsPngListsPngPicturesAlone();
     void plainMessageShowsItsCaptionAndNoIcon();
     void colourDialogsSayWhatTheyAskFor();
     void questionsTakeTheirDefaultOnEnterAndTheirLastAnswerOnEscape_data();
@@ -227,6 +229,20 @@ void TestQtPrompts::saveDialogsTellWhetherThePngFilterWasChosen()
     QVERIFY(prompts.execute(dialog));
     QCOMPARE(shown, filter);
     QCOMPARE(dialog.pngChosen, png);
+}
+
+// It writes a PNG whatever the name: listing the BMP skins beside it would
+// offer the skin's own file to be replaced by a PNG the editor cannot open.
+void TestQtPrompts::exportSkinAsPngListsPngPicturesAlone()
+{
+    QtPrompts prompts;
+    SkinEditor editor(prompts, file("Templates"));
+    editor.newSkin();
+    onModal([](QDialog& box) {
+        QCOMPARE(box.windowTitle(), QStringLiteral("Export skin as PNG."));
+        QCOMPARE(static_cast<QFileDialog&>(box).nameFilters(), QStringList{QStringLiteral("PNG pictures (*.png)")});
+    });
+    editor.exportSkinAsPng();
 }
 
 void TestQtPrompts::plainMessageShowsItsCaptionAndNoIcon()
