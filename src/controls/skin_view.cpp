@@ -269,17 +269,22 @@ void SkinView::mousePressEvent(QMouseEvent* event)
         onPress(skinPixel(event->position()), button, event->modifiers());
 }
 
-void SkinView::mouseMoveEvent(QMouseEvent* event)
+std::optional<QPoint> SkinView::pixelUnder(QPointF at) const
 {
-    endUnseenRelease(event);
-    const QPoint pixel = skinPixel(event->position());
+    const QPoint pixel = skinPixel(at);
     // Decided by the pixel itself: a position between whole ones (a tablet,
     // a fractional scale) rounds to a point that may lie on the other side
     // of the picture's edge.
     const bool over = pixel.x() >= 0 && pixel.y() >= 0 && pixel.x() < SkinSize && pixel.y() < SkinSize;
-    pointTo(over ? std::optional(pixel) : std::nullopt);
+    return over ? std::optional(pixel) : std::nullopt;
+}
+
+void SkinView::mouseMoveEvent(QMouseEvent* event)
+{
+    endUnseenRelease(event);
+    pointTo(pixelUnder(event->position()));
     if (m_pressed && onDrag)
-        onDrag(pixel);
+        onDrag(skinPixel(event->position()));
 }
 
 void SkinView::mouseReleaseEvent(QMouseEvent* event)
@@ -301,6 +306,14 @@ bool SkinView::event(QEvent* event)
         return true;
     }
     return QLabel::event(event);
+}
+
+void SkinView::enterEvent(QEnterEvent* event)
+{
+    // A box closed with a key over the picture gives the pointer back
+    // without a move: Paste and the readout must know where it is again.
+    pointTo(pixelUnder(event->position()));
+    QLabel::enterEvent(event);
 }
 
 void SkinView::leaveEvent(QEvent* event)

@@ -75,6 +75,7 @@ protected:
     // The picture's menu (customContextMenuRequested) comes from the
     // keyboard always, from the right button only while it does not paint.
     bool event(QEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -84,6 +85,8 @@ protected:
 
 private:
     QPoint skinPixel(QPointF at) const;
+    // The skin pixel at the position, or none off the picture.
+    std::optional<QPoint> pixelUnder(QPointF at) const;
     // The pointer is over the skin pixel, or has left the picture: the
     // readout and the highlight follow.
     void pointTo(std::optional<QPoint> pixel);

@@ -30,6 +30,7 @@ private slots:
     void copyGivesTheSkinOrTheSelection();
     void pasteReplacesTheSkinOrFillsARegion();
     void aPictureWithTransparencyIsBlended();
+    void pasteGoesUnderAPointerThatCameBackWithoutMoving();
     void nothingToPasteIsToldAndChangesNothing();
 
 private:
@@ -121,6 +122,24 @@ void TestClipboard::aPictureWithTransparencyIsBlended()
     QCOMPARE(skin.Pixels(85, 128), RGB(0, 0, 200));
     QCOMPARE(skin.Pixels(86, 128), RGB(128, 128, 228));
     QCOMPARE(skin.Pixels(87, 128), RGB(255, 0, 0));
+}
+
+// An error box over the picture takes the pointer away; closed with a key,
+// it gives the pointer back where it was, without a move. Pasting again
+// goes under it.
+void TestClipboard::pasteGoesUnderAPointerThatCameBackWithoutMoving()
+{
+    clipboard()->setImage(toQImage(test::filled(20, 10, RGB(200, 10, 10))));
+    editor().select({});
+    const QPoint hand(70, 60);
+    hover(hand);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(picture(), &leave);
+    QEnterEvent enter(hand, hand, picture()->mapToGlobal(QPointF(hand)));
+    QApplication::sendEvent(picture(), &enter);
+    act("Paste1")->trigger();
+    QCOMPARE(editor().history().undoName(), std::string("Paste into Hand"));
+    QCOMPARE(editor().skin().Pixels(56, 51), RGB(200, 10, 10));
 }
 
 void TestClipboard::nothingToPasteIsToldAndChangesNothing()
