@@ -90,10 +90,12 @@ Picture readPng(std::span<const std::byte> file)
     check(spng_set_chunk_limits(png.ctx, MaxChunkBytes, 2 * MaxChunkBytes));
     spng_ihdr header{};
     const int status = spng_get_ihdr(png.ctx, &header);
-    if (status == SPNG_EWIDTH || status == SPNG_EHEIGHT || status == SPNG_EUSER_WIDTH || status == SPNG_EUSER_HEIGHT)
+    // The format's own bounds (EWIDTH, EHEIGHT) refuse a side of 0 too: that
+    // picture is not valid, not too large.
+    if (status == SPNG_EUSER_WIDTH || status == SPNG_EUSER_HEIGHT)
         throw Error(png_messages::TooLarge);
     check(status);
-    if (header.width == 0 || header.height == 0 || header.width > MaxBitmapSide || header.height > MaxBitmapSide ||
+    if (header.width > MaxBitmapSide || header.height > MaxBitmapSide ||
         std::int64_t{header.width} * header.height > MaxBitmapPixels)
         throw Error(png_messages::TooLarge);
 

@@ -273,8 +273,11 @@ TEST(PngRead, RefusesWhatItCannotUseWithTheirMessages)
         for (int i = 0; i < 4; ++i)
             png[29 + i] = std::byte(crc >> (24 - 8 * i));
     };
+    std::vector<std::byte> noColumns = wide, noRows = wide;
     setSize(wide, 70000, 1);
     setSize(huge, 9000, 9000);
+    setSize(noColumns, 0, 2);
+    setSize(noRows, 2, 0);
     const std::vector<std::byte> notPng(good.begin() + 1, good.end());
     const struct {
         const char* what;
@@ -286,6 +289,8 @@ TEST(PngRead, RefusesWhatItCannotUseWithTheirMessages)
         {"no signature", notPng, png_messages::NotValid},
         {"wider than any picture", wide, png_messages::TooLarge},
         {"more pixels than any picture", huge, png_messages::TooLarge},
+        {"no columns", noColumns, png_messages::NotValid},
+        {"no rows", noRows, png_messages::NotValid},
     };
     for (const auto& c : cases) {
         try {
