@@ -66,13 +66,15 @@ void drawPicture(const Picture& picture, TBitmap& dst, int left, int top)
     if (x1 <= x0 || y1 <= y0)
         return;
     const int width = x1 - x0;
+    const auto opacityRow = [&](int y) {
+        return picture.opacity.data() + static_cast<std::size_t>(y - top) * src.Width() + (x0 - left);
+    };
     TBitmap blended = CropBitmap(dst, x0, y0, width, y1 - y0, PixelFormat::Bit24);
     std::vector<TColor> under(static_cast<std::size_t>(width)), over(under.size());
     for (int y = y0; y < y1; ++y) {
         blended.readRow(y - y0, 0, width, under.data());
         src.readRow(y - top, x0 - left, width, over.data());
-        const std::uint8_t* opacity =
-            picture.opacity.data() + static_cast<std::size_t>(y - top) * src.Width() + (x0 - left);
+        const std::uint8_t* opacity = opacityRow(y);
         for (int x = 0; x < width; ++x) {
             const int a = opacity[x];
             const auto mix = [a](int back, int front) { return (front * a + back * (255 - a) + 127) / 255; };
@@ -82,7 +84,23 @@ void drawPicture(const Picture& picture, TBitmap& dst, int left, int top)
         }
         blended.writeRow(y - y0, 0, width, under.data());
     }
+    if (!isPaletteFormat(dst.PixelFormat())) {
+        DrawBitmapAt(blended, dst, x0, y0);
+        return;
+    }
+    // Drawn back by colour, a clear pixel of a palette skin would take the
+    // first entry of its colour where the palette holds that colour twice.
+    // It keeps its own entry wherever the drawing left that as it was.
+    const TBitmap before = CropBitmap(dst, x0, y0, width, y1 - y0, dst.PixelFormat());
     DrawBitmapAt(blended, dst, x0, y0);
+    for (int y = y0; y < y1; ++y) {
+        const std::uint8_t* opacity = opacityRow(y);
+        const std::uint8_t* was = before.scanLine(y - y0);
+        std::uint8_t* now = dst.scanLine(y) + x0;
+        for (int x = 0; x < width; ++x)
+            if (opacity[x] == 0 && dst.palette()[was[x]] == before.palette()[was[x]])
+                now[x] = was[x];
+    }
 }
 
 } // namespace orvanta

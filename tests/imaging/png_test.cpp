@@ -350,6 +350,31 @@ TEST(DrawPicture, BlendsByOpacityAndLeavesClearPixels)
     }
 }
 
+// A palette may hold one colour twice: a clear pixel keeps the entry it
+// had, not only its colour.
+TEST(DrawPicture, AClearPixelKeepsItsPaletteIndex)
+{
+    TBitmap dst(4, 1, PixelFormat::Bit8);
+    std::vector<TColor> entries = dst.palette();
+    ASSERT_EQ(entries[0], RGB(0, 0, 0));
+    entries[1] = RGB(0, 0, 0);
+    dst.setPalette(entries);
+    std::fill(dst.bits().begin(), dst.bits().end(), std::uint8_t{1});
+    const TBitmap red = filled(3, 1, RGB(250, 0, 0));
+    drawPicture(Picture(red, {0, 255, 0}), dst, 0, 0);
+    EXPECT_EQ(dst.Pixels(1, 0), RGB(250, 0, 0));
+    for (int x : {0, 2, 3})
+        EXPECT_EQ(dst.bits()[static_cast<std::size_t>(x)], 1) << x;
+
+    // Drawn over every pixel, entry 1 is free for the red to take: the
+    // clear pixels then keep their colour.
+    TBitmap whole(3, 1, PixelFormat::Bit8);
+    whole.setPalette(entries);
+    std::fill(whole.bits().begin(), whole.bits().end(), std::uint8_t{1});
+    drawPicture(Picture(red, {0, 255, 0}), whole, 0, 0);
+    EXPECT_EQ(colorsOf(whole), (std::vector<TColor>{RGB(0, 0, 0), RGB(250, 0, 0), RGB(0, 0, 0)}));
+}
+
 class PictureFile : public ::testing::Test, public TempDir {};
 
 TEST_F(PictureFile, KnowsTheKindByItsBytesAndWritesTheOneAsked)
