@@ -760,17 +760,18 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     true},
         OwnFileCase{"ReplacedByAnotherFile",
-                    [](HistoryTest& t, const std::filesystem::path& a) {
-                        std::filesystem::rename(saveBmp(filled(2, 2, Red), t.dir / "new.bmp"), a);
+                    [](HistoryTest& test, const std::filesystem::path& a) {
+                        std::filesystem::rename(saveBmp(filled(2, 2, Red), test.dir / "new.bmp"), a);
                     },
                     true},
         OwnFileCase{"Removed", [](HistoryTest&, const std::filesystem::path& a) { std::filesystem::remove(a); }, false},
         // The editor's own export over it: the user agreed then.
         OwnFileCase{"ExportedOverByTheEditor",
-                    [](HistoryTest& t, const std::filesystem::path& a) {
-                        t.prompts.expectFile(FileDialog::Save, "Save hand image.", "", a.string());
-                        t.prompts.expectQuestion("a.bmp already exists.\nDo you want to replace it? / Yes / [No]", 0);
-                        t.editor.exportRegion(BodyPart::Hand);
+                    [](HistoryTest& test, const std::filesystem::path& a) {
+                        test.prompts.expectFile(FileDialog::Save, "Save hand image.", "", a.string());
+                        test.prompts.expectQuestion("a.bmp already exists.\nDo you want to replace it? / Yes / [No]",
+                                                    0);
+                        test.editor.exportRegion(BodyPart::Hand);
                     },
                     false}),
     [](const auto& p) { return std::string(p.param.name); });
