@@ -181,11 +181,15 @@ void MainWindow::refresh()
     // within a document: neither need become active again before its OK (a
     // drop here leaves the Workshop the active window; a click on the
     // Preview activates only the Preview), and an OK on the old copy would
-    // undo what was done to the skin meanwhile.
+    // undo what was done to the skin meanwhile. An open Change Colors
+    // follows too: its OK shifts the skin as it is now, which its preview
+    // must show.
     if (m_editor.documentId() != m_shownDocument || m_editor.revision() != m_shownRevision) {
         m_shownDocument = m_editor.documentId();
         if (workshop && (workshop->isVisible() || workshop->preview().isVisible()))
             workshop->activated();
+        if (ChangeColorsDialog* colours = m_program.changeColors.made(); colours && colours->isVisible())
+            colours->activated();
     }
     if (m_editor.revision() != m_shownRevision) {
         m_shownRevision = m_editor.revision();

@@ -6,8 +6,11 @@
 #include "imaging/filters.h"
 #include "program_test.h"
 
+#include <QDropEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
+#include <QUrl>
 
 using namespace orvanta;
 using orvanta::testing::ProgramTest;
@@ -38,6 +41,7 @@ private slots:
     void okStoresTheSkinShiftedByThePositions();
     void comingBackReloadsThePreviewAndKeepsThePositions();
     void labelsFollowThePositions();
+    void aDropWhileItIsActiveShowsInThePreviewThatOkStores();
 
 private:
     // Shows the dialog from the main window and waits until it is active.
@@ -118,6 +122,41 @@ void TestChangeColors::labelsFollowThePositions()
     // Escape is nobody's key here: the dialog stays.
     QTest::keyClick(dialog(), Qt::Key_Escape);
     QVERIFY(dialog()->isVisible());
+}
+
+// A file dropped on the main window changes the skin while the dialog stays
+// the active window, so no activation reloads the preview: it must follow
+// the skin at once, or OK stores what the preview never showed.
+void TestChangeColors::aDropWhileItIsActiveShowsInThePreviewThatOkStores()
+{
+    const TBitmap original = gradientSkin(PixelFormat::Bit24);
+    m_fx->form().editor().setSkin(original, "Test picture");
+    m_fx->form().editor().select(RegionSelection{BodyPart::Hand});
+    open();
+    press(ChangeColorsDialog::RedSlider, Qt::Key_Right, 10);
+
+    const TColor blue = RGB(0, 0, 255);
+    TBitmap hand(38, 33, PixelFormat::Bit24);
+    for (int y = 0; y < hand.Height(); ++y)
+        for (int x = 0; x < hand.Width(); ++x)
+            hand.SetPixels(x, y, blue);
+    hand.SaveToFile(m_fx->file("hand.bmp"));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(m_fx->file("hand.bmp")))});
+    auto* picture = m_fx->form().findChild<QWidget*>(MainWindow::SkinPicture);
+    const QPoint inHand = QPoint(60, 60) * picture->width() / 256;
+    QDragEnterEvent enter(inHand, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(picture, &enter);
+    QDropEvent dropped(inHand, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(picture, &dropped);
+    QCoreApplication::processEvents();
+    QCOMPARE(skin().Pixels(56, 51), blue);
+    QCOMPARE(m_fx->program->activation.lastActive(), dialog());
+
+    const TBitmap shown = dialog()->preview();
+    QCOMPARE(shown.Pixels(56, 51), RGB(10, 0, 255));
+    ok();
+    QVERIFY(skin() == shown);
 }
 
 QTEST_MAIN(TestChangeColors)
