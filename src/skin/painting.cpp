@@ -181,13 +181,16 @@ void Stroke::writeSpan(int y, int x0, int x1)
     m_changed.add(PixelRect{x0, y, x1, y + 1});
 }
 
-void Stroke::paintSpan(int y, int x0, int x1)
+void Stroke::paintSpan(int y, int x0, int x1, bool withImage)
 {
     if (y < 0 || y >= SkinSize)
         return;
     x0 = std::max(x0, 0);
     x1 = std::min(x1, SkinSize);
-    // Runs of pixels the area holds, each written at once.
+    // Runs of pixels the area holds, each written at once. Only these have
+    // an image: a brush or a line that reaches past the skin's edge, or out
+    // of the area (the image of a gap below the Face lies in the Shirt),
+    // must not paint the image of what it cannot paint.
     for (int x = x0; x < x1;) {
         if (!m_area.contains({x, y})) {
             ++x;
@@ -197,33 +200,22 @@ void Stroke::paintSpan(int y, int x0, int x1)
         while (end < x1 && m_area.contains({end, y}))
             ++end;
         writeSpan(y, x, end);
+        if (const std::optional<Pixel> image = withImage ? m_area.mirrorOf({end - 1, y}) : std::nullopt)
+            paintSpan(y, image->x, image->x + (end - x), false);
         x = end;
     }
 }
 
-void Stroke::paintSpanWithImage(int y, int x0, int x1)
-{
-    // Only pixels of the skin have an image: a brush or a line that reaches
-    // past its edge must not paint the image of what it cannot paint.
-    x0 = std::max(x0, 0);
-    x1 = std::min(x1, SkinSize);
-    if (x0 >= x1)
-        return;
-    paintSpan(y, x0, x1);
-    if (const std::optional<Pixel> image = m_area.mirrorOf({x1 - 1, y}))
-        paintSpan(y, image->x, image->x + (x1 - x0));
-}
-
 void Stroke::paintPixel(Pixel p)
 {
-    paintSpanWithImage(p.y, p.x, p.x + 1);
+    paintSpan(p.y, p.x, p.x + 1, true);
 }
 
 void Stroke::paintBrush(Pixel at)
 {
     const PixelRect square = brushSquare(at, m_brushSize);
     for (int y = square.top; y < square.bottom; ++y)
-        paintSpanWithImage(y, square.left, square.right);
+        paintSpan(y, square.left, square.right, true);
 }
 
 void Stroke::paintLine(Pixel from, Pixel to)
@@ -306,7 +298,7 @@ void Stroke::fill(Pixel at, bool allOfColour)
     for (const Run& run : runs) {
         const int y = bounds.top + run.y, x0 = bounds.left + run.x0, x1 = bounds.left + run.x1;
         if (m_area.mirrorOf({x0, y})) {
-            paintSpanWithImage(y, x0, x1);
+            paintSpan(y, x0, x1, true);
         } else {
             writeSpan(y, x0, x1); // inside the area already
         }

@@ -63,7 +63,8 @@ public:
     // nearest entry, and nearestOnly() then says so.
     Stroke(TBitmap& skin, PaintArea area, TColor color, int brushSize = 1);
 
-    // The pixel and its mirror image, each where the area holds it.
+    // The pixel where the area holds it, with its mirror image where the
+    // area holds that too.
     void paintPixel(Pixel p);
     // The brush's square at the pixel.
     void paintBrush(Pixel at);
@@ -81,11 +82,11 @@ public:
     bool nearestOnly() const { return m_nearestOnly; }
 
 private:
-    // The pixels x0 .. x1 - 1 of row y that the area holds.
-    void paintSpan(int y, int x0, int x1);
+    // The pixels x0 .. x1 - 1 of row y that the area holds, with their
+    // images where asked while mirroring.
+    void paintSpan(int y, int x0, int x1, bool withImage);
     // The pixels x0 .. x1 - 1 of row y, all inside the skin and the area.
     void writeSpan(int y, int x0, int x1);
-    void paintSpanWithImage(int y, int x0, int x1);
 
     TBitmap& m_skin;
     PaintArea m_area;

@@ -4,6 +4,7 @@
 #include "test_pictures.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 namespace orvanta {
@@ -177,6 +178,67 @@ TEST(Stroke, MirrorsNothingOfWhatLiesOffTheSkin)
         for (Pixel p : pixelsOf(skin, Red))
             EXPECT_TRUE(p.x >= 249 || (p.x >= 128 && p.x <= 134)) << p.x << ", " << p.y;
         EXPECT_EQ(pixelsOf(skin, Red).size(), std::size_t{2 * 7 * 3}); // columns 249 .. 255 and their images
+    }
+}
+
+// Started where the Face and the Shirt overlap, a stroke is kept to both and
+// mirrored across the Face's centre, so the image of a pixel of neither can
+// fall in the Shirt: the gap below the Face (columns 192 .. 255 from row
+// 185) has its image in columns 128 .. 191. What the stroke cannot paint has
+// no image either.
+TEST(Stroke, MirrorsNothingOfWhatLiesOutsideItsArea)
+{
+    struct Case {
+        const char* what;
+        int brush;
+        std::function<void(Stroke&)> paint;
+        std::vector<Pixel> red;
+    };
+    const Case cases[] = {
+        {"a pixel in the gap",
+         1,
+         [](Stroke& s) {
+             s.paintPixel({200, 200});
+         },
+         {}},
+        {"a brush across the Face's lower edge",
+         4,
+         [](Stroke& s) {
+             s.paintBrush({200, 184});
+         },
+         {{199, 183},
+          {200, 183},
+          {201, 183},
+          {202, 183},
+          {181, 183},
+          {182, 183},
+          {183, 183},
+          {184, 183},
+          {199, 184},
+          {200, 184},
+          {201, 184},
+          {202, 184},
+          {181, 184},
+          {182, 184},
+          {183, 184},
+          {184, 184}}},
+        {"a line from the Face into the gap",
+         1,
+         [](Stroke& s) {
+             s.paintLine({250, 183}, {250, 187});
+         },
+         {{250, 183}, {133, 183}, {250, 184}, {133, 184}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TBitmap skin = filled(SkinSize, SkinSize, 0);
+        Stroke stroke(skin, PaintArea({150, 150}, true, true), Red, c.brush);
+        c.paint(stroke);
+        std::vector<Pixel> red = pixelsOf(skin, Red), expected = c.red;
+        const auto order = [](Pixel a, Pixel b) { return std::pair(a.y, a.x) < std::pair(b.y, b.x); };
+        std::sort(red.begin(), red.end(), order);
+        std::sort(expected.begin(), expected.end(), order);
+        EXPECT_EQ(red, expected);
     }
 }
 
