@@ -181,15 +181,13 @@ void MainWindow::refresh()
     // within a document: neither need become active again before its OK (a
     // drop here leaves the Workshop the active window; a click on the
     // Preview activates only the Preview), and an OK on the old copy would
-    // undo what was done to the skin meanwhile. An open Change Colors
-    // follows too: its OK shifts the skin as it is now, which its preview
-    // must show.
+    // undo what was done to the skin meanwhile. So does an open Change
+    // Colors.
     if (m_editor.documentId() != m_shownDocument || m_editor.revision() != m_shownRevision) {
         m_shownDocument = m_editor.documentId();
         if (workshop && (workshop->isVisible() || workshop->preview().isVisible()))
             workshop->activated();
-        if (ChangeColorsDialog* colours = m_program.changeColors.made(); colours && colours->isVisible())
-            colours->activated();
+        renewChangeColors();
     }
     if (m_editor.revision() != m_shownRevision) {
         m_shownRevision = m_editor.revision();
@@ -967,6 +965,7 @@ void MainWindow::showSelection()
 {
     // Undone back to the start there is no skin to select on.
     const RegionSelection selection = m_editor.document().SkinLoaded ? m_editor.selection() : RegionSelection();
+    const bool reselected = selection != m_picture->selection();
     m_picture->setSelection(selection);
     const QString where =
         selection.empty() ? QString() : QStringLiteral(" (%1)").arg(QString::fromStdString(selection.caption()));
@@ -978,6 +977,19 @@ void MainWindow::showSelection()
     // Under a still pointer too: a command may have changed the pixel, or
     // taken the skin away.
     showPointer(m_picture->pointer());
+    if (reselected)
+        renewChangeColors();
+}
+
+void MainWindow::renewChangeColors()
+{
+    // Its preview shows what its OK stores: the shift of the skin and the
+    // selection as they are. The main window can change either while the
+    // dialog does not become active again, which would renew it: a drop
+    // leaves the dialog the active window, and a click that selects a
+    // region may be followed straight by one on OK.
+    if (ChangeColorsDialog* colours = m_program.changeColors.made(); colours && colours->isVisible())
+        colours->activated();
 }
 
 QRect MainWindow::changedArea() const

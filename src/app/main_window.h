@@ -164,6 +164,9 @@ private:
     // The selection on the picture, in the effects' entries ("Gray Scale
     // (Face, Hand)") and in the readout while the pointer is elsewhere.
     void showSelection();
+    // An open Change Colors starts again from the skin and the selection as
+    // they are now.
+    void renewChangeColors();
     void select(const RegionSelection& selection);
 
     void showOptions();

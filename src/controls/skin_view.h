@@ -54,6 +54,7 @@ public:
     // The selected regions are outlined and the rest of the skin dimmed, on
     // screen only.
     void setSelection(const RegionSelection& selection);
+    const RegionSelection& selection() const { return m_selection; }
 
     // The skin pixel under the pointer, or nothing when it has left.
     std::function<void(std::optional<QPoint>)> onPointer;

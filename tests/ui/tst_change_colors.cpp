@@ -41,7 +41,8 @@ private slots:
     void okStoresTheSkinShiftedByThePositions();
     void comingBackReloadsThePreviewAndKeepsThePositions();
     void labelsFollowThePositions();
-    void aDropWhileItIsActiveShowsInThePreviewThatOkStores();
+    void thePreviewFollowsTheMainWindowAtOnce_data();
+    void thePreviewFollowsTheMainWindowAtOnce();
 
 private:
     // Shows the dialog from the main window and waits until it is active.
@@ -124,37 +125,61 @@ void TestChangeColors::labelsFollowThePositions()
     QVERIFY(dialog()->isVisible());
 }
 
-// A file dropped on the main window changes the skin while the dialog stays
-// the active window, so no activation reloads the preview: it must follow
-// the skin at once, or OK stores what the preview never showed.
-void TestChangeColors::aDropWhileItIsActiveShowsInThePreviewThatOkStores()
+// While the dialog is open, the main window can change what its OK acts on
+// without the dialog becoming active again: a file dropped on the picture
+// leaves the dialog the active window, and a click that selects a region
+// may be followed straight by a click on OK. The preview must follow at
+// once, or OK stores what it never showed.
+void TestChangeColors::thePreviewFollowsTheMainWindowAtOnce_data()
 {
+    QTest::addColumn<bool>("byDrop");
+    QTest::newRow("a picture dropped into the Hand") << true;
+    QTest::newRow("the Face selected") << false;
+}
+
+void TestChangeColors::thePreviewFollowsTheMainWindowAtOnce()
+{
+    QFETCH(bool, byDrop);
     const TBitmap original = gradientSkin(PixelFormat::Bit24);
     m_fx->form().editor().setSkin(original, "Test picture");
     m_fx->form().editor().select(RegionSelection{BodyPart::Hand});
     open();
     press(ChangeColorsDialog::RedSlider, Qt::Key_Right, 10);
 
-    const TColor blue = RGB(0, 0, 255);
-    TBitmap hand(38, 33, PixelFormat::Bit24);
-    for (int y = 0; y < hand.Height(); ++y)
-        for (int x = 0; x < hand.Width(); ++x)
-            hand.SetPixels(x, y, blue);
-    hand.SaveToFile(m_fx->file("hand.bmp"));
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(m_fx->file("hand.bmp")))});
     auto* picture = m_fx->form().findChild<QWidget*>(MainWindow::SkinPicture);
-    const QPoint inHand = QPoint(60, 60) * picture->width() / 256;
-    QDragEnterEvent enter(inHand, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(picture, &enter);
-    QDropEvent dropped(inHand, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(picture, &dropped);
-    QCoreApplication::processEvents();
-    QCOMPARE(skin().Pixels(56, 51), blue);
+    const auto at = [picture](QPoint pixel) { return pixel * picture->width() / 256; };
+    const TColor blue = RGB(0, 0, 255);
+    if (byDrop) {
+        TBitmap hand(38, 33, PixelFormat::Bit24);
+        for (int y = 0; y < hand.Height(); ++y)
+            for (int x = 0; x < hand.Width(); ++x)
+                hand.SetPixels(x, y, blue);
+        hand.SaveToFile(m_fx->file("hand.bmp"));
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(m_fx->file("hand.bmp")))});
+        QDragEnterEvent enter(at({60, 60}), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(picture, &enter);
+        QDropEvent dropped(at({60, 60}), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(picture, &dropped);
+        QCoreApplication::processEvents();
+        QCOMPARE(skin().Pixels(56, 51), blue);
+    } else {
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at({200, 20}), picture->mapToGlobal(at({200, 20})), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(picture, &event);
+        }
+        QCOMPARE(m_fx->form().editor().selection(), RegionSelection{BodyPart::Face});
+    }
     QCOMPARE(m_fx->program->activation.lastActive(), dialog());
 
     const TBitmap shown = dialog()->preview();
-    QCOMPARE(shown.Pixels(56, 51), RGB(10, 0, 255));
+    if (byDrop) {
+        QCOMPARE(shown.Pixels(56, 51), RGB(10, 0, 255));
+    } else {
+        QCOMPARE(shown.Pixels(200, 20), RGB(210, 20, 110));
+        QCOMPARE(shown.Pixels(70, 70), original.Pixels(70, 70));
+    }
     ok();
     QVERIFY(skin() == shown);
 }
