@@ -86,9 +86,10 @@ void describe(const Job& job, SkinWork& s)
                         ",\"height\":" + std::to_string(skin.Height()) + ",\"format\":\"" + format +
                         "\",\"palette\":" + std::to_string(palette) + ",\"colors\":" + std::to_string(colors) + "}\n";
     else
-        s.result.text = s.file + ": " + std::to_string(skin.Width()) + " x " + std::to_string(skin.Height()) + ", " +
-                        format + ", " + (palette == 0 ? "no palette" : "a palette of " + std::to_string(palette)) +
-                        ", " + std::to_string(colors) + (colors == 1 ? " colour\n" : " colours\n");
+        s.result.text = shownName(s.file) + ": " + std::to_string(skin.Width()) + " x " +
+                        std::to_string(skin.Height()) + ", " + format + ", " +
+                        (palette == 0 ? "no palette" : "a palette of " + std::to_string(palette)) + ", " +
+                        std::to_string(colors) + (colors == 1 ? " colour\n" : " colours\n");
 }
 
 // export
@@ -304,7 +305,8 @@ void prepareColors(const Request& request, Shared& shared)
 void listColors(const Job& job, SkinWork& s)
 {
     const ColorList list = colorList(s.skin, job.request().notation);
-    const std::string prefix = job.shared().namesFiles ? s.file + "\t" : "";
+    // A name's tab or newline, escaped, cannot break the columns or lines.
+    const std::string prefix = job.shared().namesFiles ? shownName(s.file) + "\t" : "";
     std::string& text = s.result.text;
     text.reserve(list.size() * (prefix.size() + ColorList::MaxLength + 1));
     char entry[ColorList::MaxLength];
@@ -340,7 +342,7 @@ std::string makeBlankSkin(const Request& request)
         throw Error("\"" + request.newFile.string() + "\" exists; --force replaces it");
     if (request.dryRun) {
         checkSaveTarget(request.newFile);
-        return "would write " + request.newFile.string() + "\n";
+        return "would write " + shownName(request.newFile.string()) + "\n";
     }
     blankSkin(request.color, request.format).SaveToFile(request.newFile);
     return {};

@@ -65,7 +65,7 @@ void Job::stage(const SaveTarget& target, const TBitmap& picture, FileResult& re
             // A folder a real run would make holds nothing to refuse.
             if (fs::exists(path.parent_path(), ec))
                 checkSaveTarget(path, inPlace);
-            result.text += "would write " + path.lexically_normal().string() + "\n";
+            result.text += "would write " + shownName(path.lexically_normal().string()) + "\n";
         } else {
             result.saves.push_back(
                 stageSave(target, type == PictureType::Png ? writePng(picture) : writeBmp(picture), inPlace));

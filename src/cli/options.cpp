@@ -60,7 +60,9 @@ const std::string ProgramHelp =
 
 const std::string ProgramFooter =
     "Results go to standard output, in the order of the files, and nothing else does. A file that fails gives "
-    "one line on standard error, naming it, and the others go on.\n\n"
+    "one line on standard error, naming it, and the others go on. A name holding control characters (a "
+    "newline, a tab) is shown with C escapes, \\n, \\t and \\\\, wherever a line names it, results and messages "
+    "alike; info --json gives names as JSON strings.\n\n"
     "A command that changes skins writes files of the same names into the folder given with -o, or with "
     "--in-place replaces each skin. Either way a file is replaced only when its new picture is complete, and a "
     "file that exists is replaced only with --force or --in-place, and with --skip-existing left as it is, so a "

@@ -417,6 +417,37 @@ TEST_F(Cli, TakesTheOptionsOfUnixTools)
                            "/new\\nline\\033.bmp\". No such file or directory.\n");
 }
 
+// A name may hold a newline or a tab: each result that names it is still
+// one line (and colors' one column), the name in C escapes as messages show
+// it; a name that needs none, a backslash or a byte that is no UTF-8 in it,
+// is shown as it is.
+TEST_F(Cli, ResultsNamingAFileKeepTheirLinesWhateverItsName)
+{
+    const std::string odd = "new\nline\t.bmp";
+    const std::string shown = "new\\nline\\t.bmp";
+    const std::string plain = "back\\slash \xE9.bmp";
+    for (const std::string& name : {odd, plain})
+        blankSkin(RGB(1, 2, 3), PixelFormat::Bit8).SaveToFile(m_dir / name);
+    const std::string info = ": 256 x 256, Bit8, a palette of 256, 1 colour\n";
+    const std::string colour = "\t#010203  65,536 px\n";
+    const std::string out = (m_dir / "out").string() + "/";
+    const struct {
+        std::vector<std::string> args;
+        std::string said;
+    } cases[] = {
+        {{"info", odd, plain}, shown + info + plain + info},
+        {{"colors", "--notation", "distinct", odd, plain}, shown + colour + plain + colour},
+        {{"gray", "-n", "-o", "out", odd, plain}, "would write " + out + shown + "\nwould write " + out + plain + "\n"},
+        {{"new", "-n", "-o", "out" + odd}, "would write out" + shown + "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        const Ran ran = cli(c.args);
+        EXPECT_EQ(ran.status, 0) << ran.err;
+        EXPECT_EQ(ran.out, c.said);
+    }
+}
+
 // A shell may sit in a folder that was removed meanwhile: names by their
 // full path still work there, and a relative one fails as a missing file.
 TEST_F(Cli, RunsInAWorkingFolderThatWasRemoved)
