@@ -60,6 +60,9 @@ void Job::stage(const SaveTarget& target, const TBitmap& picture, FileResult& re
     if (!request.inPlace && !request.force && target.exists())
         throw Error("\"" + path.string() + "\" exists; --force replaces it");
     const InPlace inPlace = request.forceInPlace ? InPlace::Allowed : InPlace::Refused;
+    // A file another program makes at the name before the commit is kept,
+    // as one found at the lookup is.
+    const Replace replace = request.inPlace || request.force ? Replace::Allowed : Replace::Refused;
     try {
         if (request.dryRun) {
             // A folder a real run would make holds nothing to refuse.
@@ -68,7 +71,7 @@ void Job::stage(const SaveTarget& target, const TBitmap& picture, FileResult& re
             result.text += "would write " + shownName(path.lexically_normal().string()) + "\n";
         } else {
             result.saves.push_back(
-                stageSave(target, type == PictureType::Png ? writePng(picture) : writeBmp(picture), inPlace));
+                stageSave(target, type == PictureType::Png ? writePng(picture) : writeBmp(picture), inPlace, replace));
         }
     } catch (const InPlaceRefused& e) {
         throw Error(std::string(e.what()) + "; use --force-in-place to write in place");

@@ -301,6 +301,35 @@ bool checkReplaceable(const std::filesystem::path& path, int dir, const std::str
     return true;
 }
 
+// The temporary file takes the target's name in dir only where nothing has
+// it, and fails where anything came meanwhile: an unnamed one is linked,
+// which replaces nothing. A named one is renamed without replacing: linked,
+// it would keep its temporary name a moment, which a kill can make last,
+// and the next save would take the target for a file with other hard
+// links. Only a file system that cannot rename so (a network one) links it;
+// one that can do neither fails the save rather than replace.
+void placeTemporary(const std::filesystem::path& path, int dir, Temporary& made, const std::string& name)
+{
+    MadeName named(dir, made.name); // the temporary name goes either way
+    bool placed = false;
+    if (made.name.empty()) {
+        placed = link(made, dir, name);
+    } else if (::renameat2(dir, made.name.c_str(), dir, name.c_str(), RENAME_NOREPLACE) == 0) {
+        named.keep(); // renamed: it has no temporary name any more
+        placed = true;
+    } else if (errno == EINVAL) {
+        placed = ::linkat(dir, made.name.c_str(), dir, name.c_str(), 0) == 0;
+    }
+    if (placed) {
+        made.name.clear();
+        return;
+    }
+    const int error = errno;
+    if (error == EEXIST)
+        checkReplaceable(path, dir, name); // a pipe or a folder is refused as such
+    failCreate(path, error);
+}
+
 // The temporary file takes the target's name in dir. An unnamed one that
 // replaces nothing is linked under that name at once, so it never has
 // another; otherwise it is named first and renamed over the target, and its
@@ -308,8 +337,13 @@ bool checkReplaceable(const std::filesystem::path& path, int dir, const std::str
 // the save looked it up (existed), the link is tried first: it replaces
 // nothing, and fails if anything has come meanwhile, which is then checked
 // as a target that was there.
-void renameTemporary(const std::filesystem::path& path, int dir, Temporary& made, const std::string& name, bool existed)
+void renameTemporary(const std::filesystem::path& path, int dir, Temporary& made, const std::string& name, bool existed,
+                     Replace replace)
 {
+    if (replace == Replace::Refused) {
+        placeTemporary(path, dir, made, name);
+        return;
+    }
     const bool linkFirst = !existed && made.name.empty();
     if (linkFirst || (!checkReplaceable(path, dir, name) && made.name.empty())) {
         if (link(made, dir, name))
@@ -395,12 +429,12 @@ void writeInPlace(const std::filesystem::path& path, const OpenFolder& folder, c
 // The whole route of a save on its own.
 void saveAlone(const std::filesystem::path& path, const OpenFolder& folder, const std::string& name,
                const struct stat* existing, std::optional<InPlaceReason> inPlace, InPlace allowed,
-               std::span<const std::byte> data)
+               std::span<const std::byte> data, Replace replace = Replace::Allowed)
 {
     if (!inPlace) {
         auto made = writeTemporary(path, folder, name, existing, data, Sync::File);
         if (Temporary* temporary = std::get_if<Temporary>(&made)) {
-            renameTemporary(path, folder.fd.get(), *temporary, name, existing != nullptr);
+            renameTemporary(path, folder.fd.get(), *temporary, name, existing != nullptr, replace);
             syncFolder(path, folder);
             return;
         }
@@ -610,6 +644,7 @@ struct StagedSave::Pending {
     std::shared_ptr<const OpenFolder> folder;
     std::string name;
     bool existed; // the target, when it was looked up
+    Replace replace;
     Temporary temporary;
     // A temporary file named already (where the file system has no unnamed
     // ones) goes unless the save is committed.
@@ -624,41 +659,46 @@ StagedSave::~StagedSave() = default;
 struct Staging {
     // stageSave, once the target is looked up and checked.
     static StagedSave stage(const std::filesystem::path& path, const Target& target, std::span<const std::byte> data,
-                            InPlace inPlace)
+                            InPlace inPlace, Replace replace)
     {
+        if (replace == Replace::Refused && target.exists)
+            failCreate(path, EEXIST);
         StagedSave save(path);
         const OpenFolder& folder = *target.folder;
         // A folder that cannot be opened for a sync of its own is left out
         // of the group's syncs and saved alone.
         if (target.inPlace() || !folder.canSync) {
-            saveAlone(path, folder, target.name, target.existing(), target.inPlace(), inPlace, data);
+            saveAlone(path, folder, target.name, target.existing(), target.inPlace(), inPlace, data, replace);
             return save;
         }
         auto made = writeTemporary(path, folder, target.name, target.existing(), data, Sync::Group);
         Temporary* temporary = std::get_if<Temporary>(&made);
         if (!temporary) {
-            saveAlone(path, folder, target.name, target.existing(), std::get<InPlaceReason>(made), inPlace, data);
+            saveAlone(path, folder, target.name, target.existing(), std::get<InPlaceReason>(made), inPlace, data,
+                      replace);
             return save;
         }
         std::string named = temporary->name;
-        save.m_pending.reset(new StagedSave::Pending{target.folder, target.name, target.exists, std::move(*temporary),
+        save.m_pending.reset(new StagedSave::Pending{target.folder, target.name, target.exists, replace,
+                                                     std::move(*temporary),
                                                      MadeName(folder.fd.get(), std::move(named))});
         return save;
     }
 };
 
-StagedSave stageSave(const std::filesystem::path& path, std::span<const std::byte> data, InPlace inPlace)
+StagedSave stageSave(const std::filesystem::path& path, std::span<const std::byte> data, InPlace inPlace,
+                     Replace replace)
 {
-    return Staging::stage(path, openTarget(path), data, inPlace);
+    return Staging::stage(path, openTarget(path), data, inPlace, replace);
 }
 
-StagedSave stageSave(const SaveTarget& target, std::span<const std::byte> data, InPlace inPlace)
+StagedSave stageSave(const SaveTarget& target, std::span<const std::byte> data, InPlace inPlace, Replace replace)
 {
     if (!target.m_folder)
-        return stageSave(target.path(), data, inPlace);
+        return stageSave(target.path(), data, inPlace, replace);
     const Target found{target.m_name, target.m_folder, target.m_stat, target.m_exists};
     checkTarget(target.path(), found);
-    return Staging::stage(target.path(), found, data, inPlace);
+    return Staging::stage(target.path(), found, data, inPlace, replace);
 }
 
 SaveFolder::SaveFolder(std::filesystem::path path) : m_path(std::move(path))
@@ -741,7 +781,7 @@ std::vector<std::string> commitSaves(std::span<StagedSave> saves)
             if (const int error = fileSystemOf(*pending).error)
                 failCreate(saves[i].path(), error);
             renameTemporary(saves[i].path(), pending->folder->fd.get(), pending->temporary, pending->name,
-                            pending->existed);
+                            pending->existed, pending->replace);
             pending->named.keep();
         } catch (const Error& e) {
             errors[i] = e.what();

@@ -58,6 +58,13 @@ public:
     using Error::Error;
 };
 
+// Whether a staged save may replace what has its target's name. A caller
+// that refuses it (a file that exists is replaced only when the user says
+// so) has the save make a new file only: it fails, "File exists", where
+// anything has the name when it is staged or when it is committed, so a
+// file another program made there meanwhile stays as it is.
+enum class Replace { Allowed, Refused };
+
 // Makes data the contents of the file at path. A path that is a symbolic
 // link writes the file the link points to, and the link stays. Only regular
 // files are written: any other existing target (a device, a pipe, a socket,
@@ -139,8 +146,10 @@ public:
 
 private:
     explicit StagedSave(std::filesystem::path path);
-    friend StagedSave stageSave(const std::filesystem::path& path, std::span<const std::byte> data, InPlace inPlace);
-    friend StagedSave stageSave(const SaveTarget& target, std::span<const std::byte> data, InPlace inPlace);
+    friend StagedSave stageSave(const std::filesystem::path& path, std::span<const std::byte> data, InPlace inPlace,
+                                Replace replace);
+    friend StagedSave stageSave(const SaveTarget& target, std::span<const std::byte> data, InPlace inPlace,
+                                Replace replace);
     friend std::vector<std::string> commitSaves(std::span<StagedSave> saves);
     friend struct Staging; // file_io.cpp's own
 
@@ -150,7 +159,7 @@ private:
 };
 
 StagedSave stageSave(const std::filesystem::path& path, std::span<const std::byte> data,
-                     InPlace inPlace = InPlace::Allowed);
+                     InPlace inPlace = InPlace::Allowed, Replace replace = Replace::Allowed);
 std::vector<std::string> commitSaves(std::span<StagedSave> saves);
 
 struct OpenFolder;
@@ -172,7 +181,8 @@ public:
 
 private:
     friend class SaveFolder;
-    friend StagedSave stageSave(const SaveTarget& target, std::span<const std::byte> data, InPlace inPlace);
+    friend StagedSave stageSave(const SaveTarget& target, std::span<const std::byte> data, InPlace inPlace,
+                                Replace replace);
 
     std::filesystem::path m_path;
     bool m_exists = false;
@@ -207,7 +217,8 @@ private:
 
 // stageSave of a target looked up before, without looking it up again: the
 // checks are made on what the lookup found.
-StagedSave stageSave(const SaveTarget& target, std::span<const std::byte> data, InPlace inPlace = InPlace::Allowed);
+StagedSave stageSave(const SaveTarget& target, std::span<const std::byte> data, InPlace inPlace = InPlace::Allowed,
+                     Replace replace = Replace::Allowed);
 
 // The name a save of a file called name gives its temporary file, id being
 // the save's own random number: hidden, "." + the start of the name + "~" +

@@ -117,6 +117,28 @@ TEST_F(ManyFiles, TwoRunsIntoOneFolderNeverMixTheirFiles)
     EXPECT_EQ(othersIn(m_dir / "out", names), std::vector<std::string>{});
 }
 
+// Without --force neither of two runs at once replaces a file the other
+// made, however their lookups and commits fall: each file is the result of
+// the one run that wrote it, and the other names it as refused.
+TEST_F(ManyFiles, TwoRunsWithoutForceNeverReplaceEachOthersFiles)
+{
+    const std::vector<std::string> names = manySkins(200);
+    Ran gray, negative;
+    std::thread other([&] { gray = cli({"gray", "-j2", "-o", "out", "-"}, list(names)); });
+    negative = cli({"negative", "-j2", "-o", "out", "-"}, list(names));
+    other.join();
+    for (const std::string& name : names) {
+        const std::string said = "orvanta-cli: " + name + ": ";
+        const bool grayRefused = gray.err.find(said) != std::string::npos;
+        const bool negativeRefused = negative.err.find(said) != std::string::npos;
+        ASSERT_NE(grayRefused, negativeRefused) << name << ": not written by exactly one run";
+        const TBitmap skin = loadSkin(m_dir / name);
+        ASSERT_EQ(readFile(m_dir / "out" / name), bytesOf(grayRefused ? Negative(skin) : GrayScale(skin)))
+            << name << " is not the result of the run that wrote it";
+    }
+    EXPECT_EQ(othersIn(m_dir / "out", names), std::vector<std::string>{});
+}
+
 // Hundreds of names refused while the outputs are worked out (the same
 // output twice) are each reported, and the run ends normally.
 TEST_F(ManyFiles, ManyRefusedNamesAreReportedOneByOne)

@@ -5,10 +5,11 @@
 // would on demand: fsync (record it, fail it, or kill the process there: a
 // save cut short after its data was written), syncfs (record it, fail it),
 // renameat, rename and linkat (record them; refuse to link a file by its
-// descriptor, as Linux before 6.10 does for most programs), openat (refuse
-// unnamed temporary files, as a file system without them does), and pwrite
-// and fallocate (a full disk: a file's bytes may be overwritten, but
-// nothing past its end is written or reserved).
+// descriptor, as Linux before 6.10 does for most programs), renameat2
+// (refuse a rename that may not replace, as a network file system does),
+// openat (refuse unnamed temporary files, as a file system without them
+// does), and pwrite and fallocate (a full disk: a file's bytes may be
+// overwritten, but nothing past its end is written or reserved).
 //
 // Cases that need an ordinary user run, when the tests run as root, in a
 // child process that drops to user and group 65534 and reports through its
@@ -49,6 +50,7 @@ struct Watch {
     bool killAtFileSync = false;
     bool noUnnamedFiles = false;
     bool noLinksByDescriptor = false;
+    bool noRenameWithoutReplacing = false;
     int fileSystemSyncError = 0;        // the errno a file system's sync fails with ...
     int fileSystemSyncsBeforeError = 0; // ... once this many have passed
     bool diskFull = false;
@@ -106,6 +108,17 @@ extern "C" int renameat(int fromFolder, const char* from, int toFolder, const ch
     record("rename");
     static auto* const real = next<int(int, const char*, int, const char*)>("renameat");
     return real(fromFolder, from, toFolder, to);
+}
+
+extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) noexcept
+{
+    if (g_watch.noRenameWithoutReplacing && (flags & RENAME_NOREPLACE) != 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    record("rename");
+    static auto* const real = next<int(int, const char*, int, const char*, unsigned)>("renameat2");
+    return real(fromFolder, from, toFolder, to, flags);
 }
 
 // A link that gives a file its target's name (not a temporary one) is the
@@ -1065,6 +1078,55 @@ TEST_F(GroupSave, ChecksWhatCameAtTheNameSinceTheLookUp)
             EXPECT_EQ(left, c.left);
             EXPECT_EQ(entries(folder), std::vector<std::string>{"skin.bmp"}) << "a temporary file was left";
         }
+    }
+}
+
+// A save told not to replace makes a new file only: what has the name when
+// it is staged is refused, and a file that came there before the commit is
+// kept, with nothing left behind.
+TEST_F(GroupSave, ThatMayNotReplaceKeepsWhatCameAtTheName)
+{
+    const struct {
+        const char* name;
+        bool unnamedFiles;
+        bool renameWithoutReplacing;
+    } systems[] = {{"unnamed", true, true}, {"named", false, true}, {"named-no-rename2", false, false}};
+    for (const auto& system : systems) {
+        SCOPED_TRACE(system.name);
+        g_watch.noUnnamedFiles = !system.unnamedFiles;
+        g_watch.noRenameWithoutReplacing = !system.renameWithoutReplacing;
+        const fs::path folder = m_dir / system.name;
+        fs::create_directory(folder);
+        const fs::path came = folder / "came.bmp";
+        const fs::path free = folder / "free.bmp";
+        std::vector<StagedSave> saves;
+        for (const fs::path& target : {came, free})
+            saves.push_back(stageSave(SaveFolder(folder).target(target), writeBmp(newPicture(0)), InPlace::Allowed,
+                                      Replace::Refused));
+        writeFile(came, "came meanwhile");
+
+        EXPECT_EQ(commitSaves(saves), (std::vector<std::string>{cannotCreate(came, "File exists"), ""}));
+        EXPECT_EQ(readFile(came), "came meanwhile");
+        EXPECT_EQ(readFile(free), bytesOf(newPicture(0)));
+        EXPECT_EQ(entries(folder), (std::vector<std::string>{"came.bmp", "free.bmp"})) << "a temporary file was left";
+
+        // There at the lookup, by either route.
+        for (const auto stage : {+[](const fs::path&p, std::span<const std::byte> d) {
+                                     stageSave(p, d, InPlace::Allowed, Replace::Refused);
+                                 },
+                                 +[](const fs::path&p, std::span<const std::byte> d) {
+                                     stageSave(SaveFolder(p.parent_path()).target(p), d, InPlace::Allowed,
+                                               Replace::Refused);
+                                 }}) {
+            try {
+                stage(came, writeBmp(newPicture(1)));
+                ADD_FAILURE() << "a file that exists was staged to be replaced";
+            } catch (const Error& e) {
+                EXPECT_EQ(e.what(), cannotCreate(came, "File exists"));
+            }
+        }
+        EXPECT_EQ(readFile(came), "came meanwhile");
+        EXPECT_EQ(entries(folder), (std::vector<std::string>{"came.bmp", "free.bmp"}));
     }
 }
 
