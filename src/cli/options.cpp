@@ -144,12 +144,16 @@ std::vector<std::string> namesAfterOptions(int& argc, const char* const* argv)
     return names;
 }
 
-// What no single option can refuse: where a command that changes skins
+// What no single option can refuse: where a command that writes files
 // writes, and --skip-existing beside an option that replaces files.
 void checkChoices(const Request& request, const std::string& command)
 {
     if (request.command->gives == Gives::Skins && request.inPlace == !request.folder.empty())
         throw CLI::ValidationError(command + ": give either -o DIR or --in-place");
+    // An empty -o (a variable never set) names no folder; taken for the
+    // working folder, it would fill that with the results.
+    if (request.command->gives == Gives::Files && request.folder.empty())
+        throw CLI::ValidationError(command + ": -o DIR cannot be empty");
     if (request.skipExisting && (request.force || request.inPlace))
         throw CLI::ValidationError(command + ": --skip-existing leaves files as they are, so it cannot go with " +
                                    (request.force ? "--force" : "--in-place"));
