@@ -634,8 +634,20 @@ void writeFileSafely(const std::filesystem::path& path, std::span<const std::byt
 void checkSaveTarget(const std::filesystem::path& path, InPlace inPlace)
 {
     const Target target = openTarget(path);
-    if (const std::optional<InPlaceReason> reason = target.inPlace(); reason && inPlace == InPlace::Refused)
+    std::optional<InPlaceReason> reason = target.inPlace();
+    // A new file needs a folder that may be written (on a file system that
+    // may be written); without one, a file that is there can only be
+    // written in place.
+    if (!reason && ::faccessat(target.folder->fd.get(), ".", W_OK | X_OK, AT_EACCESS) != 0) {
+        if (errno != EACCES || !target.exists)
+            failCreate(path, errno);
+        reason = InPlaceReason::Folder;
+    }
+    if (reason && inPlace == InPlace::Refused)
         refuseInPlace(path, *reason);
+    // Written in place, the file itself must be one the user may write.
+    if (reason && ::faccessat(target.folder->fd.get(), target.name.c_str(), W_OK, AT_EACCESS) != 0)
+        failCreate(path, errno);
 }
 
 struct StagedSave::Pending {

@@ -100,8 +100,11 @@ std::filesystem::path followLink(const std::filesystem::path& path);
 
 // The checks writeFileSafely makes before it writes anything, with the same
 // refusals, for a caller that wants to know whether a save would be refused
-// without saving (a dry run). What only writing finds out (a full disk, an
-// owner a new file cannot be given) it cannot tell.
+// without saving (a dry run): also a folder that may not be written, which
+// refuses a new file and leaves a file that is there to be written in
+// place, and a file to be written in place that the user may not write.
+// What only writing finds out (a full disk, an owner a new file cannot be
+// given) it cannot tell.
 void checkSaveTarget(const std::filesystem::path& path, InPlace inPlace = InPlace::Allowed);
 
 // Saves of many files that reach the disk together: the same checks,

@@ -494,6 +494,57 @@ std::vector<RouteCase> inPlaceCases()
 INSTANTIATE_TEST_SUITE_P(Cases, RefusedInPlace, ::testing::ValuesIn(inPlaceCases()),
                          [](const auto& p) { return p.param.name; });
 
+// In a folder the user may not write, the check refuses what the save
+// refuses: a new file, and a file that is there where writing in place is
+// refused; with writing in place allowed, the file is saved.
+TEST(CheckSaveTarget, RefusesWhatASaveRefusesInAFolderThatMayNotBeWritten)
+{
+    const TempDir dir;
+    const fs::path folder = dir.path() / "skins";
+    fs::create_directory(folder);
+    makePicture(4, 4, PixelFormat::Bit24, 1).SaveToFile(folder / "skin.bmp");
+    giveTo(folder / "skin.bmp", ordinaryUser(), ordinaryGroup(), 0644);
+    struct Case {
+        const char* file;
+        InPlace inPlace;
+        const char* refusal; // none: saved
+    };
+    std::vector<Case> cases{
+        {"new.bmp", InPlace::Allowed, "Permission denied"},
+        {"new.bmp", InPlace::Refused, "Permission denied"},
+        {"skin.bmp", InPlace::Refused, "Its folder cannot be written"},
+        {"skin.bmp", InPlace::Allowed, nullptr},
+    };
+    if (runningAsRoot()) {
+        // Another user's file, which in place the user may not write either.
+        makePicture(4, 4, PixelFormat::Bit24, 1).SaveToFile(folder / "theirs.bmp");
+        cases.push_back({"theirs.bmp", InPlace::Allowed, "Permission denied"});
+    }
+    fs::permissions(folder, fs::perms(0555));
+    const auto outcome = [](auto save) -> std::string {
+        try {
+            save();
+        } catch (const Error& e) {
+            return e.what();
+        }
+        return "saved";
+    };
+    const std::vector<std::byte> data = writeBmp(makePicture(5, 3, PixelFormat::Bit8, 2));
+    const std::string problem = asOrdinaryUser([&]() -> std::string {
+        for (const auto& c : cases) {
+            const fs::path target = folder / c.file;
+            const std::string expected = c.refusal ? cannotCreate(target, c.refusal) : "saved";
+            const std::string checked = outcome([&] { checkSaveTarget(target, c.inPlace); });
+            const std::string saved = outcome([&] { writeFileSafely(target, data, c.inPlace); });
+            if (checked != expected || saved != expected)
+                return std::string(c.file) + ": checked \"" + checked + "\", saved \"" + saved + "\", not \"" +
+                       expected + "\"";
+        }
+        return "";
+    });
+    EXPECT_EQ(problem, "");
+}
+
 // Only regular files are written: a device, a pipe, a socket or a link to
 // one is refused and stays what it was, and no save waits on a pipe.
 struct NodeCase {
