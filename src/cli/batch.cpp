@@ -166,6 +166,9 @@ private:
     const std::size_t m_window; // files read ahead of the results
     Progress m_progress;
     int m_resultsError = 0; // why writing the results failed first (errno), or 0
+    // The files a signal's message counts among those committed: of a run
+    // that writes, those that changed a file; of others, those done.
+    std::size_t m_counted = 0;
     // Where relative names start: outputs are written by their full names,
     // which are worked out here once rather than for every file.
     const fs::path m_here = workingFolder();
@@ -361,19 +364,26 @@ std::string Batch::doneText(const Slot& slot) const
 bool Batch::finish(std::vector<Slot>& group)
 {
     std::vector<StagedSave> saves;
-    std::vector<Slot*> owners;
-    for (Slot& slot : group)
-        for (StagedSave& save : slot.result.saves) {
+    std::vector<std::size_t> owners; // of each save, in the group
+    for (std::size_t k = 0; k < group.size(); ++k)
+        for (StagedSave& save : group[k].result.saves) {
             saves.push_back(std::move(save));
-            owners.push_back(&slot);
+            owners.push_back(k);
         }
     const std::vector<std::string> errors = commitSaves(saves);
-    for (std::size_t i = 0; i < errors.size(); ++i)
-        if (!errors[i].empty())
-            owners[i]->failures.push_back(errorBoxText(errors[i]));
+    std::vector<bool> changed(group.size());
+    for (std::size_t i = 0; i < errors.size(); ++i) {
+        if (errors[i].empty())
+            changed[owners[i]] = true;
+        else
+            group[owners[i]].failures.push_back(errorBoxText(errors[i]));
+    }
 
     bool allDone = true;
-    for (const Slot& slot : group) {
+    for (std::size_t k = 0; k < group.size(); ++k) {
+        const Slot& slot = group[k];
+        if (m_job.savesPerFile() > 0 ? changed[k] : slot.failures.empty())
+            ++m_counted;
         if (!slot.result.text.empty()) {
             if (m_output.resultsOnTerminal)
                 m_progress.clear();
@@ -471,7 +481,7 @@ int Batch::run()
         const std::size_t changedToo = static_cast<std::size_t>(std::count_if(group.begin(), group.end(), changed) +
                                                                 std::count_if(m_slots.begin(), m_slots.end(), changed));
         std::fprintf(m_output.messages, "orvanta-cli: stopped by signal %d after %zu files; the rest were not done\n",
-                     signal, finished + changedToo);
+                     signal, m_counted + changedToo);
         return 128 + signal;
     }
     m_progress.finish(finished);

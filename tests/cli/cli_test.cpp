@@ -540,9 +540,10 @@ std::string readAll(int fd)
 }
 
 // `negative -o out -` started in dir, reading its names from the pipe whose
-// writing end comes back with it, its errors dropped; a signal given is
-// ignored from the start, as nohup or a script's background job has it.
-std::pair<pid_t, int> negativeOnNames(const fs::path& dir, int ignored = 0)
+// writing end comes back with it, its errors dropped unless a file is named
+// for them; a signal given is ignored from the start, as nohup or a
+// script's background job has it.
+std::pair<pid_t, int> negativeOnNames(const fs::path& dir, int ignored = 0, const fs::path& errors = "/dev/null")
 {
     int input[2];
     if (::pipe(input) != 0)
@@ -553,8 +554,7 @@ std::pair<pid_t, int> negativeOnNames(const fs::path& dir, int ignored = 0)
             ::signal(ignored, SIG_IGN);
         ::dup2(input[0], 0);
         ::close(input[1]);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 2);
+        ::dup2(::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
         runIn(dir, {Program, "negative", "-o", "out", "-"});
     }
     ::close(input[0]);
@@ -562,17 +562,19 @@ std::pair<pid_t, int> negativeOnNames(const fs::path& dir, int ignored = 0)
 }
 
 // Signals: the batch stops taking files, what is committed stays complete,
-// and what is not yet committed goes with its temporary files.
+// and what is not yet committed goes with its temporary files. The message
+// counts the files changed, not one that failed.
 TEST_F(Cli, InterruptedBatchKeepsCommittedFilesAndLeavesNoTemporaries)
 {
     for (const char* name : {"a.bmp", "b.bmp", "c.bmp"})
         skin(name, PixelFormat::Bit24, 5);
-    const auto [child, names] = negativeOnNames(m_dir);
+    const TempDir errors;
+    const auto [child, names] = negativeOnNames(m_dir, 0, errors / "said");
     ASSERT_GT(child, 0);
     const auto say = [&](const std::string& text) {
         ASSERT_EQ(::write(names, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     };
-    say("a.bmp\nb.bmp\n");
+    say("a.bmp\nmissing.bmp\nb.bmp\n");
     // A group waits at most a second for more names before its commit.
     for (int i = 0; i < 100 && !fs::exists(m_dir / "out" / "b.bmp"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -586,6 +588,8 @@ TEST_F(Cli, InterruptedBatchKeepsCommittedFilesAndLeavesNoTemporaries)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGINT) << status;
     EXPECT_EQ(entries(m_dir / "out"), (std::vector<std::string>{"a.bmp", "b.bmp"}));
     EXPECT_EQ(readFile(m_dir / "out" / "b.bmp"), bytesOf(Negative(loadSkin(m_dir / "b.bmp"))));
+    EXPECT_TRUE(readFile(errors / "said").ends_with("stopped by signal 2 after 2 files; the rest were not done\n"))
+        << readFile(errors / "said");
 }
 
 // A signal that whoever started the program ignores (nohup, a background
