@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace orvanta {
@@ -47,6 +48,30 @@ QRect footprintOf(QPoint pixel, int size, int zoom)
 {
     const PixelRect square = brushSquare({pixel.x(), pixel.y()}, size);
     return {square.left * zoom, square.top * zoom, square.width() * zoom, square.height() * zoom};
+}
+
+// The picture at the size given, each pixel repeated and never blended, as
+// QImage::scaled's fast transformation makes it. Where the size is a whole
+// multiple of the picture's, each row is widened once and copied down: Qt
+// draws through a transforming painter, which made every change of the whole
+// skin at 8x (an effect, an Undo, the end of a stroke) six times slower.
+QImage repeatPixels(const QImage& picture, int width, int height)
+{
+    if (picture.depth() != 32 || width % picture.width() != 0 || height % picture.height() != 0)
+        return picture.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const int across = width / picture.width();
+    const int down = height / picture.height();
+    QImage result(width, height, picture.format());
+    const auto rowBytes = static_cast<std::size_t>(width) * sizeof(quint32);
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* in = reinterpret_cast<const quint32*>(picture.constScanLine(y));
+        auto* first = reinterpret_cast<quint32*>(result.scanLine(y * down));
+        for (int x = 0; x < picture.width(); ++x)
+            std::fill_n(first + static_cast<std::ptrdiff_t>(x) * across, across, in[x]);
+        for (int copy = 1; copy < down; ++copy)
+            std::memcpy(result.scanLine(y * down + copy), first, rowBytes);
+    }
+    return result;
 }
 
 } // namespace
@@ -96,8 +121,7 @@ void SkinView::updatePixels(const QImage& patch, QPoint at)
                        static_cast<int>(std::lround(at.y() * m_zoom * ratio)), 0, 0);
     const int right = static_cast<int>(std::lround((at.x() + patch.width()) * m_zoom * ratio));
     const int bottom = static_cast<int>(std::lround((at.y() + patch.height()) * m_zoom * ratio));
-    QImage scaledPatch =
-        patch.scaled(right - device.left(), bottom - device.top(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const QImage scaledPatch = repeatPixels(patch, right - device.left(), bottom - device.top());
     {
         // In device pixels, where the scaled picture's own are.
         const qreal shown = m_scaled.devicePixelRatio();
@@ -161,8 +185,7 @@ void SkinView::rescale()
     // Handed over, not copied: the scaled picture is 64 times the skin at 8x;
     // the old one goes first, so its memory serves the new one.
     m_scaled = QPixmap();
-    m_scaled = QPixmap::fromImage(m_skin.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation),
-                                  Qt::NoFormatConversion);
+    m_scaled = QPixmap::fromImage(repeatPixels(m_skin, width, height), Qt::NoFormatConversion);
     m_scaled.setDevicePixelRatio(ratio);
 }
 

@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -37,6 +38,7 @@ private slots:
     void atActualSizeTheWindowAndPictureAreAsBefore();
     void zoomGrowsTheWindowAndIsRemembered();
     void zoomedPixelsAreCrispSquares();
+    void theZoomedPictureRepeatsEachPixelAsQtScalesIt();
     void pointerMovesShowTheReadoutAndRepaintNoPicture();
     void atActualSizeTheReadoutShowsWholePartsThatFit();
     void theReadoutFollowsTheSkinUnderAStillPointer();
@@ -175,6 +177,41 @@ void TestView::zoomedPixelsAreCrispSquares()
          {std::tuple{red.left(), red.width(), 3}, {red.top(), red.height(), 2}}) {
         QVERIFY(length == std::floor(side) || length == std::ceil(side));
         QVERIFY(std::abs(start - skinStart * side) <= 1);
+    }
+}
+
+void TestView::theZoomedPictureRepeatsEachPixelAsQtScalesIt()
+{
+    // ctest runs this case at device pixel ratios 1.25, 1.5 and 2 too, where
+    // some zooms are not whole device pixels per skin pixel.
+    QImage skin = toQImage(test::makePicture(256, 256, PixelFormat::Bit24, 7));
+    // Patches at the edges and of odd sizes, as strokes and fills show them:
+    // where a skin pixel is whole device pixels, the same as the whole
+    // picture scaled anew.
+    const QImage patches[] = {toQImage(test::makePicture(5, 3, PixelFormat::Bit24, 8)),
+                              toQImage(test::makePicture(1, 1, PixelFormat::Bit24, 9)),
+                              toQImage(test::makePicture(256, 2, PixelFormat::Bit24, 10))};
+    const QPoint places[] = {{251, 0}, {0, 255}, {0, 117}};
+    SkinView view;
+    view.setSkin(skin);
+    for (int zoom = SkinView::MinZoom; zoom <= SkinView::MaxZoom; ++zoom) {
+        view.setZoom(zoom);
+        const qreal ratio = view.devicePixelRatioF();
+        const int side = static_cast<int>(std::lround(256 * zoom * ratio));
+        const auto expected = [&] {
+            QImage scaled = skin.scaled(side, side, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+            scaled.setDevicePixelRatio(ratio);
+            return scaled;
+        };
+        QVERIFY2(view.scaled().toImage() == expected(), qPrintable(QStringLiteral("zoom %1").arg(zoom)));
+        if (side % 256 != 0)
+            continue;
+        for (std::size_t i = 0; i < std::size(patches); ++i) {
+            view.updatePixels(patches[i], places[i]);
+            QPainter(&skin).drawImage(places[i], patches[i]);
+            QVERIFY2(view.scaled().toImage() == expected(),
+                     qPrintable(QStringLiteral("zoom %1, patch %2").arg(zoom).arg(i)));
+        }
     }
 }
 
