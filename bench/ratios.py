@@ -28,6 +28,7 @@ BASELINES = {
     "Fill": ["memcpy"],
     "WindowHover": ["ViewMove"],
     "WindowPencilMove": ["ViewMove"],
+    "WindowLineMove": ["ViewMove"],
     "WorkshopFollow": ["ViewMove"],
 }
 DEFAULT_BASELINES = ["memcpy", "fresh"]

@@ -1,9 +1,10 @@
 // A pointer move over the main window's picture at 8x, as the user feels it:
 // the move handled, then the window painted (the picture's footprint, the
-// status bar's readout). Hovering with the pointer tool, and one move of a
-// pencil stroke, each beside the same move over a SkinView of its own, shown
-// with a one-pixel brush's footprint, the least a move repaints; and a pencil
-// click with the Workshop open, against the same move alone. Run with
+// status bar's readout). Hovering with the pointer tool, one move of a
+// pencil stroke, and one move of a line from corner to corner of the skin,
+// each beside the same move over a SkinView of its own, shown with a
+// one-pixel brush's footprint, the least a move repaints; and a pencil click
+// with the Workshop open, against the same move alone. Run with
 // QT_QPA_PLATFORM=offscreen (set here when unset); bench/ratios.py turns a
 // run into ratios.
 #include "app/main_window.h"
@@ -100,6 +101,23 @@ void inWindow(benchmark::State& state, const char* tool, Qt::MouseButtons held)
         send(view, QEvent::MouseButtonRelease, {10, 170}, Qt::NoButton);
 }
 
+// A line from the top-left corner, its end moved to and fro at the
+// bottom-right one: each move takes back the old line and draws the new,
+// anywhere on the skin.
+void lineMoves(benchmark::State& state)
+{
+    Editor editor{"LineTool1", "KeepInside1"}; // Keep Inside Region, on at first, turned off
+    SkinView& view = editor.picture();
+    send(view, QEvent::MouseButtonPress, {0, 0}, Qt::LeftButton);
+    int x = 255;
+    for (auto _ : state) {
+        x = x == 255 ? 254 : 255;
+        send(view, QEvent::MouseMove, {x, 255}, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    send(view, QEvent::MouseButtonRelease, {x, 255}, Qt::NoButton);
+}
+
 // A pencil click at 8x with the Workshop open, as a session of small changes
 // has them: the stroke begun and ended, the skin shown again, the Workshop
 // following it, and the settings the stroke touches kept.
@@ -135,6 +153,7 @@ int main(int argc, char** argv)
                                  [](benchmark::State& s) { inWindow(s, "PencilTool1", Qt::LeftButton); })
         ->UseRealTime()
         ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("WindowLineMove/8x", lineMoves)->UseRealTime()->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("WorkshopFollow/8x", workshopFollows)->UseRealTime()->Unit(benchmark::kMicrosecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

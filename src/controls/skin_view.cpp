@@ -13,6 +13,7 @@
 #include <QMoveEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QRegion>
 #include <QWheelEvent>
 
@@ -110,6 +111,45 @@ void SkinView::updatePixels(const QImage& patch, QPoint at)
 {
     if (m_skin.isNull() || patch.isNull())
         return;
+    const qreal ratio = m_scaled.devicePixelRatio();
+    const int side = static_cast<int>(m_zoom * ratio);
+    if (side != m_zoom * ratio || patch.format() != m_skin.format() || m_skin.depth() != 32 ||
+        m_scaled.format() != m_skin.format()) {
+        drawPatch(patch, at);
+        return;
+    }
+    // Only the pixels that differ from those shown are copied and painted:
+    // a line's move gives the rectangle over the old and the new line, up to
+    // the whole skin, of which the two lines are all that changed.
+    const QRect area = QRect(at, patch.size()) & m_skin.rect();
+    QRegion changed;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto* in = reinterpret_cast<const quint32*>(patch.constScanLine(y - at.y())) + (area.left() - at.x());
+        auto* shown = reinterpret_cast<quint32*>(m_skin.scanLine(y)) + area.left();
+        int first = 0, last = area.width();
+        while (first < last && in[first] == shown[first])
+            ++first;
+        while (last > first && in[last - 1] == shown[last - 1])
+            --last;
+        if (first == last)
+            continue;
+        std::copy(in + first, in + last, shown + first);
+        const int left = area.left() + first;
+        const auto bytes = static_cast<std::size_t>(last - first) * static_cast<std::size_t>(side) * sizeof(quint32);
+        auto* top = reinterpret_cast<quint32*>(m_scaled.scanLine(y * side)) + static_cast<std::ptrdiff_t>(left) * side;
+        for (int x = first; x < last; ++x)
+            std::fill_n(top + static_cast<std::ptrdiff_t>(x - first) * side, side, in[x]);
+        for (int copy = 1; copy < side; ++copy)
+            std::memcpy(reinterpret_cast<quint32*>(m_scaled.scanLine(y * side + copy)) +
+                            static_cast<std::ptrdiff_t>(left) * side,
+                        top, bytes);
+        changed += QRect(left * m_zoom, y * m_zoom, (last - first) * m_zoom, m_zoom);
+    }
+    update(changed);
+}
+
+void SkinView::drawPatch(const QImage& patch, QPoint at)
+{
     {
         QPainter onSkin(&m_skin);
         onSkin.setCompositionMode(QPainter::CompositionMode_Source);
@@ -124,13 +164,12 @@ void SkinView::updatePixels(const QImage& patch, QPoint at)
     const QImage scaledPatch = repeatPixels(patch, right - device.left(), bottom - device.top());
     {
         // In device pixels, where the scaled picture's own are.
-        const qreal shown = m_scaled.devicePixelRatio();
         m_scaled.setDevicePixelRatio(1);
         QPainter onScaled(&m_scaled);
         onScaled.setCompositionMode(QPainter::CompositionMode_Source);
         onScaled.drawImage(device.topLeft(), scaledPatch);
         onScaled.end();
-        m_scaled.setDevicePixelRatio(shown);
+        m_scaled.setDevicePixelRatio(ratio);
     }
     update(QRect(at * m_zoom, patch.size() * m_zoom));
 }
@@ -174,7 +213,7 @@ void SkinView::setGrid(bool on)
 void SkinView::rescale()
 {
     if (m_skin.isNull()) {
-        m_scaled = QPixmap();
+        m_scaled = QImage();
         return;
     }
     // Whole device pixels per skin pixel where the ratio allows; the fast
@@ -182,10 +221,10 @@ void SkinView::rescale()
     const qreal ratio = devicePixelRatioF();
     const int width = static_cast<int>(std::lround(m_skin.width() * m_zoom * ratio));
     const int height = static_cast<int>(std::lround(m_skin.height() * m_zoom * ratio));
-    // Handed over, not copied: the scaled picture is 64 times the skin at 8x;
-    // the old one goes first, so its memory serves the new one.
-    m_scaled = QPixmap();
-    m_scaled = QPixmap::fromImage(repeatPixels(m_skin, width, height), Qt::NoFormatConversion);
+    // The old one goes first, so its memory serves the new one: the scaled
+    // picture is 64 times the skin at 8x.
+    m_scaled = QImage();
+    m_scaled = repeatPixels(m_skin, width, height);
     m_scaled.setDevicePixelRatio(ratio);
 }
 
@@ -196,7 +235,7 @@ void SkinView::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.setClipRect(event->rect());
     if (!m_scaled.isNull())
-        painter.drawPixmap(0, 0, m_scaled);
+        painter.drawImage(0, 0, m_scaled);
     if (m_grid && m_zoom >= GridZoom && !m_skin.isNull()) {
         painter.setPen(QColor(128, 128, 128, 110));
         const QRect dirty = event->rect();

@@ -1,6 +1,6 @@
 // The skin as the main window shows it: at 1x to 8x, each skin pixel a
 // square of device pixels (nearest neighbour, crisp at any device pixel
-// ratio), drawn from a scaled pixmap made once per skin or zoom; with the
+// ratio), drawn from a scaled picture made once per skin or zoom; with the
 // region outlines, the region under the pointer and the pixel grid over it
 // when asked, and the selected regions. It reports the skin pixel under the pointer, the presses, drags
 // and releases of a painting tool, a Ctrl+wheel and files dropped on it, and
@@ -9,8 +9,8 @@
 
 #include "skin/selection.h"
 
+#include <QImage>
 #include <QLabel>
-#include <QPixmap>
 #include <QPoint>
 #include <QRect>
 
@@ -36,9 +36,10 @@ public:
     void setZoom(int zoom);
     void setOutlines(bool on);
     void setGrid(bool on);
-    // The scaled pixmap the view draws; a new one only for a new skin, zoom
-    // or device pixel ratio.
-    const QPixmap& scaled() const { return m_scaled; }
+    // The scaled picture the view draws, an image so that a stroke's moves
+    // write their pixels straight into it; a new one only for a new skin,
+    // zoom or device pixel ratio.
+    const QImage& scaled() const { return m_scaled; }
     // Shows new pixels of the skin, the patch's, with its top-left pixel at
     // `at`, without making the whole scaled picture again: for a stroke's
     // moves. QLabel::pixmap() keeps the picture setSkin gave.
@@ -101,9 +102,12 @@ private:
     // so the picture may never see it: once no button but the event's own
     // is held, the press is over, and ends as a release would end it.
     void endUnseenRelease(const QMouseEvent* event);
+    // updatePixels where a skin pixel is not whole device pixels: the patch
+    // scaled and drawn, its whole rectangle painted again.
+    void drawPatch(const QImage& patch, QPoint at);
 
     QImage m_skin;
-    QPixmap m_scaled;
+    QImage m_scaled;
     int m_zoom = 1;
     bool m_outlines = false;
     bool m_grid = false;

@@ -146,7 +146,7 @@ void TestPainting::aStrokeJoinsThePointersPositions()
     QCOMPARE(act("Undo1")->text(), QStringLiteral("&Undo Pencil"));
     QCOMPARE(m_fx->form().windowTitle(), QStringLiteral("Orvanta [1.0a]*"));
     // The picture shows it too, at its zoom.
-    const QImage shown = picture()->scaled().toImage();
+    const QImage shown = picture()->scaled();
     QCOMPARE(QColor(shown.pixel(25 * zoom + zoom / 2, 105 * zoom + zoom / 2)), QColor(Qt::white));
     act("Undo1")->trigger();
     QCOMPARE(count(White), std::size_t{0});

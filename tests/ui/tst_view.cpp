@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -39,6 +40,7 @@ private slots:
     void zoomGrowsTheWindowAndIsRemembered();
     void zoomedPixelsAreCrispSquares();
     void theZoomedPictureRepeatsEachPixelAsQtScalesIt();
+    void aStrokesChangedPixelsReachTheScreen();
     void pointerMovesShowTheReadoutAndRepaintNoPicture();
     void atActualSizeTheReadoutShowsWholePartsThatFit();
     void theReadoutFollowsTheSkinUnderAStillPointer();
@@ -188,10 +190,14 @@ void TestView::theZoomedPictureRepeatsEachPixelAsQtScalesIt()
     // Patches at the edges and of odd sizes, as strokes and fills show them:
     // where a skin pixel is whole device pixels, the same as the whole
     // picture scaled anew.
+    QImage fewChanged = skin.copy(40, 60, 30, 5);
+    fewChanged.setPixel(0, 0, qRgb(1, 2, 3));
+    fewChanged.setPixel(17, 2, qRgb(4, 5, 6));
+    fewChanged.setPixel(29, 4, qRgb(7, 8, 9));
     const QImage patches[] = {toQImage(test::makePicture(5, 3, PixelFormat::Bit24, 8)),
                               toQImage(test::makePicture(1, 1, PixelFormat::Bit24, 9)),
-                              toQImage(test::makePicture(256, 2, PixelFormat::Bit24, 10))};
-    const QPoint places[] = {{251, 0}, {0, 255}, {0, 117}};
+                              toQImage(test::makePicture(256, 2, PixelFormat::Bit24, 10)), fewChanged};
+    const QPoint places[] = {{251, 0}, {0, 255}, {0, 117}, {40, 60}};
     SkinView view;
     view.setSkin(skin);
     for (int zoom = SkinView::MinZoom; zoom <= SkinView::MaxZoom; ++zoom) {
@@ -203,16 +209,42 @@ void TestView::theZoomedPictureRepeatsEachPixelAsQtScalesIt()
             scaled.setDevicePixelRatio(ratio);
             return scaled;
         };
-        QVERIFY2(view.scaled().toImage() == expected(), qPrintable(QStringLiteral("zoom %1").arg(zoom)));
+        QVERIFY2(view.scaled() == expected(), qPrintable(QStringLiteral("zoom %1").arg(zoom)));
         if (side % 256 != 0)
             continue;
         for (std::size_t i = 0; i < std::size(patches); ++i) {
             view.updatePixels(patches[i], places[i]);
             QPainter(&skin).drawImage(places[i], patches[i]);
-            QVERIFY2(view.scaled().toImage() == expected(),
-                     qPrintable(QStringLiteral("zoom %1, patch %2").arg(zoom).arg(i)));
+            QVERIFY2(view.scaled() == expected(), qPrintable(QStringLiteral("zoom %1, patch %2").arg(zoom).arg(i)));
         }
     }
+}
+
+void TestView::aStrokesChangedPixelsReachTheScreen()
+{
+    // A line's move across the whole skin: the old line put back, a new one
+    // drawn, every other pixel of the patch as it was.
+    const QImage skin = toQImage(test::makePicture(256, 256, PixelFormat::Bit24, 11));
+    SkinView view;
+    view.setSkin(skin);
+    view.setZoom(2);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const auto onScreen = [&view] {
+        QCoreApplication::processEvents();
+        return view.screen()->grabWindow(view.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    QImage patch = skin;
+    for (int i = 0; i < 256; ++i) {
+        patch.setPixel(i, i, qRgb(255, 255, 255));
+        patch.setPixel(255 - i, i, qRgb(0, 0, 0));
+    }
+    onScreen();
+    view.updatePixels(patch, {0, 0});
+    const QImage shown = onScreen();
+    const QImage expected =
+        patch.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown, expected);
 }
 
 void TestView::pointerMovesShowTheReadoutAndRepaintNoPicture()
