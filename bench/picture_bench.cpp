@@ -26,10 +26,10 @@ using namespace orvanta;
 
 constexpr int Zoom = 8;
 
-QImage randomSkin()
+QImage randomSkin(unsigned seed = 3)
 {
     QImage skin(256, 256, QImage::Format_RGB32);
-    std::mt19937 rng(3);
+    std::mt19937 rng(seed);
     for (int y = 0; y < skin.height(); ++y)
         for (int x = 0; x < skin.width(); ++x)
             skin.setPixel(x, y, static_cast<unsigned>(rng()) | 0xFF000000u);
@@ -46,13 +46,17 @@ void scaled(benchmark::State& state)
     }
 }
 
+// Two skins in turn: the view keeps its scaled picture for the skin it
+// shows already.
 void skinChange(benchmark::State& state)
 {
-    const QImage skin = randomSkin();
+    const QImage skins[] = {randomSkin(3), randomSkin(4)};
     SkinView view;
     view.setZoom(Zoom);
+    std::size_t shown = 0;
     for (auto _ : state) {
-        view.setSkin(skin);
+        shown = 1 - shown;
+        view.setSkin(skins[shown]);
         benchmark::DoNotOptimize(view.scaled().cacheKey());
     }
 }

@@ -29,6 +29,7 @@ BASELINES = {
     "WindowHover": ["ViewMove"],
     "WindowPencilMove": ["ViewMove"],
     "WindowLineMove": ["ViewMove"],
+    "WindowPencilClick": ["ViewMove"],
     "WorkshopFollow": ["ViewMove"],
 }
 DEFAULT_BASELINES = ["memcpy", "fresh"]

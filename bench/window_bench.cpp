@@ -3,8 +3,9 @@
 // status bar's readout). Hovering with the pointer tool, one move of a
 // pencil stroke, and one move of a line from corner to corner of the skin,
 // each beside the same move over a SkinView of its own, shown with a
-// one-pixel brush's footprint, the least a move repaints; and a pencil click
-// with the Workshop open, against the same move alone. Run with
+// one-pixel brush's footprint, the least a move repaints; a pencil click that
+// changes a pixel, and one with the Workshop open, against the same move
+// alone. Run with
 // QT_QPA_PLATFORM=offscreen (set here when unset); bench/ratios.py turns a
 // run into ratios.
 #include "app/main_window.h"
@@ -118,6 +119,22 @@ void lineMoves(benchmark::State& state)
     send(view, QEvent::MouseButtonRelease, {x, 255}, Qt::NoButton);
 }
 
+// Pencil clicks on a white skin, each on a pixel of its own: the stroke
+// drawn, then at its end the skin shown again and kept as one step.
+void pencilClicks(benchmark::State& state)
+{
+    Editor editor{"Negative1", "PencilTool1", "KeepInside1"}; // also between the regions
+    SkinView& view = editor.picture();
+    int i = 0;
+    for (auto _ : state) {
+        const QPoint pixel(i % 256, i / 256 % 256);
+        ++i;
+        send(view, QEvent::MouseButtonPress, pixel, Qt::LeftButton);
+        send(view, QEvent::MouseButtonRelease, pixel, Qt::NoButton);
+        QCoreApplication::processEvents();
+    }
+}
+
 // A pencil click at 8x with the Workshop open, as a session of small changes
 // has them: the stroke begun and ended, the skin shown again, the Workshop
 // following it, and the settings the stroke touches kept.
@@ -154,6 +171,7 @@ int main(int argc, char** argv)
         ->UseRealTime()
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("WindowLineMove/8x", lineMoves)->UseRealTime()->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("WindowPencilClick/8x", pencilClicks)->UseRealTime()->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("WorkshopFollow/8x", workshopFollows)->UseRealTime()->Unit(benchmark::kMicrosecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

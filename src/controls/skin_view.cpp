@@ -87,11 +87,17 @@ SkinView::SkinView(QWidget* parent) : QLabel(parent)
 
 void SkinView::setSkin(const QImage& skin)
 {
+    // The end of a stroke shows the skin its moves have drawn already: where
+    // they drew whole device pixels, the scaled picture is that skin's.
+    const bool shown = !skin.isNull() && !m_scaled.isNull() && m_scaled.devicePixelRatio() == devicePixelRatioF() &&
+                       wholeDevicePixels() && skin == m_skin;
     m_skin = skin;
     if (skin.isNull())
         clear();
     else
         setPixmap(QPixmap::fromImage(skin));
+    if (shown)
+        return;
     rescale();
     update();
 }
@@ -111,9 +117,8 @@ void SkinView::updatePixels(const QImage& patch, QPoint at)
 {
     if (m_skin.isNull() || patch.isNull())
         return;
-    const qreal ratio = m_scaled.devicePixelRatio();
-    const int side = static_cast<int>(m_zoom * ratio);
-    if (side != m_zoom * ratio || patch.format() != m_skin.format() || m_skin.depth() != 32 ||
+    const int side = static_cast<int>(m_zoom * m_scaled.devicePixelRatio());
+    if (!wholeDevicePixels() || patch.format() != m_skin.format() || m_skin.depth() != 32 ||
         m_scaled.format() != m_skin.format()) {
         drawPatch(patch, at);
         return;
@@ -146,6 +151,12 @@ void SkinView::updatePixels(const QImage& patch, QPoint at)
         changed += QRect(left * m_zoom, y * m_zoom, (last - first) * m_zoom, m_zoom);
     }
     update(changed);
+}
+
+bool SkinView::wholeDevicePixels() const
+{
+    const qreal side = m_zoom * m_scaled.devicePixelRatio();
+    return side == std::floor(side);
 }
 
 void SkinView::drawPatch(const QImage& patch, QPoint at)

@@ -102,6 +102,9 @@ private:
     // so the picture may never see it: once no button but the event's own
     // is held, the press is over, and ends as a release would end it.
     void endUnseenRelease(const QMouseEvent* event);
+    // Whether a skin pixel is a whole number of device pixels of the scaled
+    // picture, where updatePixels draws exactly what rescale would.
+    bool wholeDevicePixels() const;
     // updatePixels where a skin pixel is not whole device pixels: the patch
     // scaled and drawn, its whole rectangle painted again.
     void drawPatch(const QImage& patch, QPoint at);

@@ -6,6 +6,7 @@
 #include "controls/tool_box.h"
 #include "program_test.h"
 #include "test_pictures.h"
+#include "ui/qt_bridge.h"
 
 #include <QMenu>
 #include <QMouseEvent>
@@ -34,6 +35,8 @@ private slots:
     void everyToolIsReachedByItsKeyItsEntryAndItsButton();
     void aStrokeJoinsThePointersPositions_data();
     void aStrokeJoinsThePointersPositions();
+    void theEndOfAStrokeKeepsThePictureItsMovesDrew_data();
+    void theEndOfAStrokeKeepsThePictureItsMovesDrew();
     void theRightButtonPaintsTheSecondColourAndOpensNoMenu();
     void escapeTakesTheStrokeBack();
     void aQuestionInTheMiddleOfAStrokeLosesNoStroke_data();
@@ -150,6 +153,43 @@ void TestPainting::aStrokeJoinsThePointersPositions()
     QCOMPARE(QColor(shown.pixel(25 * zoom + zoom / 2, 105 * zoom + zoom / 2)), QColor(Qt::white));
     act("Undo1")->trigger();
     QCOMPARE(count(White), std::size_t{0});
+}
+
+void TestPainting::theEndOfAStrokeKeepsThePictureItsMovesDrew_data()
+{
+    QTest::addColumn<QByteArray>("tool");
+    QTest::addColumn<int>("zoom");
+    QTest::newRow("pencil at 1x") << QByteArray("PencilTool1") << 1;
+    QTest::newRow("pencil at 8x") << QByteArray("PencilTool1") << 8;
+    QTest::newRow("line at 8x") << QByteArray("LineTool1") << 8;
+    QTest::newRow("rectangle at 3x") << QByteArray("RectangleTool1") << 3;
+}
+
+void TestPainting::theEndOfAStrokeKeepsThePictureItsMovesDrew()
+{
+    QFETCH(QByteArray, tool);
+    QFETCH(int, zoom);
+    for (int i = 1; i < zoom; ++i)
+        act("ZoomIn1")->trigger();
+    act(tool.constData())->trigger();
+    act("SwapColours1")->trigger(); // white on the black skin
+    const auto shownAsTheSkin = [this] {
+        const QImage& shown = picture()->scaled();
+        return shown == toQImage(skin()).scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    };
+    mouse(QEvent::MouseButtonPress, {10, 100}, Qt::LeftButton);
+    mouse(QEvent::MouseMove, {60, 140}, Qt::LeftButton);
+    mouse(QEvent::MouseMove, {40, 110}, Qt::LeftButton);
+    const qint64 drawn = picture()->scaled().cacheKey();
+    mouse(QEvent::MouseButtonRelease, {40, 110}, Qt::LeftButton);
+    QVERIFY(count(White) > 0);
+    // The moves drew the skin's pixels; its end makes no new picture of them.
+    QCOMPARE(picture()->scaled().cacheKey(), drawn);
+    QVERIFY(shownAsTheSkin());
+    // A change the moves did not draw is shown anew.
+    act("Undo1")->trigger();
+    QCOMPARE(count(White), std::size_t{0});
+    QVERIFY(shownAsTheSkin());
 }
 
 void TestPainting::theRightButtonPaintsTheSecondColourAndOpensNoMenu()
