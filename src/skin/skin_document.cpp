@@ -15,8 +15,8 @@
 namespace orvanta {
 namespace {
 
-// Of the regions under a point, the first whose size the picture fits, else
-// the first (whose size message it then gets).
+// Of the regions under a point or selected, the first whose size the
+// picture fits, else the first (whose size message it then gets).
 BodyPart regionFitting(const std::vector<BodyPart>& under, const TBitmap& picture)
 {
     const auto fits = std::find_if(under.begin(), under.end(), [&](BodyPart part) {
@@ -264,7 +264,7 @@ void SkinEditor::paste(const Picture& picture, std::optional<Pixel> pointer)
         return;
     }
     if (!m_selection.empty()) {
-        pasteInto(m_selection.parts().front(), picture);
+        pasteInto(regionFitting(m_selection.parts(), picture.picture), picture);
         return;
     }
     const std::vector<BodyPart> under = pointer ? regionsAt(pointer->x, pointer->y) : std::vector<BodyPart>();

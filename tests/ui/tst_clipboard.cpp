@@ -104,6 +104,12 @@ void TestClipboard::pasteReplacesTheSkinOrFillsARegion()
     act("Paste1")->trigger();
     QVERIFY(editor().skin() == now);
     QCOMPARE(m_fx->events().last(), QStringLiteral("error: Hand image is too big. Image must be 38 x 33."));
+    // Of several selected regions, the first it fits takes it.
+    editor().select({BodyPart::Hand, BodyPart::Pants});
+    act("Paste1")->trigger();
+    QCOMPARE(editor().history().undoName(), std::string("Paste into Pants"));
+    QCOMPARE(editor().skin().Pixels(0, 85), RGB(1, 2, 3));
+    QVERIFY(editor().skin().Pixels(56, 51) == now.Pixels(56, 51));
 }
 
 void TestClipboard::aPictureWithTransparencyIsBlended()
