@@ -169,6 +169,10 @@ void placeBeside(QWidget* window, const QRect& area)
 
 void showWindow(QWidget* window)
 {
+    // A minimized window is still visible to Qt, and activating it does not
+    // map it again: asked for, it would stay out of sight.
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
     window->raise();
     window->activateWindow();

@@ -41,7 +41,7 @@ void centerOnScreen(QWidget* window);
 void placeBeside(QWidget* window, const QRect& area);
 
 // Shows a secondary window without blocking, or brings it to the front if
-// it is open; either way it becomes the active window.
+// it is open, also from minimized; either way it becomes the active window.
 void showWindow(QWidget* window);
 
 } // namespace orvanta

@@ -333,6 +333,11 @@ void TestMainWindow::secondaryWindowsShownByTheirCommands()
     act(qPrintable(command))->trigger();
     QVERIFY(shown->isVisible());
     QCOMPARE(named(), QList<QWidget*>{shown});
+    // Minimized, it comes back when it is asked for again.
+    shown->setWindowState(Qt::WindowMinimized);
+    act(qPrintable(command))->trigger();
+    QVERIFY(shown->isVisible());
+    QVERIFY(!shown->isMinimized());
 }
 
 // `orvanta FILE`: the file opens as Open Skin opens it; one that cannot
