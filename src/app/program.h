@@ -7,6 +7,7 @@
 #include "skin/prompts.h"
 #include "skin/recovery.h"
 #include "ui/activation.h"
+#include "ui/placement.h"
 
 #include <QSettings>
 
@@ -82,6 +83,7 @@ public:
     const Settings settings;
     QSettings config;
     ActivationTracker activation;
+    ModalWindowsStayInSight modalWindows;
     std::unique_ptr<MainWindow> mainWindow;
     // Each is given its activation handler when it is made.
     OnDemand<ChangeColorsDialog> changeColors;

@@ -167,6 +167,33 @@ void placeBeside(QWidget* window, const QRect& area)
     window->setGeometry(QRect(best->topLeft() + QPoint(frame.left(), frame.top()), window->size()));
 }
 
+ModalWindowsStayInSight::ModalWindowsStayInSight()
+{
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+ModalWindowsStayInSight::~ModalWindowsStayInSight()
+{
+    QCoreApplication::instance()->removeEventFilter(this);
+}
+
+bool ModalWindowsStayInSight::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::WindowStateChange || !watched->isWidgetType())
+        return false;
+    auto* window = static_cast<QWidget*>(watched);
+    if (window->isWindow() && window->isModal() && window->isMinimized())
+        // Once the window system has finished minimizing it.
+        QMetaObject::invokeMethod(
+            window,
+            [window] {
+                window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+                window->activateWindow();
+            },
+            Qt::QueuedConnection);
+    return false;
+}
+
 void showWindow(QWidget* window)
 {
     // A minimized window is still visible to Qt, and activating it does not

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QMargins>
+#include <QObject>
 #include <QPoint>
 #include <QRect>
 
@@ -39,6 +40,22 @@ void centerOnScreen(QWidget* window);
 // below or above, the first place on the screen that keeps it clear), or
 // where it covers the least of it: for a window whose work shows there.
 void placeBeside(QWidget* window, const QRect& area);
+
+// While it lives, a modal window of the application (a question, a file
+// dialog, Hue/Saturation) that gets minimized is shown again at once: it
+// blocks every other window of the program, and a window manager that lets
+// it be minimized leaves nothing the user could bring it back by (a dialog
+// has no task bar entry, and a click on a blocked window goes nowhere).
+class ModalWindowsStayInSight : public QObject {
+public:
+    ModalWindowsStayInSight();
+    ~ModalWindowsStayInSight() override;
+    ModalWindowsStayInSight(const ModalWindowsStayInSight&) = delete;
+    ModalWindowsStayInSight& operator=(const ModalWindowsStayInSight&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
 
 // Shows a secondary window without blocking, or brings it to the front if
 // it is open, also from minimized; either way it becomes the active window.

@@ -80,6 +80,8 @@ private slots:
     void linksAndExit();
     void secondaryWindowsShownByTheirCommands_data();
     void secondaryWindowsShownByTheirCommands();
+    void onlyAModalWindowIsKeptFromMinimizing_data();
+    void onlyAModalWindowIsKeptFromMinimizing();
 
 private:
     void start() { QVERIFY(m_fx->start()); }
@@ -338,6 +340,33 @@ void TestMainWindow::secondaryWindowsShownByTheirCommands()
     act(qPrintable(command))->trigger();
     QVERIFY(shown->isVisible());
     QVERIFY(!shown->isMinimized());
+}
+
+void TestMainWindow::onlyAModalWindowIsKeptFromMinimizing_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("modal");
+    QTest::newRow("Hue/Saturation") << "HueSaturation1" << true;
+    QTest::newRow("Workshop") << "Workshop1" << false;
+}
+
+// A minimized modal window would leave the program blocked with nothing in
+// sight; one that blocks nothing may be minimized.
+void TestMainWindow::onlyAModalWindowIsKeptFromMinimizing()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, modal);
+    start();
+    act("NewSkin1")->trigger();
+    act(qPrintable(command))->trigger();
+    QVERIFY(QTest::qWaitFor([&] { return QApplication::activeWindow() != &form(); }, 2000));
+    QWidget* shown = QApplication::activeWindow();
+    QCOMPARE(shown->isModal(), modal);
+    shown->setWindowState(Qt::WindowMinimized);
+    QCoreApplication::processEvents();
+    QCOMPARE(shown->isMinimized(), !modal);
+    QVERIFY(shown->isVisible());
+    shown->close();
 }
 
 // `orvanta FILE`: the file opens as Open Skin opens it; one that cannot
