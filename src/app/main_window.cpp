@@ -602,6 +602,12 @@ void MainWindow::buildClientArea()
     m_picture->setObjectName(QString::fromLatin1(SkinPicture));
     m_picture->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_picture, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        // Not while a button is held on the picture (the menu keys with a
+        // stroke under way): the menu would take its release, and the stroke
+        // would stay open, shown but no step, for the next command to take
+        // back unseen.
+        if (m_picture->pressed())
+            return;
         showRegionEntries(m_menuAtPointer ? std::optional(pos) : std::nullopt);
         m_pictureMenu->popup(m_picture->mapToGlobal(pos));
     });

@@ -68,6 +68,8 @@ public:
     std::function<void(QPoint, Qt::MouseButton, Qt::KeyboardModifiers)> onPress;
     std::function<void(QPoint)> onDrag;
     std::function<void()> onRelease;
+    // Whether a press reported by onPress is held, its release still to come.
+    bool pressed() const { return m_pressed; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

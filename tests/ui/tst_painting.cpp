@@ -41,6 +41,7 @@ private slots:
     void escapeTakesTheStrokeBack();
     void aQuestionInTheMiddleOfAStrokeLosesNoStroke_data();
     void aQuestionInTheMiddleOfAStrokeLosesNoStroke();
+    void theMenuKeysWaitForTheStrokeToEnd();
     void linesRectanglesAndFillsAreOneStepEach();
     void aStrokeStaysInsideItsRegionUnlessAsked();
     void coloursArePickedChosenSwappedAndRemembered();
@@ -288,6 +289,27 @@ void TestPainting::aQuestionInTheMiddleOfAStrokeLosesNoStroke()
     act("Undo1")->trigger();
     QCOMPARE(count(Black), std::size_t{0});
     QCOMPARE(act("Undo1")->text(), QStringLiteral("&Undo Negative"));
+}
+
+void TestPainting::theMenuKeysWaitForTheStrokeToEnd()
+{
+    act("PencilTool1")->trigger();
+    act("SwapColours1")->trigger();
+    auto* menu = m_fx->form().findChild<QMenu*>(MainWindow::PictureMenu);
+    for (const QKeyCombination key : {QKeyCombination(Qt::Key_Menu), Qt::SHIFT | Qt::Key_F10}) {
+        mouse(QEvent::MouseButtonPress, {10, 100}, Qt::LeftButton);
+        mouse(QEvent::MouseMove, {30, 100}, Qt::LeftButton);
+        QTest::keyClick(&m_fx->form(), key.key(), key.keyboardModifiers());
+        QVERIFY(!menu->isVisible());
+        mouse(QEvent::MouseButtonRelease, {30, 100}, Qt::LeftButton);
+        QCOMPARE(act("Undo1")->text(), QStringLiteral("&Undo Pencil"));
+        QCOMPARE(count(White), std::size_t{21});
+        act("Undo1")->trigger();
+        // Released, the keys open it again.
+        QTest::keyClick(&m_fx->form(), key.key(), key.keyboardModifiers());
+        QVERIFY(menu->isVisible());
+        menu->hide();
+    }
 }
 
 void TestPainting::linesRectanglesAndFillsAreOneStepEach()
