@@ -25,6 +25,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
@@ -486,6 +487,7 @@ void MainWindow::buildMenus()
 {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QString::fromLatin1(MenuBar));
+    bar->installEventFilter(this);
 
     QMenu* file = bar->addMenu(tr("&File"));
     addEntries(file, {"NewSkin1", "OpenSkin1", "SaveSkin1"});
@@ -921,6 +923,23 @@ void MainWindow::closeEvent(QCloseEvent* event)
     m_endAgreedAt = m_editor.revision();
     m_program.prompts.requestEnd();
     event->accept();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The menu bar is sent the shortcut's override while it has the focus,
+    // which it may keep after its keyboard mode (where nothing else in the
+    // window takes the focus); in that mode one of its menus is highlighted.
+    if (watched == menuBar() && event->type() == QEvent::ShortcutOverride && menuBar()->activeAction()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::NoModifier)
+            for (const QAction* menu : menuBar()->actions())
+                if (QKeySequence::mnemonic(menu->text())[0].key() == key->key()) {
+                    event->accept();
+                    return true;
+                }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::exit()

@@ -100,6 +100,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // While the menu bar has the keyboard (after Alt alone), a letter that
+    // opens one of its menus opens it, rather than running the one-letter
+    // key of a tool (V opens View, not the Pointer).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showStatusName();

@@ -9,6 +9,7 @@
 #include "ui/qt_bridge.h"
 
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -42,6 +43,7 @@ private slots:
     void aQuestionInTheMiddleOfAStrokeLosesNoStroke_data();
     void aQuestionInTheMiddleOfAStrokeLosesNoStroke();
     void theMenuKeysWaitForTheStrokeToEnd();
+    void aToolKeyGivesWayToTheMenuBarsLetter();
     void linesRectanglesAndFillsAreOneStepEach();
     void aStrokeStaysInsideItsRegionUnlessAsked();
     void coloursArePickedChosenSwappedAndRemembered();
@@ -310,6 +312,33 @@ void TestPainting::theMenuKeysWaitForTheStrokeToEnd()
         QVERIFY(menu->isVisible());
         menu->hide();
     }
+}
+
+// Alt alone gives the menu bar the keyboard; V then opens View, although V
+// is the Pointer's key, and the other tool keys still choose their tools.
+void TestPainting::aToolKeyGivesWayToTheMenuBarsLetter()
+{
+    act("PencilTool1")->trigger();
+    auto* bar = m_fx->form().findChild<QMenuBar*>(MainWindow::MenuBar);
+    QMenu* view = nullptr;
+    for (QAction* menu : bar->actions())
+        if (menu->text() == QStringLiteral("&View"))
+            view = menu->menu();
+    QVERIFY(view);
+    QTest::keyClick(&m_fx->form(), Qt::Key_Alt);
+    QVERIFY(bar->hasFocus());
+    QTest::keyClick(bar, Qt::Key_V);
+    QVERIFY(view->isVisible());
+    QVERIFY(act("PencilTool1")->isChecked());
+    // Escape closes the menu, and again leaves the menu bar's keyboard mode,
+    // though the bar may keep the focus where nothing else in the window
+    // takes it.
+    QTest::keyClick(view, Qt::Key_Escape);
+    QVERIFY(!view->isVisible());
+    QTest::keyClick(bar, Qt::Key_Escape);
+    QTest::keyClick(bar, Qt::Key_V);
+    QVERIFY(!view->isVisible());
+    QVERIFY(act("PointerTool1")->isChecked());
 }
 
 void TestPainting::linesRectanglesAndFillsAreOneStepEach()
