@@ -939,6 +939,14 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
                     return true;
                 }
     }
+    // Out of that mode a letter it is still sent would open a menu without
+    // Alt (Alt, Escape, then E and G ran Gray Scale): the window takes the
+    // keys again.
+    if (watched == menuBar() && event->type() == QEvent::KeyPress && !menuBar()->activeAction() &&
+        !static_cast<QKeyEvent*>(event)->text().isEmpty()) {
+        menuBar()->clearFocus();
+        return true;
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

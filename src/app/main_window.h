@@ -102,7 +102,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // While the menu bar has the keyboard (after Alt alone), a letter that
     // opens one of its menus opens it, rather than running the one-letter
-    // key of a tool (V opens View, not the Pointer).
+    // key of a tool (V opens View, not the Pointer); once it has left that
+    // mode, no letter opens a menu without Alt.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -315,7 +315,7 @@ void TestPainting::theMenuKeysWaitForTheStrokeToEnd()
 }
 
 // Alt alone gives the menu bar the keyboard; V then opens View, although V
-// is the Pointer's key, and the other tool keys still choose their tools.
+// is the Pointer's key. Out of that mode V is the Pointer's again.
 void TestPainting::aToolKeyGivesWayToTheMenuBarsLetter()
 {
     act("PencilTool1")->trigger();
@@ -339,6 +339,10 @@ void TestPainting::aToolKeyGivesWayToTheMenuBarsLetter()
     QTest::keyClick(bar, Qt::Key_V);
     QVERIFY(!view->isVisible());
     QVERIFY(act("PointerTool1")->isChecked());
+    // Nor does a menu's letter open it then without Alt.
+    QTest::keyClick(bar, Qt::Key_E);
+    for (QAction* menu : bar->actions())
+        QVERIFY2(!menu->menu()->isVisible(), qPrintable(menu->text()));
 }
 
 void TestPainting::linesRectanglesAndFillsAreOneStepEach()
