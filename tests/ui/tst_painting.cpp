@@ -244,6 +244,16 @@ void TestPainting::escapeTakesTheStrokeBack()
     mouse(QEvent::MouseButtonRelease, {30, 110}, Qt::LeftButton);
     QCOMPARE(count(White), std::size_t{0});
     QCOMPARE(act("Redo1")->text(), QStringLiteral("&Redo Pencil"));
+
+    // A box that took the release (the recovery copy's error, coming up in
+    // the middle of a stroke): the stroke ends where it was, and the pointer
+    // moving on without a button paints nothing more.
+    mouse(QEvent::MouseButtonPress, {10, 140}, Qt::LeftButton);
+    mouse(QEvent::MouseMove, {20, 140}, Qt::LeftButton);
+    mouse(QEvent::MouseMove, {30, 140}, Qt::NoButton);
+    QCOMPARE(count(White), std::size_t{11});
+    QCOMPARE(act("Undo1")->text(), QStringLiteral("&Undo Pencil"));
+    QVERIFY(!m_fx->form().editor().painting());
 }
 
 void TestPainting::aQuestionInTheMiddleOfAStrokeLosesNoStroke_data()
