@@ -941,11 +941,16 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     }
     // Out of that mode a letter it is still sent would open a menu without
     // Alt (Alt, Escape, then E and G ran Gray Scale): the window takes the
-    // keys again.
-    if (watched == menuBar() && event->type() == QEvent::KeyPress && !menuBar()->activeAction() &&
-        !static_cast<QKeyEvent*>(event)->text().isEmpty()) {
-        menuBar()->clearFocus();
-        return true;
+    // keys again. A letter with Alt still opens its menu: the bar is sent
+    // it where no shortcut took it first, as after a dialog opened from one
+    // of its menus without a window manager, which leaves the bar focused.
+    if (watched == menuBar() && event->type() == QEvent::KeyPress && !menuBar()->activeAction()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->text().isEmpty() &&
+            !(key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))) {
+            menuBar()->clearFocus();
+            return true;
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }
