@@ -38,6 +38,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <cstdio>
 #include <initializer_list>
 
 namespace orvanta {
@@ -110,16 +111,25 @@ MainWindow::MainWindow(Program& program, const std::filesystem::path& programDir
     m_recoveryTimer.setSingleShot(true);
     m_recoveryTimer.setInterval(m_program.settings.RecoveryDelayMs);
     connect(&m_recoveryTimer, &QTimer::timeout, this, [this] { keepForRecovery(); });
-    // The end of the desktop session asks about unsaved work like Exit.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& session) {
-        if (session.allowsInteraction()) {
-            if (mayDiscard())
-                m_endAgreedAt = m_editor.revision();
-            else
-                session.cancel();
-        }
+        if (!mayEndSession(session.allowsInteraction()))
+            session.cancel();
         session.release();
     });
+}
+
+bool MainWindow::mayEndSession(bool mayAsk)
+{
+    // Without a question the session may end the program before the copy's
+    // delay is up.
+    if (!mayAsk) {
+        keepUnsavedWork();
+        return true;
+    }
+    if (!mayDiscard())
+        return false;
+    m_endAgreedAt = m_editor.revision();
+    return true;
 }
 
 void MainWindow::showStatusName()
@@ -237,6 +247,19 @@ void MainWindow::keepForRecovery()
 {
     if (m_editor.modified())
         m_recovery.keep(m_editor.skin(), m_program.prompts);
+}
+
+void MainWindow::keepUnsavedWork()
+{
+    m_recoveryTimer.stop();
+    if (!m_editor.modified())
+        return;
+    try {
+        m_recovery.write(m_editor.skin());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "orvanta: %s\n",
+                     errorBoxText(std::string("Unsaved work cannot be kept for recovery: ") + e.what()).c_str());
+    }
 }
 
 void MainWindow::offerRecovery()

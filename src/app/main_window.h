@@ -88,6 +88,14 @@ public:
     // At start-up: offers to restore the skin a run that did not end
     // cleanly left in its recovery file.
     void offerRecovery();
+    // The end of the desktop session: when it lets the program ask, this
+    // asks about unsaved work like Exit, and false means the user cancelled;
+    // otherwise the work is kept as keepUnsavedWork keeps it.
+    bool mayEndSession(bool mayAsk);
+    // For an end that may ask nothing (a signal, a session that allows no
+    // questions): unsaved work goes to the recovery file now, for the next
+    // start to offer. No window may open, so a failure is told on stderr.
+    void keepUnsavedWork();
     // Opens the file as the skin as Open Skin does, as a command: a file
     // that cannot be opened is told in the error box.
     void openSkinFile(const std::string& path);

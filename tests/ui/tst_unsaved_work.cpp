@@ -65,6 +65,8 @@ private slots:
     void aLeftOverRecoveryFileIsOfferedAtStartUp_data();
     void aLeftOverRecoveryFileIsOfferedAtStartUp();
     void aRecoveryFolderThatCannotBeWrittenIsToldOnce();
+    void aSessionEndThatAllowsNoQuestionKeepsTheWorkAtOnce_data();
+    void aSessionEndThatAllowsNoQuestionKeepsTheWorkAtOnce();
     void recentSkinsAreCutToEight();
 
 private:
@@ -334,6 +336,45 @@ void TestUnsavedWork::recoveryFileKeepsUpWithWorkThatGoesOn()
         QTest::qWait(10);
     }
     QCOMPARE(recoveryFiles(state).size(), 1);
+}
+
+void TestUnsavedWork::aSessionEndThatAllowsNoQuestionKeepsTheWorkAtOnce_data()
+{
+    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<bool>("folderBlocked");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("unsaved change") << QStringList{"NewSkin1", "Negative1"} << false << true;
+    QTest::newRow("saved") << QStringList{"NewSkin1", "Negative1", "SaveSkin1"} << false << false;
+    QTest::newRow("no skin") << QStringList{} << false << false;
+    // Not even the error box may open then.
+    QTest::newRow("no recovery folder") << QStringList{"NewSkin1", "Negative1"} << true << false;
+}
+
+void TestUnsavedWork::aSessionEndThatAllowsNoQuestionKeepsTheWorkAtOnce()
+{
+    // The session may end the program right after this, well before the
+    // copy's delay: the copy is written in the call, with no event loop
+    // that could run the timer, and no question is asked.
+    QFETCH(QStringList, commands);
+    QFETCH(bool, folderBlocked);
+    QFETCH(bool, kept);
+    const std::filesystem::path state = m_fx->dir() / "state";
+    if (folderBlocked)
+        std::ofstream(state) << "not a folder";
+    QVERIFY(m_fx->start());
+    if (commands.contains("SaveSkin1"))
+        m_fx->prompts.expectFile(FileDialog::Save, "Save skin.", "Untitled.bmp", m_fx->file("saved.bmp"));
+    for (const QString& command : commands)
+        act(command.toLatin1().constData())->trigger();
+    m_fx->prompts.events.clear();
+    QVERIFY(m_fx->form().mayEndSession(false));
+    QCOMPARE(m_fx->events(), QStringList());
+    QCOMPARE(recoveryFiles(state).size(), kept ? 1 : 0);
+    if (kept) {
+        TBitmap copy;
+        copy.LoadFromFile(state / recoveryFiles(state).at(0).toStdString());
+        QVERIFY(copy == m_fx->form().editor().skin());
+    }
 }
 
 void TestUnsavedWork::aLeftOverRecoveryFileIsOfferedAtStartUp_data()
