@@ -2,19 +2,48 @@
 // window is up, as Open Skin would; --help and --version answer and end.
 #include "app/main_window.h"
 #include "app/program.h"
+#include "skin/end_signals.h"
 #include "ui/look.h"
 #include "ui/qt_prompts.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>
+#include <QSocketNotifier>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
+
+// A signal that ends the program reaches the event loop through this pipe:
+// the handler may do nothing but write the signal's number into it.
+int g_endPipe[2] = {-1, -1};
+
+extern "C" void onEndSignal(int signal)
+{
+    // A second one, while the first is handled or when the program is too
+    // busy to get to it, ends the program at once.
+    for (const int other : orvanta::EndSignals) {
+        struct sigaction now {};
+        if (::sigaction(other, nullptr, &now) == 0 && now.sa_handler == onEndSignal) {
+            now.sa_handler = SIG_DFL;
+            ::sigaction(other, &now, nullptr);
+        }
+    }
+    const int saved = errno;
+    const auto number = static_cast<unsigned char>(signal);
+    [[maybe_unused]] const ssize_t written = ::write(g_endPipe[1], &number, 1);
+    errno = saved;
+}
 
 void describe(QCommandLineParser& parser)
 {
@@ -77,5 +106,26 @@ int main(int argc, char* argv[])
     // unpacked from old archives can be) does not come back from a QString.
     // The application's arguments are what is left of argv, one for one.
     program.start(files.isEmpty() ? std::string() : argv[QCoreApplication::arguments().lastIndexOf(files.front())]);
+
+    // Ctrl+C in the terminal, the terminal closed, kill or a shutdown: the
+    // unsaved skin goes to the recovery file at once, as the next start
+    // offers it, and the program ends by the signal, asking nothing. No
+    // destructor runs, so the copy stays; the kernel drops the run's lock,
+    // which tells the next start that this run is over.
+    std::unique_ptr<QSocketNotifier> ending;
+    if (::pipe2(g_endPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+        ending = std::make_unique<QSocketNotifier>(g_endPipe[0], QSocketNotifier::Read);
+        QObject::connect(ending.get(), &QSocketNotifier::activated, [&program] {
+            unsigned char signal = 0;
+            if (::read(g_endPipe[0], &signal, 1) != 1)
+                return;
+            program.mainWindow->keepUnsavedWork();
+            program.config.sync();
+            std::signal(signal, SIG_DFL);
+            std::raise(signal);
+        });
+        for (const int signal : orvanta::EndSignals)
+            orvanta::handleUnlessIgnored(signal, onEndSignal);
+    }
     return QApplication::exec();
 }

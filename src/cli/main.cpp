@@ -4,6 +4,7 @@
 #include "cli/options.h"
 #include "cli/output_names.h"
 #include "imaging/error.h"
+#include "skin/end_signals.h"
 #include "skin/templates.h"
 
 #include <algorithm>
@@ -112,16 +113,9 @@ int main(int argc, char** argv)
         files.rlim_cur = std::min<rlim_t>(files.rlim_max, 1 << 16);
         ::setrlimit(RLIMIT_NOFILE, &files);
     }
-    // A signal ignored when the program starts (nohup, a background job of
-    // a script) stays ignored: whoever started it asked for that.
-    const auto handle = [](int signal, void (*handler)(int)) {
-        if (std::signal(signal, handler) == SIG_IGN)
-            std::signal(signal, SIG_IGN);
-    };
-    handle(SIGINT, onSignal);
-    handle(SIGTERM, onSignal);
-    handle(SIGHUP, onSignal);
-    handle(SIGPIPE, onBrokenPipe);
+    for (const int signal : orvanta::EndSignals)
+        orvanta::handleUnlessIgnored(signal, onSignal);
+    orvanta::handleUnlessIgnored(SIGPIPE, onBrokenPipe);
     static char buffer[1 << 20];
     std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
     const bool bar = !job->request().quiet && ::isatty(STDERR_FILENO);
