@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -27,6 +28,21 @@ namespace {
 // A signal that ends the program reaches the event loop through this pipe:
 // the handler may do nothing but write the signal's number into it.
 int g_endPipe[2] = {-1, -1};
+
+// Main's program while it lives, for the end that Qt makes by exit() when
+// the connection to the window system breaks (its server ended or crashed):
+// that runs none of main's destructors, but it runs atexit's functions,
+// with the program still there.
+orvanta::Program* g_program = nullptr;
+
+// For an end that runs none of main's destructors: the unsaved skin goes to
+// the recovery file, and the settings are written, as the destructor of
+// QSettings would have written them.
+void keepForAnAbruptEnd(orvanta::Program& program)
+{
+    program.mainWindow->keepUnsavedWork();
+    program.config.sync();
+}
 
 extern "C" void onEndSignal(int signal)
 {
@@ -119,13 +135,19 @@ int main(int argc, char* argv[])
             unsigned char signal = 0;
             if (::read(g_endPipe[0], &signal, 1) != 1)
                 return;
-            program.mainWindow->keepUnsavedWork();
-            program.config.sync();
+            keepForAnAbruptEnd(program);
             std::signal(signal, SIG_DFL);
             std::raise(signal);
         });
         for (const int signal : orvanta::EndSignals)
             orvanta::handleUnlessIgnored(signal, onEndSignal);
     }
-    return QApplication::exec();
+    g_program = &program;
+    std::atexit([] {
+        if (g_program)
+            keepForAnAbruptEnd(*g_program);
+    });
+    const int status = QApplication::exec();
+    g_program = nullptr;
+    return status;
 }
