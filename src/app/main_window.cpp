@@ -128,7 +128,7 @@ bool MainWindow::mayEndSession(bool mayAsk)
     }
     if (!mayDiscard())
         return false;
-    m_endAgreedAt = m_editor.revision();
+    m_endAgreedAt = workState();
     return true;
 }
 
@@ -241,6 +241,12 @@ bool MainWindow::mayDiscard()
     runGuarded(m_program.prompts, [&] { may = m_editor.mayDiscard(); });
     refresh();
     return may;
+}
+
+MainWindow::WorkState MainWindow::workState()
+{
+    WorkshopWindow* workshop = m_program.workshop.made();
+    return {m_editor.revision(), workshop ? workshop->workshop().revision() : 0};
 }
 
 void MainWindow::keepForRecovery()
@@ -939,11 +945,11 @@ void MainWindow::closeEvent(QCloseEvent* event)
 {
     // Closing the window is Exit. Quitting closes it once more, which asks
     // nothing when the user has agreed to end with the skin as it is.
-    if (m_endAgreedAt != m_editor.revision() && !mayDiscard()) {
+    if (m_endAgreedAt != workState() && !mayDiscard()) {
         event->ignore();
         return;
     }
-    m_endAgreedAt = m_editor.revision();
+    m_endAgreedAt = workState();
     m_program.prompts.requestEnd();
     event->accept();
 }
@@ -982,7 +988,7 @@ void MainWindow::exit()
 {
     if (!mayDiscard())
         return;
-    m_endAgreedAt = m_editor.revision();
+    m_endAgreedAt = workState();
     m_program.prompts.requestEnd();
 }
 

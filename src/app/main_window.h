@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -119,6 +120,9 @@ private:
     void showHistory();
     // Asks about unsaved work; false when the user cancelled.
     bool mayDiscard();
+    // The revisions of the skin and of the Workshop's picture.
+    using WorkState = std::pair<std::uint64_t, std::uint64_t>;
+    WorkState workState();
     void keepForRecovery();
     // One command's row: its action's object name, text with mnemonic, icon
     // (by its name in the resources), keys, what it runs, and whether it
@@ -193,10 +197,12 @@ private:
     QTimer m_recoveryTimer;
     std::uint64_t m_shownRevision = 0;
     std::uint64_t m_shownDocument = 0;
-    // The skin as it was when the user agreed to end (Exit, the title-bar
-    // close, the end of the desktop session), having saved or discarded it.
-    // Any other end, such as a failed template check, still asks.
-    std::optional<std::uint64_t> m_endAgreedAt;
+    // The skin and the Workshop's picture as they were when the user agreed
+    // to end (Exit, the title-bar close, the end of the desktop session),
+    // having saved or discarded them. Any other end, such as a failed
+    // template check, or a change after a session end that was called off,
+    // still asks.
+    std::optional<WorkState> m_endAgreedAt;
 
     std::map<std::string_view, QAction*> m_actions; // each command's, by its object name
     std::unique_ptr<PaintingTools> m_tools;

@@ -98,6 +98,12 @@ Program::Program(Prompts& userPrompts, const std::filesystem::path& programDir, 
         programIcon.addFile(QStringLiteral(":/app/%1.png").arg(size), QSize(size, size));
     QApplication::setWindowIcon(programIcon);
     mainWindow = std::make_unique<MainWindow>(*this, programDir);
+    // Exit, another skin and the end of the session ask about the
+    // Workshop's changes not yet handed back before they go.
+    mainWindow->editor().setOtherWork([this] {
+        WorkshopWindow* window = workshop.made();
+        return !window || window->mayDiscard();
+    });
     activation.watch(mainWindow.get(), [this] { mainWindow->activated(); });
 }
 

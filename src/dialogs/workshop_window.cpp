@@ -224,15 +224,19 @@ void WorkshopWindow::picturePressed(int x, int y)
 
 void WorkshopWindow::handBack()
 {
-    // Without changes of its own (none made, or its own Undo took them back)
-    // the picture is the copy it took, which the skin may have gone on from
-    // meanwhile: handing it back would undo that.
-    if (m_workshop.hasOwnChanges()) {
-        m_access.editor.setSkin(m_workshop.picture(), "Workshop");
-        m_workshop.handedBack(m_access.editor.revision());
+    if (m_workshop.handBack(m_access.editor))
         m_access.showSkin();
-    }
     close();
+}
+
+bool WorkshopWindow::mayDiscard()
+{
+    if (!m_workshop.hasOwnChanges())
+        return true;
+    const bool may = m_workshop.mayDiscard(m_access.editor);
+    if (!m_workshop.hasOwnChanges())
+        m_access.showSkin();
+    return may;
 }
 
 void WorkshopWindow::save()

@@ -59,6 +59,9 @@ public:
     void pointerMoved(int x, int y);
     // A press on the picture places the overlay there through the Preview.
     void picturePressed(int x, int y);
+    // Before its changes of its own go with the skin's document: asks, and
+    // shows the skin they were applied to. False when the user cancelled.
+    bool mayDiscard();
 
 protected:
     void placeAtFirstShowing() override;

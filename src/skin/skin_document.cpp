@@ -131,6 +131,8 @@ bool SkinEditor::modified() const
 
 bool SkinEditor::mayDiscard()
 {
+    if (m_otherWork && !m_otherWork())
+        return false;
     if (!modified())
         return true;
     switch (m_prompts.ask("Save changes to " + m_state.document.DisplayName + "?", {"Save", "Discard", "Cancel"})) {

@@ -18,6 +18,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvanta {
@@ -68,6 +69,11 @@ public:
     // Discard agrees only to what the caller goes on to do: the skin stays
     // modified until another document replaces it.
     bool mayDiscard();
+    // Work kept outside the skin that goes with its document: the
+    // Workshop's changes not yet handed back, which another document or the
+    // end of the program would drop. mayDiscard asks about it first, also
+    // when the skin itself is not modified, and stops where it says no.
+    void setOtherWork(std::function<bool()> mayDiscard) { m_otherWork = std::move(mayDiscard); }
 
     // New Skin and Open Skin ask first when the skin is modified.
     void newSkin();
@@ -241,6 +247,7 @@ private:
     };
 
     Prompts& m_prompts;
+    std::function<bool()> m_otherWork;
     std::filesystem::path m_templatesDir;
     TBitmap m_skin; // 0 x 0 until the first New Skin or Open Skin
     DocumentState m_state;

@@ -4,6 +4,7 @@
 #include "imaging/picture_file.h"
 #include "imaging/pixel_ops.h"
 #include "skin/layout.h"
+#include "skin/skin_document.h"
 
 #include <cstdio>
 #include <utility>
@@ -114,6 +115,34 @@ void Workshop::handedBack(std::uint64_t skinRevision)
 {
     m_skinRevision = skinRevision;
     m_baseVersion = m_state.version;
+}
+
+bool Workshop::handBack(SkinEditor& editor)
+{
+    // Without changes of its own (none made, or its own Undo took them back)
+    // the picture is the copy it took, which the skin may have gone on from
+    // meanwhile: handing it back would undo that.
+    if (!hasOwnChanges() || !editor.document().SkinLoaded)
+        return false;
+    editor.setSkin(m_picture, "Workshop");
+    handedBack(editor.revision());
+    return true;
+}
+
+bool Workshop::mayDiscard(SkinEditor& editor)
+{
+    if (!hasOwnChanges())
+        return true;
+    // Undone back to before the first skin, there is nothing to apply them
+    // to; a Redo would bring their skin back.
+    if (!editor.document().SkinLoaded)
+        return m_prompts.ask("Discard the Workshop's changes?", {"Discard", "Cancel"}, 1) == 0;
+    switch (m_prompts.ask("Apply the Workshop's changes to " + editor.document().DisplayName + "?",
+                          {"Apply", "Discard", "Cancel"}, 2)) {
+    case 0: return handBack(editor);
+    case 1: return true;
+    default: return false;
+    }
 }
 
 bool Workshop::press(int x, int y)

@@ -40,6 +40,8 @@ std::optional<ColorList> enumerateColors(const TBitmap& picture, int notation, i
 // per colour for "Distinct".
 std::string enumerateCaption(std::size_t entries);
 
+class SkinEditor;
+
 // The Workshop's picture, overlay and dialogs, with its commands.
 class Workshop {
 public:
@@ -82,6 +84,18 @@ public:
     bool activate(const TBitmap& skin, std::uint64_t skinRevision, std::uint64_t skinDocument);
     // OK handed the picture to the skin, which is now at skinRevision.
     void handedBack(std::uint64_t skinRevision);
+    // OK: the skin becomes the picture as the step "Workshop", where it
+    // holds changes of its own and there is a skin. Returns whether it was
+    // handed back.
+    bool handBack(SkinEditor& editor);
+    // Before its changes of its own go with the skin's document (another
+    // skin, the end of the program), asks "Apply the Workshop's changes to
+    // <name>?": Apply hands them back as OK does, Discard agrees to their
+    // going. With no skin to take them (all undone) it asks "Discard the
+    // Workshop's changes?". Enter, Escape and the title-bar close give
+    // Cancel, which keeps them and stops what was to drop them: returns
+    // false.
+    bool mayDiscard(SkinEditor& editor);
     // Stores the point; returns whether the preview is to be shown, which
     // it is only while an overlay is loaded.
     bool press(int x, int y);

@@ -3,6 +3,7 @@
 // Change Colors preview.
 #include "imaging/filters.h"
 #include "skin/change_colors.h"
+#include "skin/skin_document.h"
 #include "skin/workshop.h"
 #include "skin_test_support.h"
 #include "test_pictures.h"
@@ -99,6 +100,59 @@ INSTANTIATE_TEST_SUITE_P(
                       CopyCase{"OwnChangesDroppedForANewDocument", true, false, OwnSteps::None, false, true, true},
                       CopyCase{"NewDocument", false, false, OwnSteps::None, false, true, true}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// The Workshop's changes not handed back, and the question about unsaved
+// work that comes before another skin or the end of the program: the
+// Workshop's is asked first, also while the skin itself is not modified.
+struct DiscardCase {
+    const char* name;
+    bool skinLoaded; // or every step undone, back to before New Skin
+    int answer;
+    bool may;        // what the editor's question gives
+    bool handedBack; // Apply: the skin holds the Workshop's picture
+};
+
+void PrintTo(const DiscardCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class WorkshopChangesBeforeTheyGo : public ScriptedUserFixture<::testing::TestWithParam<DiscardCase>> {};
+
+TEST_P(WorkshopChangesBeforeTheyGo, AreAskedAboutFirst)
+{
+    const DiscardCase& c = GetParam();
+    SkinEditor editor(prompts, dir / "Templates");
+    editor.newSkin();
+    Workshop workshop(prompts);
+    workshop.activate(editor.skin(), editor.revision(), editor.documentId());
+    prompts.expectColor("Colour to replace", Black, Black);
+    prompts.expectColor("Replace with", Black, Blue);
+    workshop.replaceColors();
+    editor.setOtherWork([&] { return workshop.mayDiscard(editor); });
+    if (!c.skinLoaded)
+        editor.undo();
+    const TBitmap skin = editor.skin();
+
+    prompts.expectQuestion(c.skinLoaded ? "Apply the Workshop's changes to Untitled.bmp? / Apply / Discard / [Cancel]"
+                                        : "Discard the Workshop's changes? / Discard / [Cancel]",
+                           c.answer);
+    // Applied, the skin is modified and asks in its turn.
+    if (c.handedBack)
+        prompts.expectQuestion("Save changes to Untitled.bmp? / [Save] / Discard / Cancel", 1);
+    EXPECT_EQ(editor.mayDiscard(), c.may);
+    EXPECT_EQ(workshop.hasOwnChanges(), !c.handedBack);
+    EXPECT_TRUE(editor.skin() == (c.handedBack ? workshop.picture() : skin));
+    EXPECT_EQ(editor.history().undoName(), c.handedBack ? "Workshop" : c.skinLoaded ? "New Skin" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WorkshopChangesBeforeTheyGo,
+                         ::testing::Values(DiscardCase{"Apply", true, 0, true, true},
+                                           DiscardCase{"Discard", true, 1, true, false},
+                                           DiscardCase{"Cancel", true, 2, false, false},
+                                           DiscardCase{"DiscardWithNoSkin", false, 0, true, false},
+                                           DiscardCase{"CancelWithNoSkin", false, 1, false, false}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // Replace Colors replaces only when both dialogs were confirmed.
 struct ReplaceCase {

@@ -26,6 +26,7 @@ using orvanta::testing::ProgramTest;
 namespace {
 
 const char* const SaveQuestion = "Save changes to Untitled.bmp? / [Save] / Discard / Cancel";
+const char* const WorkshopQuestion = "Apply the Workshop's changes to Untitled.bmp? / Apply / Discard / [Cancel]";
 
 // The recovery files in the folder, by name.
 QStringList recoveryFiles(const std::filesystem::path& folder)
@@ -60,6 +61,8 @@ private slots:
     void undoBackToTheStartGivesTheStartUpWindow();
     void saveUnderANewNameRenamesTheDocument();
     void workshopUndoesItsOwnSteps();
+    void workshopChangesAreAskedAboutBeforeTheyGo_data();
+    void workshopChangesAreAskedAboutBeforeTheyGo();
     void recoveryFileFollowsUnsavedWork();
     void recoveryFileKeepsUpWithWorkThatGoesOn();
     void aLeftOverRecoveryFileIsOfferedAtStartUp_data();
@@ -71,6 +74,20 @@ private slots:
 
 private:
     QAction* act(const char* name) { return m_fx->action(QString::fromLatin1(name)); }
+    // New Skin, then the Workshop opened on it turns its black to blue:
+    // a change of its own, the skin itself unmodified.
+    WorkshopWindow* workshopWithAChange()
+    {
+        act("NewSkin1")->trigger();
+        act("Workshop1")->trigger();
+        WorkshopWindow* workshop = m_fx->program->workshop.get();
+        if (!QTest::qWaitFor([&] { return m_fx->program->activation.lastActive() == workshop; }, 2000))
+            return nullptr;
+        m_fx->prompts.expectColor("Colour to replace", 0, RGB(0, 0, 0));
+        m_fx->prompts.expectColor("Replace with", 0, RGB(0, 0, 255));
+        workshop->findChild<QPushButton*>(WorkshopWindow::ReplaceColorsButton)->click();
+        return workshop;
+    }
     QString status() { return m_fx->form().findChild<QLabel*>(MainWindow::NamePanel)->text(); }
 };
 
@@ -303,6 +320,78 @@ void TestUnsavedWork::workshopUndoesItsOwnSteps()
     QCOMPARE(workshop->workshop().picture().Pixels(5, 5), RGB(0, 0, 255));
     QTest::keyClick(workshop, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(workshop->workshop().picture().Pixels(5, 5), RGB(0, 0, 255)); // nothing more to redo
+}
+
+void TestUnsavedWork::workshopChangesAreAskedAboutBeforeTheyGo_data()
+{
+    // The Workshop's changes not yet handed back, on a skin that is not
+    // modified, and a way that would drop them. Apply hands them back, then
+    // the skin, modified now, asks too (answered Discard).
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<int>("answer");
+    for (const char* route : {"Exit1", MainWindow::ExitButton, "title bar", "NewSkin1"}) {
+        QTest::addRow("%s, Apply", route) << route << 0;
+        QTest::addRow("%s, Discard", route) << route << 1;
+        QTest::addRow("%s, Cancel", route) << route << 2;
+    }
+    // Its own Undo took them back: nothing to ask.
+    QTest::addRow("Exit1 after the Workshop's Undo") << "Exit1" << -1;
+}
+
+void TestUnsavedWork::workshopChangesAreAskedAboutBeforeTheyGo()
+{
+    QFETCH(QString, route);
+    QFETCH(int, answer);
+    QVERIFY(m_fx->start());
+    WorkshopWindow* workshop = workshopWithAChange();
+    QVERIFY(workshop);
+    const TBitmap changed = workshop->workshop().picture();
+    const std::uint64_t document = m_fx->form().editor().documentId();
+    if (answer < 0)
+        QTest::keyClick(workshop, Qt::Key_Z, Qt::ControlModifier);
+    else
+        m_fx->prompts.expectQuestion(WorkshopQuestion, answer);
+    if (answer == 0)
+        m_fx->prompts.expectQuestion(SaveQuestion, 1);
+    if (route == "title bar")
+        m_fx->form().close();
+    else
+        act(qPrintable(route))->trigger();
+
+    const SkinEditor& editor = m_fx->form().editor();
+    const bool goesOn = answer != 2;
+    if (route == "NewSkin1") {
+        QCOMPARE(editor.documentId() != document, goesOn);
+        if (answer == 0) {
+            act("Undo1")->trigger();
+            QVERIFY(editor.skin() == changed);
+        }
+    } else {
+        QCOMPARE(m_fx->events().contains("end"), goesOn);
+        QCOMPARE(editor.skin() == changed, answer == 0);
+        // Quitting closes the main window once more, which asks nothing
+        // after the user agreed.
+        if (goesOn)
+            QVERIFY(m_fx->form().close());
+        // Were the end called off (a session end that another program
+        // cancels), a further change of the Workshop's is asked about again.
+        if (answer == 1) {
+            m_fx->form().show();
+            m_fx->prompts.expectColor("Colour to replace", 0, RGB(0, 0, 255));
+            m_fx->prompts.expectColor("Replace with", RGB(0, 0, 255), RGB(255, 0, 0));
+            workshop->findChild<QPushButton*>(WorkshopWindow::ReplaceColorsButton)->click();
+            m_fx->prompts.expectQuestion(WorkshopQuestion, 2);
+            QVERIFY(!m_fx->form().close());
+        }
+    }
+    if (answer == 2) {
+        // Kept, and asked about again by the next Exit.
+        QVERIFY(workshop->workshop().picture() == changed);
+        QVERIFY(!editor.modified());
+        m_fx->prompts.expectQuestion(WorkshopQuestion, 2);
+        act("Exit1")->trigger();
+        QVERIFY(!m_fx->events().contains("end"));
+    }
 }
 
 void TestUnsavedWork::recoveryFileFollowsUnsavedWork()

@@ -533,6 +533,7 @@ void TestWorkshop::anotherDocumentGivesTheWorkshopAFreshStart()
     }
     const TBitmap other = filled(256, 256, RGB(0, 0, 200));
     other.SaveToFile(m_fx->file("other.bmp"));
+    m_fx->prompts.expectQuestion("Apply the Workshop's changes to Untitled.bmp? / Apply / Discard / [Cancel]", 1);
     m_fx->prompts.expectFile(FileDialog::Open, "Open skin.", "", m_fx->file("other.bmp"));
     m_fx->action("OpenSkin1")->trigger();
     if (closed) {
