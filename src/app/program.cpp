@@ -75,7 +75,8 @@ Program::Program(Prompts& userPrompts, const std::filesystem::path& programDir, 
           return window;
       }),
       workshop([this] {
-          auto window = std::make_unique<WorkshopWindow>(skinAccess());
+          auto window =
+              std::make_unique<WorkshopWindow>(skinAccess(), settings.RecoveryFolder, settings.RecoveryDelayMs);
           activation.watch(window.get(), [shown = window.get()] { shown->activated(); });
           activation.watch(&window->preview(), [shown = window.get()] { shown->preview().activated(); });
           return window;

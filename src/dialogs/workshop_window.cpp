@@ -78,10 +78,18 @@ QComboBox* comboBox(QWidget* parent, const char* name, const QStringList& items,
 
 } // namespace
 
-WorkshopWindow::WorkshopWindow(SkinAccess access)
+WorkshopWindow::WorkshopWindow(SkinAccess access, const std::filesystem::path& recoveryFolder, int recoveryDelayMs)
     : SecondaryWindow(ObjectName, QStringLiteral("Workshop"), {535, 289}), m_access(std::move(access)),
-      m_workshop(m_access.prompts)
+      m_workshop(m_access.prompts), m_recovery(recoveryFolder)
 {
+    // As the main window keeps the skin: a few seconds after a change,
+    // however long the changes go on.
+    m_recoveryTimer.setSingleShot(true);
+    m_recoveryTimer.setInterval(recoveryDelayMs);
+    connect(&m_recoveryTimer, &QTimer::timeout, this, [this] {
+        if (m_workshop.hasOwnChanges())
+            m_recovery.keep(m_workshop.picture(), m_access.prompts);
+    });
     // Left to right, which is also the order the keyboard's Tab follows.
     buildPicture();
     buildColorColumn();
@@ -196,6 +204,7 @@ void WorkshopWindow::activated()
 
 void WorkshopWindow::showPicture()
 {
+    followForRecovery();
     if (m_shownRevision == m_workshop.revision())
         return;
     m_shownRevision = m_workshop.revision();
@@ -224,8 +233,10 @@ void WorkshopWindow::picturePressed(int x, int y)
 
 void WorkshopWindow::handBack()
 {
-    if (m_workshop.handBack(m_access.editor))
+    if (m_workshop.handBack(m_access.editor)) {
         m_access.showSkin();
+        followForRecovery();
+    }
     close();
 }
 
@@ -234,9 +245,21 @@ bool WorkshopWindow::mayDiscard()
     if (!m_workshop.hasOwnChanges())
         return true;
     const bool may = m_workshop.mayDiscard(m_access.editor);
-    if (!m_workshop.hasOwnChanges())
+    if (!m_workshop.hasOwnChanges()) {
         m_access.showSkin();
+        followForRecovery();
+    }
     return may;
+}
+
+void WorkshopWindow::followForRecovery()
+{
+    if (!m_workshop.hasOwnChanges()) {
+        m_recoveryTimer.stop();
+        m_recovery.remove();
+    } else if (!m_recoveryTimer.isActive()) {
+        m_recoveryTimer.start();
+    }
 }
 
 void WorkshopWindow::save()

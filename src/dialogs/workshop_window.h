@@ -5,14 +5,18 @@
 #pragma once
 
 #include "dialogs/skin_access.h"
+#include "skin/recovery.h"
 #include "skin/workshop.h"
 #include "ui/dialog_builder.h"
+
+#include <QTimer>
 
 class QComboBox;
 class QFrame;
 class QLabel;
 class QListView;
 
+#include <filesystem>
 #include <memory>
 
 namespace orvanta {
@@ -45,7 +49,10 @@ public:
     static constexpr const char* SaveButton = "Button4";
     static constexpr const char* CancelButton = "Button2";
 
-    explicit WorkshopWindow(SkinAccess access);
+    // Changes of its own not yet handed back are kept in a recovery file
+    // of their own in the folder, the delay after a change; after a crash
+    // restoring it gives the skin the picture OK would have given it.
+    WorkshopWindow(SkinAccess access, const std::filesystem::path& recoveryFolder, int recoveryDelayMs);
     ~WorkshopWindow() override;
     // The Preview, which this window makes, opens and keeps up to date.
     PreviewDialog& preview() { return *m_preview; }
@@ -80,9 +87,14 @@ private:
     void save();
     void enumerateColors();
     void replaceColors();
+    // After the picture or what the skin holds of it changed: keeps changes
+    // of its own for recovery, and drops the copy once there are none.
+    void followForRecovery();
 
     SkinAccess m_access;
     Workshop m_workshop;
+    RecoveryFile m_recovery;
+    QTimer m_recoveryTimer;
     std::unique_ptr<PreviewDialog> m_preview;
     std::uint64_t m_shownRevision = ~std::uint64_t{0};
 

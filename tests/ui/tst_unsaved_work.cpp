@@ -63,6 +63,7 @@ private slots:
     void workshopUndoesItsOwnSteps();
     void workshopChangesAreAskedAboutBeforeTheyGo_data();
     void workshopChangesAreAskedAboutBeforeTheyGo();
+    void workshopChangesAreKeptForRecovery();
     void recoveryFileFollowsUnsavedWork();
     void recoveryFileKeepsUpWithWorkThatGoesOn();
     void aLeftOverRecoveryFileIsOfferedAtStartUp_data();
@@ -392,6 +393,35 @@ void TestUnsavedWork::workshopChangesAreAskedAboutBeforeTheyGo()
         act("Exit1")->trigger();
         QVERIFY(!m_fx->events().contains("end"));
     }
+}
+
+void TestUnsavedWork::workshopChangesAreKeptForRecovery()
+{
+    QVERIFY(m_fx->start());
+    const std::filesystem::path state = m_fx->dir() / "state";
+    WorkshopWindow* workshop = workshopWithAChange();
+    QVERIFY(workshop);
+    QVERIFY(!m_fx->form().editor().modified());
+    QVERIFY(QTest::qWaitFor([&] { return recoveryFiles(state).size() == 1; }, 2000));
+    TBitmap copy;
+    copy.LoadFromFile(state / recoveryFiles(state).at(0).toStdString());
+    QVERIFY(copy == workshop->workshop().picture());
+    // A later program does not offer it while this one runs.
+    QVERIFY(RecoveryFile(state).leftOvers().empty());
+    // Undone, nothing is left to recover; redone, it is kept again.
+    QTest::keyClick(workshop, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(recoveryFiles(state), QStringList());
+    QTest::keyClick(workshop, Qt::Key_Y, Qt::ControlModifier);
+    QVERIFY(QTest::qWaitFor([&] { return recoveryFiles(state).size() == 1; }, 2000));
+    // Handed back, the skin's own recovery file holds the picture instead.
+    workshop->findChild<QPushButton*>(WorkshopWindow::OkButton)->click();
+    QCOMPARE(recoveryFiles(state), QStringList());
+    QVERIFY(QTest::qWaitFor([&] { return recoveryFiles(state).size() == 1; }, 2000));
+    copy.LoadFromFile(state / recoveryFiles(state).at(0).toStdString());
+    QVERIFY(copy == m_fx->form().editor().skin());
+    QCOMPARE(copy.Pixels(5, 5), RGB(0, 0, 255));
+    m_fx->prompts.expectQuestion(SaveQuestion, 1);
+    act("Exit1")->trigger();
 }
 
 void TestUnsavedWork::recoveryFileFollowsUnsavedWork()
