@@ -97,7 +97,11 @@ void Workshop::redo()
 
 bool Workshop::activate(const TBitmap& skin, std::uint64_t skinRevision, std::uint64_t skinDocument)
 {
-    if (m_loaded && skinDocument == m_skinDocument && (hasOwnChanges() || skinRevision == m_skinRevision))
+    // An Undo or Redo across documents asks nothing: changes of its own it
+    // dropped then would be gone for good.
+    const bool sameDocument = skinDocument == m_skinDocument;
+    const bool keepsOwnChanges = hasOwnChanges() && (sameDocument || m_letGoAt != m_revision);
+    if (m_loaded && (keepsOwnChanges || (sameDocument && skinRevision == m_skinRevision)))
         return false;
     m_picture = skin;
     m_history = SkinHistory();
@@ -135,12 +139,16 @@ bool Workshop::mayDiscard(SkinEditor& editor)
         return true;
     // Undone back to before the first skin, there is nothing to apply them
     // to; a Redo would bring their skin back.
-    if (!editor.document().SkinLoaded)
-        return m_prompts.ask("Discard the Workshop's changes?", {"Discard", "Cancel"}, 1) == 0;
+    if (!editor.document().SkinLoaded) {
+        if (m_prompts.ask("Discard the Workshop's changes?", {"Discard", "Cancel"}, 1) != 0)
+            return false;
+        letChangesGo();
+        return true;
+    }
     switch (m_prompts.ask("Apply the Workshop's changes to " + editor.document().DisplayName + "?",
                           {"Apply", "Discard", "Cancel"}, 2)) {
     case 0: return handBack(editor);
-    case 1: return true;
+    case 1: letChangesGo(); return true;
     default: return false;
     }
 }

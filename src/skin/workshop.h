@@ -73,14 +73,15 @@ public:
 
     // At every activation. The first copies the skin in, and so does the
     // first after the skin has become another document (New Skin, Open Skin,
-    // a restore, an Undo or Redo across them): the Workshop's changes to the
-    // old one go with it. Within a document, a later one takes a fresh copy
-    // when the skin has changed since the copy was taken (skinRevision
-    // differs) and the Workshop holds no changes of its own, so its OK never
-    // overwrites what was done to the skin meanwhile; with changes of its own
-    // it keeps them. A fresh copy starts the Workshop over: its history goes
-    // and both colour dialogs offer black again, as at its first opening.
-    // Returns whether it took a fresh copy.
+    // a restore, an Undo or Redo across them), unless the Workshop holds
+    // changes of its own that the user has not let go (mayDiscard): those it
+    // keeps, as it keeps them through any change of the skin, for its OK.
+    // Within a document, a later one takes a fresh copy when the skin has
+    // changed since the copy was taken (skinRevision differs) and the
+    // Workshop holds no changes of its own, so its OK never overwrites what
+    // was done to the skin meanwhile. A fresh copy starts the Workshop over:
+    // its history goes and both colour dialogs offer black again, as at its
+    // first opening. Returns whether it took a fresh copy.
     bool activate(const TBitmap& skin, std::uint64_t skinRevision, std::uint64_t skinDocument);
     // OK handed the picture to the skin, which is now at skinRevision.
     void handedBack(std::uint64_t skinRevision);
@@ -90,12 +91,15 @@ public:
     bool handBack(SkinEditor& editor);
     // Before its changes of its own go with the skin's document (another
     // skin, the end of the program), asks "Apply the Workshop's changes to
-    // <name>?": Apply hands them back as OK does, Discard agrees to their
-    // going. With no skin to take them (all undone) it asks "Discard the
-    // Workshop's changes?". Enter, Escape and the title-bar close give
-    // Cancel, which keeps them and stops what was to drop them: returns
-    // false.
+    // <name>?": Apply hands them back as OK does, Discard lets them go
+    // (letChangesGo). With no skin to take them (all undone) it asks
+    // "Discard the Workshop's changes?". Enter, Escape and the title-bar
+    // close give Cancel, which keeps them and stops what was to drop them:
+    // returns false.
     bool mayDiscard(SkinEditor& editor);
+    // The changes of its own as they are now go at the next activation on
+    // another document; a further change of the picture takes this back.
+    void letChangesGo() { m_letGoAt = m_revision; }
     // Stores the point; returns whether the preview is to be shown, which
     // it is only while an overlay is loaded.
     bool press(int x, int y);
@@ -130,9 +134,10 @@ private:
     Prompts& m_prompts;
     TBitmap m_picture;
     std::uint64_t m_revision = 0;
-    bool m_loaded = false;            // the skin was copied in at least once
-    std::uint64_t m_skinRevision = 0; // of the skin the picture was copied from
-    std::uint64_t m_skinDocument = 0; // the document that skin belongs to
+    bool m_loaded = false;                  // the skin was copied in at least once
+    std::uint64_t m_skinRevision = 0;       // of the skin the picture was copied from
+    std::uint64_t m_skinDocument = 0;       // the document that skin belongs to
+    std::optional<std::uint64_t> m_letGoAt; // the revision the user let go
     // The skin's kind of history, with its bound on memory. The Workshop
     // has no document: its steps carry only the picture's version, so that
     // an Undo back to the picture it took or handed back leaves it with no

@@ -30,6 +30,9 @@ struct CopyCase {
     bool skinChanges; // an effect on the skin before the next opening
     bool newDocument; // or another skin opened instead
     bool freshCopy;   // the next opening shows the skin of that moment
+    // The user let the Workshop's changes go, as the question before
+    // another skin does; not so for an Undo or Redo across documents.
+    bool letGo = true;
 };
 
 void PrintTo(const CopyCase& c, std::ostream* os)
@@ -72,6 +75,8 @@ TEST_P(WorkshopCopy, FollowsTheSkinUnlessItHoldsChangesOfItsOwn)
         ++skinRevision;
     }
     if (c.newDocument) {
+        if (c.letGo)
+            workshop.letChangesGo();
         skin = filled(4, 4, RGB(1, 2, 3));
         ++skinRevision;
         ++document;
@@ -98,6 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
                                true},
                       CopyCase{"HandedBackSkinUnchanged", true, true, OwnSteps::None, false, false, false},
                       CopyCase{"OwnChangesDroppedForANewDocument", true, false, OwnSteps::None, false, true, true},
+                      CopyCase{"OwnChangesKeptThroughAnUndoToAnotherDocument", true, false, OwnSteps::None, false, true,
+                               false, false},
                       CopyCase{"NewDocument", false, false, OwnSteps::None, false, true, true}),
     [](const auto& p) { return std::string(p.param.name); });
 
@@ -153,6 +160,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, WorkshopChangesBeforeTheyGo,
                                            DiscardCase{"DiscardWithNoSkin", false, 0, true, false},
                                            DiscardCase{"CancelWithNoSkin", false, 1, false, false}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+class WorkshopLetGo : public ScriptedUserTest {};
+
+TEST_F(WorkshopLetGo, CoversOnlyTheChangesOfThatMoment)
+{
+    // Discard answered, then another change before the other skin came:
+    // that change was never let go.
+    Workshop workshop(prompts);
+    workshop.activate(filled(2, 2, Black), 1, 1);
+    prompts.expectColor("Colour to replace", Black, Black);
+    prompts.expectColor("Replace with", Black, Blue);
+    workshop.replaceColors();
+    workshop.letChangesGo();
+    prompts.expectColor("Colour to replace", Black, Blue);
+    prompts.expectColor("Replace with", Blue, Red);
+    workshop.replaceColors();
+    EXPECT_FALSE(workshop.activate(filled(2, 2, Blue), 2, 2));
+    EXPECT_EQ(workshop.picture().Pixels(1, 1), Red);
+    // Its own Undo is a change too.
+    workshop.letChangesGo();
+    workshop.undo();
+    EXPECT_FALSE(workshop.activate(filled(2, 2, Blue), 2, 2));
+    EXPECT_EQ(workshop.picture().Pixels(1, 1), Blue);
+}
 
 // Replace Colors replaces only when both dialogs were confirmed.
 struct ReplaceCase {

@@ -54,6 +54,7 @@ private slots:
     void dropOnThePictureOpensOneImageAsTheOverlay();
     void anotherDocumentGivesTheWorkshopAFreshStart_data();
     void anotherDocumentGivesTheWorkshopAFreshStart();
+    void anUndoToAnotherDocumentKeepsTheWorkshopsChanges();
     void aSaveOverTheSkinsFileLeavesTheSkinModified();
     void okKeepsWhatWasDoneToTheSkinMeanwhile_data();
     void okKeepsWhatWasDoneToTheSkinMeanwhile();
@@ -552,6 +553,32 @@ void TestWorkshop::anotherDocumentGivesTheWorkshopAFreshStart()
     click(workshop(), WorkshopWindow::OkButton);
     QVERIFY(m_fx->form().editor().skin() == other);
     QVERIFY(!m_fx->form().editor().modified());
+}
+
+void TestWorkshop::anUndoToAnotherDocumentKeepsTheWorkshopsChanges()
+{
+    // Changes of its own on a skin opened after the new one; Undo and Redo
+    // in the main window go back across the Open Skin and forth again, with
+    // the Workshop open, and ask nothing.
+    const TBitmap other = filled(256, 256, RGB(0, 0, 200));
+    other.SaveToFile(m_fx->file("other.bmp"));
+    m_fx->prompts.expectFile(FileDialog::Open, "Open skin.", "", m_fx->file("other.bmp"));
+    m_fx->action("OpenSkin1")->trigger();
+    m_fx->prompts.expectColor("Colour to replace", 0, RGB(0, 0, 200));
+    m_fx->prompts.expectColor("Replace with", 0, Red);
+    click(workshop(), WorkshopWindow::ReplaceColorsButton);
+    const TBitmap changed = workshop()->workshop().picture();
+    for (const char* step : {"Undo1", "Redo1", "Undo1"}) {
+        m_fx->action(step)->trigger();
+        QVERIFY(workshop()->workshop().picture() == changed);
+    }
+    // Asked about still, on the skin now shown.
+    m_fx->prompts.expectQuestion("Apply the Workshop's changes to Untitled.bmp? / Apply / Discard / [Cancel]", 2);
+    m_fx->action("Exit1")->trigger();
+    QVERIFY(!m_fx->events().contains("end"));
+    // OK hands them to that skin.
+    click(workshop(), WorkshopWindow::OkButton);
+    QVERIFY(m_fx->form().editor().skin() == changed);
 }
 
 void TestWorkshop::aSaveOverTheSkinsFileLeavesTheSkinModified()
