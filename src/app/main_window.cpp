@@ -258,14 +258,18 @@ void MainWindow::keepForRecovery()
 void MainWindow::keepUnsavedWork()
 {
     m_recoveryTimer.stop();
-    if (!m_editor.modified())
-        return;
-    try {
-        m_recovery.write(m_editor.skin());
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "orvanta: %s\n",
-                     errorBoxText(std::string("Unsaved work cannot be kept for recovery: ") + e.what()).c_str());
-    }
+    const auto keep = [](const std::function<void()>& write) {
+        try {
+            write();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "orvanta: %s\n",
+                         errorBoxText(std::string("Unsaved work cannot be kept for recovery: ") + e.what()).c_str());
+        }
+    };
+    if (m_editor.modified())
+        keep([this] { m_recovery.write(m_editor.skin()); });
+    if (WorkshopWindow* workshop = m_program.workshop.made())
+        keep([workshop] { workshop->keepOwnChangesNow(); });
 }
 
 void MainWindow::offerRecovery()

@@ -94,8 +94,8 @@ public:
     // otherwise the work is kept as keepUnsavedWork keeps it.
     bool mayEndSession(bool mayAsk);
     // For an end that may ask nothing (a signal, a session that allows no
-    // questions): unsaved work goes to the recovery file now, for the next
-    // start to offer. No window may open, so a failure is told on stderr.
+    // questions): unsaved work, the skin's and the Workshop's own, goes to
+    // the recovery files now, for the next start to offer. No window may open, so a failure is told on stderr.
     void keepUnsavedWork();
     // Opens the file as the skin as Open Skin does, as a command: a file
     // that cannot be opened is told in the error box.

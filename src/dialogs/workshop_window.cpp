@@ -252,6 +252,13 @@ bool WorkshopWindow::mayDiscard()
     return may;
 }
 
+void WorkshopWindow::keepOwnChangesNow()
+{
+    m_recoveryTimer.stop();
+    if (m_workshop.hasOwnChanges())
+        m_recovery.write(m_workshop.picture());
+}
+
 void WorkshopWindow::followForRecovery()
 {
     if (!m_workshop.hasOwnChanges()) {

@@ -69,6 +69,9 @@ public:
     // Before its changes of its own go with the skin's document: asks, and
     // shows the skin they were applied to. False when the user cancelled.
     bool mayDiscard();
+    // For an end that may ask nothing: changes of its own go to its
+    // recovery file now. A failure throws Error.
+    void keepOwnChangesNow();
 
 protected:
     void placeAtFirstShowing() override;

@@ -71,6 +71,7 @@ private slots:
     void aRecoveryFolderThatCannotBeWrittenIsToldOnce();
     void aSessionEndThatAllowsNoQuestionKeepsTheWorkAtOnce_data();
     void aSessionEndThatAllowsNoQuestionKeepsTheWorkAtOnce();
+    void aSessionEndThatAllowsNoQuestionKeepsTheWorkshopsChangesAtOnce();
     void recentSkinsAreCutToEight();
 
 private:
@@ -494,6 +495,25 @@ void TestUnsavedWork::aSessionEndThatAllowsNoQuestionKeepsTheWorkAtOnce()
         copy.LoadFromFile(state / recoveryFiles(state).at(0).toStdString());
         QVERIFY(copy == m_fx->form().editor().skin());
     }
+}
+
+// The skin unmodified, the Workshop's picture changed: its copy is written
+// in the call too.
+void TestUnsavedWork::aSessionEndThatAllowsNoQuestionKeepsTheWorkshopsChangesAtOnce()
+{
+    QVERIFY(m_fx->start());
+    WorkshopWindow* workshop = workshopWithAChange();
+    QVERIFY(workshop);
+    const std::filesystem::path state = m_fx->dir() / "state";
+    QCOMPARE(recoveryFiles(state).size(), 0);
+    m_fx->prompts.events.clear();
+    QVERIFY(m_fx->form().mayEndSession(false));
+    QCOMPARE(m_fx->events(), QStringList());
+    QCOMPARE(recoveryFiles(state).size(), 1);
+    TBitmap copy;
+    copy.LoadFromFile(state / recoveryFiles(state).at(0).toStdString());
+    QVERIFY(copy == workshop->workshop().picture());
+    QCOMPARE(copy.Pixels(0, 0), RGB(0, 0, 255));
 }
 
 void TestUnsavedWork::aLeftOverRecoveryFileIsOfferedAtStartUp_data()
