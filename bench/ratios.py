@@ -31,6 +31,9 @@ BASELINES = {
     "WindowLineMove": ["ViewMove"],
     "WindowPencilClick": ["ViewMove"],
     "WorkshopFollow": ["ViewMove"],
+    "ZoomStep": ["ViewMove"],
+    "OpenSkin": ["ViewMove"],
+    "ReopenSkin": ["ViewMove"],
 }
 DEFAULT_BASELINES = ["memcpy", "fresh"]
 # Also for orvanta_history_bench, orvanta_painting_bench and

@@ -5,13 +5,16 @@
 // each beside the same move over a SkinView of its own, shown with a
 // one-pixel brush's footprint, the least a move repaints; a pencil click that
 // changes a pixel, and one with the Workshop open, against the same move
-// alone. Run with
+// alone; so are a zoom step and opening a skin, whose costs include writing
+// what the program remembers. Run with
 // QT_QPA_PLATFORM=offscreen (set here when unset); bench/ratios.py turns a
 // run into ratios.
 #include "app/main_window.h"
 #include "app/program.h"
 #include "controls/skin_view.h"
+#include "imaging/picture_file.h"
 #include "silent_prompts.h"
+#include "skin/skin_file.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,6 +26,8 @@
 
 #include <filesystem>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -81,10 +86,11 @@ public:
         QCoreApplication::processEvents();
     }
     SkinView& picture() { return *m_program.mainWindow->findChild<SkinView*>(MainWindow::SkinPicture); }
+    MainWindow& window() { return *m_program.mainWindow; }
+    void act(const char* name) { m_program.mainWindow->findChild<QAction*>(QString::fromLatin1(name))->trigger(); }
+    std::filesystem::path home() const { return m_home; }
 
 private:
-    void act(const char* name) { m_program.mainWindow->findChild<QAction*>(QString::fromLatin1(name))->trigger(); }
-
     QTemporaryDir m_dir;
     std::filesystem::path m_home = m_dir.path().toStdString();
     SilentPrompts m_prompts;
@@ -151,6 +157,38 @@ void workshopFollows(benchmark::State& state)
     }
 }
 
+// A zoom step at 8x, out and back in by turns, as a Ctrl+wheel notch makes
+// it: the picture zoomed, the window fitted, the zoom remembered.
+void zoomSteps(benchmark::State& state)
+{
+    Editor editor{};
+    bool in = false;
+    for (auto _ : state) {
+        editor.act(in ? "ZoomIn1" : "ZoomOut1");
+        in = !in;
+        QCoreApplication::processEvents();
+    }
+}
+
+// Opening a skin at 8x as Open Skin and Open Recent open it: read, shown,
+// kept as the first recent skin. Two skins by turns, so the recent list
+// changes each time, or the same skin again, already first in the list.
+void openSkins(benchmark::State& state, int skins)
+{
+    Editor editor{};
+    std::vector<std::string> files;
+    for (int i = 0; i < skins; ++i) {
+        files.push_back((editor.home() / ("skin" + std::to_string(i) + ".bmp")).string());
+        savePicture(blankSkin(RGB(10 * i, 0, 0), PixelFormat::Bit24), files.back(), PictureType::Bmp);
+    }
+    std::size_t next = 0;
+    for (auto _ : state) {
+        editor.window().openSkinFile(files[next]);
+        next = (next + 1) % files.size();
+        QCoreApplication::processEvents();
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -173,6 +211,13 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("WindowLineMove/8x", lineMoves)->UseRealTime()->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("WindowPencilClick/8x", pencilClicks)->UseRealTime()->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("WorkshopFollow/8x", workshopFollows)->UseRealTime()->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("ZoomStep/8x", zoomSteps)->UseRealTime()->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("OpenSkin/8x", [](benchmark::State& s) { openSkins(s, 2); })
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("ReopenSkin/8x", [](benchmark::State& s) { openSkins(s, 1); })
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
