@@ -55,6 +55,38 @@ std::string fullName(const std::string& file)
 
 } // namespace
 
+GatheredWrites::GatheredWrites(QSettings& settings, int delayMs) : m_settings(settings)
+{
+    m_delay.setSingleShot(true);
+    m_delay.setInterval(delayMs);
+    connect(&m_delay, &QTimer::timeout, this, [this] { m_settings.sync(); });
+    settings.installEventFilter(this);
+}
+
+GatheredWrites::~GatheredWrites()
+{
+    flush();
+}
+
+void GatheredWrites::flush()
+{
+    m_delay.stop();
+    m_settings.sync();
+}
+
+bool GatheredWrites::eventFilter(QObject*, QEvent* event)
+{
+    // The event QSettings posts itself at the first change after a write,
+    // to write at the next turn of the event loop. Held back, it leaves the
+    // changes pending, and later ones post no other until sync() has
+    // written them.
+    if (event->type() != QEvent::UpdateRequest)
+        return false;
+    if (!m_delay.isActive())
+        m_delay.start();
+    return true;
+}
+
 Settings buildSettings()
 {
     return {ORVANTA_HOMEPAGE_ADDRESS, ORVANTA_MAIL_ADDRESS};
@@ -62,8 +94,8 @@ Settings buildSettings()
 
 Program::Program(Prompts& userPrompts, const std::filesystem::path& programDir, Settings buildTimeSettings)
     : prompts(userPrompts), settings(std::move(buildTimeSettings)),
-      config(QFile::decodeName(settings.ConfigFile.c_str()), QSettings::IniFormat), activation(userPrompts),
-      changeColors([this] {
+      config(QFile::decodeName(settings.ConfigFile.c_str()), QSettings::IniFormat),
+      configWrites(config, settings.ConfigDelayMs), activation(userPrompts), changeColors([this] {
           auto window = std::make_unique<ChangeColorsDialog>(skinAccess());
           activation.watch(window.get(), [shown = window.get()] { shown->activated(); });
           return window;
@@ -106,6 +138,9 @@ Program::Program(Prompts& userPrompts, const std::filesystem::path& programDir, 
         return !window || window->mayDiscard();
     });
     activation.watch(mainWindow.get(), [this] { mainWindow->activated(); });
+    // The end of the desktop session may end the program without a return
+    // from the event loop.
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, &configWrites, [this] { configWrites.flush(); });
 }
 
 Program::~Program() = default;

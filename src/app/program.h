@@ -9,7 +9,9 @@
 #include "ui/activation.h"
 #include "ui/placement.h"
 
+#include <QObject>
 #include <QSettings>
+#include <QTimer>
 
 #include <filesystem>
 #include <functional>
@@ -38,10 +40,35 @@ struct Settings {
     // recent skins and the folders the file dialogs last used.
     std::filesystem::path ConfigFile = defaultConfigFile();
     int RecoveryDelayMs = 5000; // from a change to the recovery copy that holds it
+    int ConfigDelayMs = 1000;   // from a change of what is remembered to the settings file
 };
 
 // The values this build was configured with.
 Settings buildSettings();
+
+// The settings file written at most once a delay, not at each change: by
+// itself QSettings writes the whole file, and syncs it to disk, at the next
+// turn of the event loop after any change, which each zoom step of a burst
+// would wait for. The delay counts from the first change after a write, so
+// changes that go on and on are still written every delay; the file is
+// written whole or not at all (QSettings replaces it), so a crash loses at
+// most the changes of the last delay. What is pending is written when this
+// ends, with the program.
+class GatheredWrites : public QObject {
+public:
+    GatheredWrites(QSettings& settings, int delayMs);
+    ~GatheredWrites() override;
+
+    // Writes what is pending now.
+    void flush();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QSettings& m_settings;
+    QTimer m_delay;
+};
 
 // A secondary window, made the first time it is asked for rather than at
 // start-up, which shows the main window sooner; once made it lives until the
@@ -82,6 +109,7 @@ public:
     Prompts& prompts;
     const Settings settings;
     QSettings config;
+    GatheredWrites configWrites;
     ActivationTracker activation;
     ModalWindowsStayInSight modalWindows;
     std::unique_ptr<MainWindow> mainWindow;

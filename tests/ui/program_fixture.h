@@ -36,8 +36,13 @@ public:
     {
         // A short About animation keeps the tests quick.
         program = std::make_unique<Program>(prompts, dir(),
-                                            Settings{"orvanta.example.org", "team@orvanta.example.org", 40,
-                                                     dir() / "state", dir() / "orvanta.conf", 50});
+                                            Settings{.HomepageAddress = "orvanta.example.org",
+                                                     .MailAddress = "team@orvanta.example.org",
+                                                     .AboutAnimationMs = 40,
+                                                     .RecoveryFolder = dir() / "state",
+                                                     .ConfigFile = dir() / "orvanta.conf",
+                                                     .RecoveryDelayMs = 50,
+                                                     .ConfigDelayMs = configDelayMs});
         program->start(skinFile);
         return QTest::qWaitFor([this] { return program->activation.lastActive() == program->mainWindow.get(); }, 2000);
     }
@@ -71,6 +76,8 @@ public:
 
     FakePrompts prompts;
     std::unique_ptr<Program> program;
+    // From a change of what the program remembers to the settings file.
+    int configDelayMs = Settings{}.ConfigDelayMs;
 
 private:
     QTemporaryDir m_dir;

@@ -1,0 +1,60 @@
+// The settings file: what the program remembers reaches it a short while
+// after a change, many changes at once, and all of it at the end; what did
+// not change is not written again.
+#include "program_test.h"
+
+using namespace orvanta;
+using namespace orvanta::testing;
+
+class TestSettingsFile : public ProgramTest {
+    Q_OBJECT
+
+private slots:
+    void init() { makeProgram(); }
+    void cleanup() { finishProgram(Expect::NoProblems); }
+
+    void aBurstOfChangesWaitsForTheDelayAndTheEnd();
+    void changesGoOnReachingTheFileWhileTheProgramRuns();
+
+private:
+    QString fileText() const
+    {
+        QFile file(QString::fromStdString(m_fx->file("orvanta.conf")));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    void writeFile(const QByteArray& text) const
+    {
+        QFile file(QString::fromStdString(m_fx->file("orvanta.conf")));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+    void act(const char* name) { m_fx->action(QString::fromLatin1(name))->trigger(); }
+};
+
+void TestSettingsFile::aBurstOfChangesWaitsForTheDelayAndTheEnd()
+{
+    m_fx->configDelayMs = 60'000;
+    writeFile("[view]\nzoom=2\n");
+    QVERIFY(m_fx->start());
+    for (const char* change : {"ZoomIn1", "ZoomIn1", "RegionOutlines1", "ZoomIn1"}) {
+        act(change);
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(fileText(), QStringLiteral("[view]\nzoom=2\n"));
+    // The end writes what was pending.
+    m_fx->program.reset();
+    QCOMPARE(fileText(), QStringLiteral("[view]\noutlines=true\nzoom=5\n"));
+}
+
+void TestSettingsFile::changesGoOnReachingTheFileWhileTheProgramRuns()
+{
+    m_fx->configDelayMs = 10;
+    QVERIFY(m_fx->start());
+    for (int zoom : {2, 3}) {
+        act("ZoomIn1");
+        QTRY_VERIFY_WITH_TIMEOUT(fileText().contains(QStringLiteral("zoom=%1\n").arg(zoom)), 2000);
+    }
+}
+
+QTEST_MAIN(TestSettingsFile)
+#include "tst_settings_file.moc"
