@@ -729,9 +729,8 @@ void MainWindow::buildClientArea()
 void MainWindow::setZoom(int zoom)
 {
     m_picture->setZoom(zoom);
-    // Stored only when it differs from what is stored: else every start
-    // would write the settings file again, and sync it to disk, before the
-    // window is first painted.
+    // Stored only when it differs from what is stored: else every run would
+    // write the settings file again, and sync it to disk.
     const QString stored = QStringLiteral("view/zoom");
     if (!m_program.config.contains(stored) || m_program.config.value(stored).toInt() != m_picture->zoom())
         m_program.config.setValue(stored, m_picture->zoom());
@@ -846,7 +845,12 @@ void MainWindow::rememberRecent(const std::string& path)
     QStringList recent = recentSkins();
     recent.removeAll(file);
     recent.prepend(file);
-    m_program.config.setValue(QStringLiteral("recent/skins"), recent.mid(0, MaxRecentSkins));
+    recent = recent.mid(0, MaxRecentSkins);
+    // The skin already first (opened again, saved again) leaves the settings
+    // file as it is.
+    const QString key = QStringLiteral("recent/skins");
+    if (m_program.config.value(key).toStringList() != recent)
+        m_program.config.setValue(key, recent);
 }
 
 void MainWindow::showRecentFiles()

@@ -218,8 +218,10 @@ bool QtPrompts::execute(FileDialog& dialog)
     const auto nameOf = [](const QString& filter) { return filter.section(QLatin1Char('('), 0, 0).trimmed(); };
     dialog.pngChosen =
         dialog.png && dialog.kind == FileDialog::Save && nameOf(box.selectedNameFilter()) == nameOf(pngs);
-    if (m_folders)
-        m_folders->setValue(folderKey, QFileInfo(box.selectedFiles().constFirst()).absolutePath());
+    // Written only when it changes: each write is a write of the settings file.
+    const QString folder = QFileInfo(box.selectedFiles().constFirst()).absolutePath();
+    if (m_folders && m_folders->value(folderKey).toString() != folder)
+        m_folders->setValue(folderKey, folder);
     return true;
 }
 

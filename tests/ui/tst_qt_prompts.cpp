@@ -72,6 +72,7 @@ private slots:
     void fileDialogsShowTheirFilterAndReadableColumns();
     void fileDialogsStartInAFolderThatIsThere_data();
     void fileDialogsStartInAFolderThatIsThere();
+    void aFolderUsedAgainLeavesTheSettingsFileAsItIs();
     void anOfferedNameTakenAsItIsKeepsItsBytes();
     void saveDialogsTellWhetherThePngFilterWasChosen_data();
     void saveDialogsTellWhetherThePngFilterWasChosen();
@@ -172,6 +173,31 @@ void TestQtPrompts::fileDialogsStartInAFolderThatIsThere()
     QVERIFY(prompts.execute(dialog));
     QCOMPARE(shownName, QFileInfo(startName).fileName());
     QCOMPARE(QFile::decodeName(dialog.fileName.c_str()), row.filePath(chosen));
+}
+
+// The folder the dialog remembers is written only when it changes: the
+// user's note, which any write of the file would drop, stays.
+void TestQtPrompts::aFolderUsedAgainLeavesTheSettingsFileAsItIs()
+{
+    const QString name = m_dir.filePath(QStringLiteral("again.conf"));
+    const QByteArray text = "[folders]\nskins=" + m_dir.path().toUtf8() + "\n; kept by hand\n";
+    {
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    {
+        QSettings folders(name, QSettings::IniFormat);
+        QtPrompts prompts;
+        prompts.rememberFoldersIn(&folders);
+        FileDialog dialog{FileDialog::Save, "Save skin.", "Untitled.bmp"};
+        QTimer::singleShot(0, [] { static_cast<QDialog*>(QApplication::activeModalWidget())->accept(); });
+        QVERIFY(prompts.execute(dialog));
+        QCOMPARE(QFileInfo(QFile::decodeName(dialog.fileName.c_str())).absolutePath(), m_dir.path());
+    }
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), text);
 }
 
 // A name that is not UTF-8 (Latin-1, as old archives unpack) does not

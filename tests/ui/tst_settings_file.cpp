@@ -2,6 +2,9 @@
 // after a change, many changes at once, and all of it at the end; what did
 // not change is not written again.
 #include "program_test.h"
+#include "test_pictures.h"
+
+#include <QMenu>
 
 using namespace orvanta;
 using namespace orvanta::testing;
@@ -15,6 +18,7 @@ private slots:
 
     void aBurstOfChangesWaitsForTheDelayAndTheEnd();
     void changesGoOnReachingTheFileWhileTheProgramRuns();
+    void reopeningTheFirstRecentSkinLeavesTheFileAsItIs();
 
 private:
     QString fileText() const
@@ -54,6 +58,25 @@ void TestSettingsFile::changesGoOnReachingTheFileWhileTheProgramRuns()
         act("ZoomIn1");
         QTRY_VERIFY_WITH_TIMEOUT(fileText().contains(QStringLiteral("zoom=%1\n").arg(zoom)), 2000);
     }
+}
+
+void TestSettingsFile::reopeningTheFirstRecentSkinLeavesTheFileAsItIs()
+{
+    QVERIFY(m_fx->start());
+    const std::string skin = m_fx->file("first.bmp");
+    test::filled(256, 256, RGB(9, 9, 9)).SaveToFile(skin);
+    m_fx->form().openSkinFile(skin);
+    m_fx->program->configWrites.flush();
+    QVERIFY(fileText().contains(QStringLiteral("first.bmp")));
+    // A note the user adds by hand meanwhile, which any write would drop.
+    const QString annotated = fileText() + QStringLiteral("; kept by hand\n");
+    writeFile(annotated.toUtf8());
+    QMenu* recent = m_fx->action(MainWindow::OpenRecentMenu)->menu();
+    emit recent->aboutToShow();
+    recent->actions().at(0)->trigger();
+    QCOMPARE(m_fx->form().editor().document().DisplayName, std::string("first.bmp"));
+    m_fx->program->configWrites.flush();
+    QCOMPARE(fileText(), annotated);
 }
 
 QTEST_MAIN(TestSettingsFile)
