@@ -12,6 +12,7 @@
 #include "app/main_window.h"
 #include "app/program.h"
 #include "controls/skin_view.h"
+#include "dialogs/hue_saturation_dialog.h"
 #include "imaging/picture_file.h"
 #include "silent_prompts.h"
 #include "skin/skin_file.h"
@@ -20,6 +21,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -87,6 +90,7 @@ public:
     }
     SkinView& picture() { return *m_program.mainWindow->findChild<SkinView*>(MainWindow::SkinPicture); }
     MainWindow& window() { return *m_program.mainWindow; }
+    Program& program() { return m_program; }
     void act(const char* name) { m_program.mainWindow->findChild<QAction*>(QString::fromLatin1(name))->trigger(); }
     std::filesystem::path home() const { return m_home; }
 
@@ -189,6 +193,22 @@ void openSkins(benchmark::State& state, int skins)
     }
 }
 
+// Hue/Saturation at 8x on a red skin: the dialog opened, the hue turned a
+// little further each time in its live preview, then OK.
+void hueSaturationOks(benchmark::State& state)
+{
+    Editor editor{};
+    editor.window().editor().setSkin(blankSkin(RGB(200, 40, 40), PixelFormat::Bit24), "Red");
+    editor.window().refresh();
+    for (auto _ : state) {
+        editor.act("HueSaturation1");
+        HueSaturationDialog* dialog = editor.program().hueSaturation.get();
+        dialog->findChild<QSpinBox*>(HueSaturationDialog::HueValue)->setValue(7);
+        dialog->findChild<QPushButton*>(HueSaturationDialog::OkButton)->click();
+        QCoreApplication::processEvents();
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -211,6 +231,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("WindowLineMove/8x", lineMoves)->UseRealTime()->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("WindowPencilClick/8x", pencilClicks)->UseRealTime()->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("WorkshopFollow/8x", workshopFollows)->UseRealTime()->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("HueSaturationOk/8x", hueSaturationOks)->UseRealTime()->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("ZoomStep/8x", zoomSteps)->UseRealTime()->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("OpenSkin/8x", [](benchmark::State& s) { openSkins(s, 2); })
         ->UseRealTime()
