@@ -132,12 +132,12 @@ void HueSaturationDialog::reset()
 void HueSaturationDialog::store()
 {
     const HslChange chosen = change();
-    // The skin is the one the dialog started from: it is modal.
-    m_shown = {};
-    if (m_access.previewSkin)
-        m_access.previewSkin(nullptr);
+    // The skin is the one the dialog started from (it is modal), so the
+    // preview shows it as it now is: the skin shown again ends the preview
+    // without drawing the zoomed picture once more for the skin before.
     if (!chosen.none())
         m_access.editor.hueSaturation(chosen);
+    m_shown = {};
     m_access.showSkin();
     close();
 }

@@ -36,6 +36,7 @@ private slots:
     void grayScaleOnTheSelectedHandChangesOnlyTheHand();
     void hueSaturationShowsItsPictureLiveAndCancelRestoresIt();
     void hueSaturationOkIsOneStepAndResetStartsAgain();
+    void hueSaturationOkShowsTheSkinWithoutEndingThePreviewFirst();
 
 private:
     QAction* act(const char* name) { return m_fx->action(QString::fromLatin1(name)); }
@@ -178,6 +179,34 @@ void TestRecolouring::hueSaturationOkIsOneStepAndResetStartsAgain()
     act("Undo1")->trigger();
     QVERIFY(editor().skin() == before);
     QCOMPARE(shown(), image(before));
+}
+
+// Each picture handed to the main window is drawn zoomed anew: the OK shows
+// the changed skin once, and a change that changes no pixel leaves the skin
+// shown as it is.
+void TestRecolouring::hueSaturationOkShowsTheSkinWithoutEndingThePreviewFirst()
+{
+    // A red turned, then a gray that no turn of the hue changes.
+    for (const auto& [colour, step] :
+         {std::pair{RGB(200, 40, 40), "Hue/Saturation"}, {RGB(90, 90, 90), "Test picture"}}) {
+        editor().setSkin(test::filled(SkinSize, SkinSize, colour), "Test picture");
+        m_fx->form().refresh();
+        const TBitmap before = editor().skin();
+        QStringList shownPictures;
+        HueSaturationDialog own(SkinAccess{m_fx->prompts, editor(), [this] { m_fx->form().refresh(); },
+                                           [&](const TBitmap* preview) {
+                                               shownPictures << (preview ? "preview" : "skin");
+                                               m_fx->form().previewSkin(preview);
+                                           }},
+                                {});
+        own.start();
+        own.findChild<QSpinBox*>(HueSaturationDialog::HueValue)->setValue(120);
+        own.findChild<QPushButton*>(HueSaturationDialog::OkButton)->click();
+        QCOMPARE(shownPictures, QStringList{"preview"});
+        QCOMPARE(editor().history().undoName(), std::string(step));
+        QVERIFY(editor().skin() == HueSaturation(before, {120}));
+        QCOMPARE(shown(), image(editor().skin()));
+    }
 }
 
 QTEST_MAIN(TestRecolouring)
