@@ -31,6 +31,7 @@ BASELINES = {
     "WindowLineMove": ["ViewMove"],
     "WindowPencilClick": ["ViewMove"],
     "WorkshopFollow": ["ViewMove"],
+    "WorkshopStillClick": ["ViewMove"],
     "HueSaturationOk": ["ViewMove"],
     "ZoomStep": ["ViewMove"],
     "OpenSkin": ["ViewMove"],

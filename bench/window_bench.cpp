@@ -4,11 +4,11 @@
 // pencil stroke, and one move of a line from corner to corner of the skin,
 // each beside the same move over a SkinView of its own, shown with a
 // one-pixel brush's footprint, the least a move repaints; a pencil click that
-// changes a pixel, and one with the Workshop open, against the same move
-// alone; so are a zoom step and opening a skin, whose costs include writing
-// what the program remembers. Run with
-// QT_QPA_PLATFORM=offscreen (set here when unset); bench/ratios.py turns a
-// run into ratios.
+// changes a pixel, and one with the Workshop open that changes a pixel or
+// none, against the same move alone; so are Hue/Saturation's OK, a zoom step
+// and opening a skin, the last two writing what the program remembers. Run
+// with QT_QPA_PLATFORM=offscreen (set here when unset); bench/ratios.py turns
+// a run into ratios.
 #include "app/main_window.h"
 #include "app/program.h"
 #include "controls/skin_view.h"
@@ -147,8 +147,25 @@ void pencilClicks(benchmark::State& state)
 
 // A pencil click at 8x with the Workshop open, as a session of small changes
 // has them: the stroke begun and ended, the skin shown again, the Workshop
-// following it, and the settings the stroke touches kept.
+// following it, and the settings the stroke touches kept. Black on a white
+// skin, each click on a pixel of the Pants of its own, so each changes one.
 void workshopFollows(benchmark::State& state)
+{
+    Editor editor{"Negative1", "PencilTool1", "Workshop1"};
+    SkinView& view = editor.picture();
+    int i = 0;
+    for (auto _ : state) {
+        const QPoint pixel(i % 84, 85 + i / 84 % 171);
+        ++i;
+        send(view, QEvent::MouseButtonPress, pixel, Qt::LeftButton);
+        send(view, QEvent::MouseButtonRelease, pixel, Qt::NoButton);
+        QCoreApplication::processEvents();
+    }
+}
+
+// The same click where it changes nothing, black on the black new skin: the
+// stroke begun and ended, and neither the skin nor the Workshop drawn again.
+void workshopStillClicks(benchmark::State& state)
 {
     Editor editor{"PencilTool1", "Workshop1"};
     SkinView& view = editor.picture();
@@ -231,6 +248,9 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("WindowLineMove/8x", lineMoves)->UseRealTime()->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("WindowPencilClick/8x", pencilClicks)->UseRealTime()->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("WorkshopFollow/8x", workshopFollows)->UseRealTime()->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("WorkshopStillClick/8x", workshopStillClicks)
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("HueSaturationOk/8x", hueSaturationOks)->UseRealTime()->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("ZoomStep/8x", zoomSteps)->UseRealTime()->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("OpenSkin/8x", [](benchmark::State& s) { openSkins(s, 2); })
