@@ -38,8 +38,11 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <initializer_list>
+#include <system_error>
 
 namespace orvanta {
 namespace {
@@ -50,6 +53,38 @@ constexpr int StatusBarHeight = 19;
 constexpr int PanelBorder = 2;   // the picture's bevels
 constexpr int LabelColumn = 106; // right of the panel
 constexpr int MaxRecentSkins = 8;
+
+// The recent skins as the settings file holds them: a name as text, or, one
+// that is not UTF-8 (as names unpacked from old archives can be), as its
+// bytes, which a QString does not keep. A list of one comes back as its
+// entry alone; a file edited by hand may hold any number.
+std::vector<std::string> recentFrom(const QVariant& stored)
+{
+    const bool list = stored.typeId() == QMetaType::QStringList || stored.typeId() == QMetaType::QVariantList;
+    std::vector<std::string> paths;
+    for (const QVariant& entry : list ? stored.toList() : stored.isValid() ? QVariantList{stored} : QVariantList{})
+        paths.push_back(entry.typeId() == QMetaType::QByteArray ? entry.toByteArray().toStdString()
+                                                                : QFile::encodeName(entry.toString()).toStdString());
+    return paths;
+}
+
+QVariant recentTo(const std::vector<std::string>& paths)
+{
+    QStringList names;
+    QVariantList entries;
+    for (const std::string& path : paths) {
+        const QString name = QFile::decodeName(path.c_str());
+        const bool kept = QFile::encodeName(name).toStdString() == path;
+        if (kept)
+            names << name;
+        entries << (kept ? QVariant(name) : QVariant(QByteArray::fromStdString(path)));
+    }
+    // Names alone are written as they always were; a list of one other than
+    // a name would be written as a binary blob.
+    if (names.size() == entries.size())
+        return names;
+    return entries.size() == 1 ? entries.front() : QVariant(entries);
+}
 
 // By the file's suffix Qt knows a PNG without reading its whole MIME
 // database. (It still asks every image plugin first, which the tool bar's
@@ -833,55 +868,61 @@ void MainWindow::openSkin()
         rememberRecent(m_editor.document().CurrentPath);
 }
 
-QStringList MainWindow::recentSkins() const
+std::vector<std::string> MainWindow::recentSkins() const
 {
-    // A settings file edited by hand may hold any number.
-    return m_program.config.value(QStringLiteral("recent/skins")).toStringList().mid(0, MaxRecentSkins);
+    std::vector<std::string> recent = recentFrom(m_program.config.value(QStringLiteral("recent/skins")));
+    recent.resize(std::min<std::size_t>(recent.size(), MaxRecentSkins));
+    return recent;
 }
 
 void MainWindow::rememberRecent(const std::string& path)
 {
-    const QString file = QFile::decodeName(path.c_str());
-    QStringList recent = recentSkins();
-    recent.removeAll(file);
-    recent.prepend(file);
-    recent = recent.mid(0, MaxRecentSkins);
+    std::vector<std::string> recent = recentSkins();
+    std::erase(recent, path);
+    recent.insert(recent.begin(), path);
+    recent.resize(std::min<std::size_t>(recent.size(), MaxRecentSkins));
+    storeRecent(recent);
+}
+
+void MainWindow::storeRecent(const std::vector<std::string>& recent)
+{
     // The skin already first (opened again, saved again) leaves the settings
     // file as it is.
     const QString key = QStringLiteral("recent/skins");
-    if (m_program.config.value(key).toStringList() != recent)
-        m_program.config.setValue(key, recent);
+    if (recentFrom(m_program.config.value(key)) != recent)
+        m_program.config.setValue(key, recentTo(recent));
 }
 
 void MainWindow::showRecentFiles()
 {
     m_recentMenu->clear();
-    const QStringList recent = recentSkins();
-    if (recent.isEmpty())
+    const std::vector<std::string> recent = recentSkins();
+    if (recent.empty())
         m_recentMenu->addAction(tr("No recent skins"))->setEnabled(false);
-    for (int i = 0; i < recent.size(); ++i) {
-        const QString file = recent[i];
+    for (std::size_t i = 0; i < recent.size(); ++i) {
+        const std::string path = recent[i];
+        const QString file = QFile::decodeName(path.c_str());
         // An "&" of the name is doubled, or the menu would take it for a key.
         const QString name = QFileInfo(file).fileName().replace(QLatin1Char('&'), QStringLiteral("&&"));
         QAction* entry = m_recentMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(name));
         entry->setToolTip(file);
         entry->setObjectName(QStringLiteral("Recent%1").arg(i + 1));
-        connect(entry, &QAction::triggered, this, [this, file] { run([this, file] { openRecent(file); }); });
+        connect(entry, &QAction::triggered, this, [this, path] { run([this, path] { openRecent(path); }); });
     }
 }
 
-void MainWindow::openRecent(const QString& file)
+void MainWindow::openRecent(const std::string& path)
 {
-    const std::string path = QFile::encodeName(file).toStdString();
     try {
         if (m_editor.openSkinFile(path))
             rememberRecent(path);
     } catch (...) {
         // A file that is gone leaves the list; the error says why.
-        if (!QFileInfo::exists(file)) {
-            QStringList recent = recentSkins();
-            recent.removeAll(file);
-            m_program.config.setValue(QStringLiteral("recent/skins"), recent);
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec) && !ec) {
+            std::vector<std::string> recent = recentFrom(m_program.config.value(QStringLiteral("recent/skins")));
+            std::erase(recent, path);
+            storeRecent(recent);
         }
         throw;
     }

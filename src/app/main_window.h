@@ -163,10 +163,12 @@ private:
     void openSkin();
     void saveSkin();
     // The last skins opened or saved, the newest first; at most eight.
-    QStringList recentSkins() const;
+    std::vector<std::string> recentSkins() const;
     void rememberRecent(const std::string& path);
+    // Stored only when it differs from what is stored.
+    void storeRecent(const std::vector<std::string>& recent);
     void showRecentFiles();
-    void openRecent(const QString& file);
+    void openRecent(const std::string& path);
     QAction* action(const QString& name, const QString& text, const char* icon, std::function<void()> command);
     void run(const std::function<void()>& command);
 

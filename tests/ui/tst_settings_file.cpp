@@ -1,6 +1,6 @@
 // The settings file: what the program remembers reaches it a short while
 // after a change, many changes at once, and all of it at the end; what did
-// not change is not written again.
+// not change is not written again; the recent skins keep their names' bytes.
 #include "program_test.h"
 #include "test_pictures.h"
 
@@ -19,6 +19,7 @@ private slots:
     void aBurstOfChangesWaitsForTheDelayAndTheEnd();
     void changesGoOnReachingTheFileWhileTheProgramRuns();
     void reopeningTheFirstRecentSkinLeavesTheFileAsItIs();
+    void recentSkinsKeepNamesThatAreNotUtf8();
 
 private:
     QString fileText() const
@@ -77,6 +78,35 @@ void TestSettingsFile::reopeningTheFirstRecentSkinLeavesTheFileAsItIs()
     QCOMPARE(m_fx->form().editor().document().DisplayName, std::string("first.bmp"));
     m_fx->program->configWrites.flush();
     QCOMPARE(fileText(), annotated);
+}
+
+// A name that is not UTF-8 (Latin-1, as old archives unpack) does not
+// survive a QString: the recent list keeps its bytes, in this run and the
+// next, beside a name that is.
+void TestSettingsFile::recentSkinsKeepNamesThatAreNotUtf8()
+{
+    QVERIFY(m_fx->start());
+    const std::string latin = m_fx->file("sk\xe4n.bmp"), plain = m_fx->file("plain.bmp");
+    for (const std::string& skin : {latin, plain}) {
+        test::filled(256, 256, RGB(9, 9, 9)).SaveToFile(skin);
+        m_fx->form().openSkinFile(skin);
+    }
+    for (int run = 0; run < 2; ++run) {
+        QMenu* recent = m_fx->action(MainWindow::OpenRecentMenu)->menu();
+        emit recent->aboutToShow();
+        QCOMPARE(recent->actions().size(), 2);
+        recent->actions().at(1)->trigger();
+        QCOMPARE(m_fx->form().editor().document().CurrentPath, latin);
+        emit recent->aboutToShow();
+        recent->actions().at(1)->trigger();
+        QCOMPARE(m_fx->form().editor().document().CurrentPath, plain);
+        m_fx->program.reset();
+        // Changed in size, the file is read again in the next run, not
+        // taken from what this run left in memory.
+        writeFile(fileText().toUtf8() + "; read again\n");
+        QVERIFY(m_fx->start());
+    }
+    QCOMPARE(m_fx->events(), QStringList());
 }
 
 QTEST_MAIN(TestSettingsFile)
