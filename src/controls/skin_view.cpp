@@ -225,6 +225,7 @@ void SkinView::rescale()
 {
     if (m_skin.isNull()) {
         m_scaled = QImage();
+        m_sources.clear();
         return;
     }
     // Whole device pixels per skin pixel where the ratio allows; the fast
@@ -237,6 +238,14 @@ void SkinView::rescale()
     m_scaled = QImage();
     m_scaled = repeatPixels(m_skin, width, height);
     m_scaled.setDevicePixelRatio(ratio);
+    // Each column's number as its colour, scaled as the picture is.
+    QImage columns(m_skin.width(), 1, QImage::Format_RGB32);
+    for (int x = 0; x < columns.width(); ++x)
+        columns.setPixel(x, 0, 0xFF000000u | static_cast<unsigned>(x));
+    const QImage shown = repeatPixels(columns, width, 1);
+    m_sources.resize(static_cast<std::size_t>(width));
+    for (int x = 0; x < width; ++x)
+        m_sources[static_cast<std::size_t>(x)] = static_cast<int>(shown.pixel(x, 0) & 0xFFFFFFu);
 }
 
 void SkinView::paintEvent(QPaintEvent* event)
@@ -289,7 +298,30 @@ void SkinView::paintEvent(QPaintEvent* event)
 
 QPoint SkinView::skinPixel(QPointF at) const
 {
-    return {static_cast<int>(std::floor(at.x() / m_zoom)), static_cast<int>(std::floor(at.y() / m_zoom))};
+    const qreal ratio = m_scaled.isNull() ? devicePixelRatioF() : m_scaled.devicePixelRatio();
+    // The picture is drawn from the whole device pixel nearest the view's
+    // corner in its window, which at a fractional ratio lies between device
+    // pixels; each device column and row shows the skin pixel the scaled
+    // picture put there.
+    const QPointF corner = QPointF(mapTo(window(), QPoint(0, 0))) * ratio;
+    const auto source = [&](qreal position, qreal offset) {
+        const int device = static_cast<int>(std::floor(position * ratio + offset + 1e-6)) - qRound(offset);
+        if (device >= 0 && device < static_cast<int>(m_sources.size()))
+            return m_sources[static_cast<std::size_t>(device)];
+        return static_cast<int>(std::floor(device / (m_zoom * ratio)));
+    };
+    return {source(at.x(), corner.x()), source(at.y(), corner.y())};
+}
+
+QPointF SkinView::pointerAt(const QSinglePointEvent* event) const
+{
+    // Qt hands a widget the pointer's position through whole logical pixels
+    // of the screen, rounded: above a ratio of 1 that may be the pixel beside
+    // the one under the pointer. Its position in the window keeps the device
+    // pixel the window system gave. At a ratio of 1 the two are the same.
+    if (devicePixelRatioF() == 1)
+        return event->position();
+    return event->scenePosition() - QPointF(mapTo(window(), QPoint(0, 0)));
 }
 
 QRect SkinView::highlightArea(std::optional<QPoint> pixel) const
@@ -339,7 +371,7 @@ void SkinView::mousePressEvent(QMouseEvent* event)
     }
     m_pressed = true;
     if (onPress)
-        onPress(skinPixel(event->position()), button, event->modifiers());
+        onPress(skinPixel(pointerAt(event)), button, event->modifiers());
 }
 
 std::optional<QPoint> SkinView::pixelUnder(QPointF at) const
@@ -355,9 +387,10 @@ std::optional<QPoint> SkinView::pixelUnder(QPointF at) const
 void SkinView::mouseMoveEvent(QMouseEvent* event)
 {
     endUnseenRelease(event);
-    pointTo(pixelUnder(event->position()));
+    const QPointF at = pointerAt(event);
+    pointTo(pixelUnder(at));
     if (m_pressed && onDrag)
-        onDrag(skinPixel(event->position()));
+        onDrag(skinPixel(at));
 }
 
 void SkinView::mouseReleaseEvent(QMouseEvent* event)
@@ -385,7 +418,7 @@ void SkinView::enterEvent(QEnterEvent* event)
 {
     // A box closed with a key over the picture gives the pointer back
     // without a move: Paste and the readout must know where it is again.
-    pointTo(pixelUnder(event->position()));
+    pointTo(pixelUnder(pointerAt(event)));
     QLabel::enterEvent(event);
 }
 

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+class QSinglePointEvent;
+
 namespace orvanta {
 
 class SkinView : public QLabel {
@@ -88,7 +90,12 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The skin pixel shown at the view position, on the scaled picture's
+    // own grid of device pixels.
     QPoint skinPixel(QPointF at) const;
+    // The view position of the pointer in a mouse event, as exact as the
+    // window system gave it.
+    QPointF pointerAt(const QSinglePointEvent* event) const;
     // The skin pixel at the position, or none off the picture.
     std::optional<QPoint> pixelUnder(QPointF at) const;
     // The pointer is over the skin pixel, or has left the picture: the
@@ -113,6 +120,9 @@ private:
 
     QImage m_skin;
     QImage m_scaled;
+    // The skin column (or row) that each device column (or row) of the
+    // scaled picture shows.
+    std::vector<int> m_sources;
     int m_zoom = 1;
     bool m_outlines = false;
     bool m_grid = false;

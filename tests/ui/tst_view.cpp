@@ -41,6 +41,8 @@ private slots:
     void zoomedPixelsAreCrispSquares();
     void theZoomedPictureRepeatsEachPixelAsQtScalesIt();
     void aStrokesChangedPixelsReachTheScreen();
+    void thePointerNamesThePixelShownUnderIt_data();
+    void thePointerNamesThePixelShownUnderIt();
     void pointerMovesShowTheReadoutAndRepaintNoPicture();
     void atActualSizeTheReadoutShowsWholePartsThatFit();
     void theReadoutFollowsTheSkinUnderAStillPointer();
@@ -245,6 +247,70 @@ void TestView::aStrokesChangedPixelsReachTheScreen()
     const QImage expected =
         patch.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation).convertToFormat(QImage::Format_RGB32);
     QCOMPARE(shown, expected);
+}
+
+// Above a device pixel ratio of 1 a logical pixel is more than one device
+// pixel, and at a fractional ratio a view placed at an odd position in its
+// window starts between device pixels while its picture is drawn from a
+// whole one. A move at a device pixel must name the skin pixel drawn there.
+void TestView::thePointerNamesThePixelShownUnderIt_data()
+{
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<QPoint>("place");
+    QTest::newRow("1x, at the window's corner") << 1 << QPoint(0, 0);
+    QTest::newRow("1x, one pixel in") << 1 << QPoint(1, 1);
+    QTest::newRow("2x, odd place") << 2 << QPoint(3, 5);
+    QTest::newRow("3x, odd place") << 3 << QPoint(7, 1);
+}
+
+void TestView::thePointerNamesThePixelShownUnderIt()
+{
+    // ctest runs this case at device pixel ratios 1.25, 1.5 and 2 too.
+    QFETCH(int, zoom);
+    QFETCH(QPoint, place);
+    // Each skin pixel's colour names it: red its column, green its row.
+    QImage skin(256, 256, QImage::Format_RGB32);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            skin.setPixel(x, y, qRgb(x, y, 0));
+    QWidget window;
+    window.setFixedSize(QSize(256 * zoom + 20, 256 * zoom + 20));
+    window.setStyleSheet(QStringLiteral("background: blue"));
+    auto* view = new SkinView(&window);
+    view->move(place);
+    view->setSkin(skin);
+    view->setZoom(zoom);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    const QImage shown = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = window.devicePixelRatioF();
+    // Device pixels along a row and a column through the picture, and its
+    // diagonal; the blue window around it is left out.
+    QList<QPoint> devices;
+    const int across = static_cast<int>(std::ceil((place.x() + 256 * zoom) * ratio));
+    for (int d = 0; d < across; ++d)
+        devices << QPoint(d, across / 3) << QPoint(across / 2, d) << QPoint(d, d);
+    int checked = 0;
+    for (const QPoint device : devices) {
+        if (!shown.rect().contains(device))
+            continue;
+        const QRgb colour = shown.pixel(device);
+        if (qBlue(colour) != 0)
+            continue;
+        // As Qt hands on the window system's device pixel: over the ratio in
+        // the window, and rounded to a whole logical pixel for the view.
+        const QPointF inWindow = QPointF(device) / ratio;
+        const QPointF at = QPointF(inWindow.toPoint() - place);
+        QMouseEvent event(QEvent::MouseMove, at, inWindow, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(view, &event);
+        const QString where = QStringLiteral("device %1, %2").arg(device.x()).arg(device.y());
+        QVERIFY2(view->pointer(), qPrintable(where));
+        QCOMPARE(*view->pointer(), QPoint(qRed(colour), qGreen(colour)));
+        ++checked;
+    }
+    QVERIFY(checked > 256 * zoom);
 }
 
 void TestView::pointerMovesShowTheReadoutAndRepaintNoPicture()
