@@ -970,13 +970,8 @@ void MainWindow::placeClient()
     fitFont(m_pointerPanel, colours, m_pointerPanel->contentsRect().width());
     setFixedSize(client.width(), client.height() + menu);
     // A window that grew past the screen's edge moves back onto it.
-    if (isVisible()) {
-        const QRect outer = geometry().marginsAdded(frame);
-        const int dx = std::min(0, screen.right() - outer.right()) + std::max(0, screen.left() - outer.left());
-        const int dy = std::min(0, screen.bottom() - outer.bottom()) + std::max(0, screen.top() - outer.top());
-        if (dx != 0 || dy != 0)
-            setGeometry(geometry().translated(dx, dy));
-    }
+    if (isVisible())
+        keepOnScreen(this);
 }
 
 void MainWindow::enableSkinCommands(bool enabled)

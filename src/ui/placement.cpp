@@ -11,6 +11,24 @@
 namespace orvanta {
 namespace {
 
+// The frame's corner nearest `corner` that keeps a window of this outer size
+// on the screen's free area; one larger than the area keeps its top-left
+// corner, with the title bar, in sight, where the user can take hold of it.
+QPoint keptOnScreen(QPoint corner, QSize outer, const QRect& screen)
+{
+    return {std::max(screen.left(), std::min(corner.x(), screen.right() + 1 - outer.width())),
+            std::max(screen.top(), std::min(corner.y(), screen.bottom() + 1 - outer.height()))};
+}
+
+// The frame's corner that centres a window of this outer size on the area,
+// kept on its screen.
+QPoint centredCorner(const QWidget* window, const QRect& area, QSize outer)
+{
+    return keptOnScreen({area.left() + CenterOffset(area.width(), outer.width()),
+                         area.top() + CenterOffset(area.height(), outer.height())},
+                        outer, window->screen()->availableGeometry());
+}
+
 QMargins frameOf(const QWidget* window)
 {
     const QRect frame = window->frameGeometry();
@@ -64,9 +82,7 @@ protected:
         m_active = m_active || event->type() == QEvent::WindowActivate;
         if (!frameOf(window).isNull()) {
             m_framed = true;
-            const QSize outer = window->frameGeometry().size();
-            const QPoint target(m_area.left() + CenterOffset(m_area.width(), outer.width()),
-                                m_area.top() + CenterOffset(m_area.height(), outer.height()));
+            const QPoint target = centredCorner(window, m_area, window->frameGeometry().size());
             if (window->frameGeometry().topLeft() != target)
                 window->move(target);
         }
@@ -119,9 +135,7 @@ void centerOnScreen(QWidget* window)
 void centerOn(QWidget* window, const QRect& area)
 {
     const QMargins frame = expectedFrame(window);
-    const QSize outer = window->size().grownBy(frame);
-    const QPoint frameTopLeft(area.left() + CenterOffset(area.width(), outer.width()),
-                              area.top() + CenterOffset(area.height(), outer.height()));
+    const QPoint frameTopLeft = centredCorner(window, area, window->size().grownBy(frame));
     // The client rectangle: move() means the frame's corner only once Qt
     // knows the frame, and the client's corner before.
     window->setGeometry(QRect(frameTopLeft + QPoint(frame.left(), frame.top()), window->size()));
@@ -134,18 +148,21 @@ void centerOn(QWidget* window, const QRect& area)
     }
 }
 
+void keepOnScreen(QWidget* window)
+{
+    const QRect outer = window->frameGeometry();
+    const QPoint corner = keptOnScreen(outer.topLeft(), outer.size(), window->screen()->availableGeometry());
+    if (corner != outer.topLeft())
+        window->move(corner);
+}
+
 void placeBeside(QWidget* window, const QRect& area)
 {
     const QMargins frame = expectedFrame(window);
     const QSize outer = window->size().grownBy(frame);
     const QRect screen = window->screen()->availableGeometry();
     constexpr int Gap = 8;
-    const auto onScreen = [&](QPoint corner) {
-        return QRect(
-            QPoint(std::clamp(corner.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - outer.width())),
-                   std::clamp(corner.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - outer.height()))),
-            outer);
-    };
+    const auto onScreen = [&](QPoint corner) { return QRect(keptOnScreen(corner, outer, screen), outer); };
     const QRect candidates[] = {
         onScreen({area.right() + 1 + Gap, area.top()}),
         onScreen({area.left() - Gap - outer.width(), area.top()}),

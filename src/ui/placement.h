@@ -30,11 +30,17 @@ QMargins expectedFrame(const QWidget* window);
 void whenFramed(QWidget* window, const char* purpose, std::function<void()> then);
 
 // Moves the window so that its outer frame is centred on the area or on its
-// screen. A window not shown yet is placed with the frame it is expected to
-// get, so it appears centred; should its own frame differ, it is centred
-// again as soon as that is known.
+// screen, as far as its screen's free area allows (see keepOnScreen). A
+// window not shown yet is placed with the frame it is expected to get, so it
+// appears centred; should its own frame differ, it is centred again as soon
+// as that is known.
 void centerOn(QWidget* window, const QRect& area);
 void centerOnScreen(QWidget* window);
+
+// Moves the window, frame included, back onto its screen's free area where
+// it reaches past an edge; a window larger than the area keeps its top-left
+// corner, with the title bar, in sight.
+void keepOnScreen(QWidget* window);
 
 // Moves the window, frame included, beside the area (right of it, left,
 // below or above, the first place on the screen that keeps it clear), or
