@@ -3,6 +3,7 @@
 #include "skin/layout.h"
 #include "skin/painting.h"
 #include "ui/file_drop.h"
+#include "ui/pointer.h"
 
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -313,17 +314,6 @@ QPoint SkinView::skinPixel(QPointF at) const
     return {source(at.x(), corner.x()), source(at.y(), corner.y())};
 }
 
-QPointF SkinView::pointerAt(const QSinglePointEvent* event) const
-{
-    // Qt hands a widget the pointer's position through whole logical pixels
-    // of the screen, rounded: above a ratio of 1 that may be the pixel beside
-    // the one under the pointer. Its position in the window keeps the device
-    // pixel the window system gave. At a ratio of 1 the two are the same.
-    if (devicePixelRatioF() == 1)
-        return event->position();
-    return event->scenePosition() - QPointF(mapTo(window(), QPoint(0, 0)));
-}
-
 QRect SkinView::highlightArea(std::optional<QPoint> pixel) const
 {
     QRect area;
@@ -371,7 +361,7 @@ void SkinView::mousePressEvent(QMouseEvent* event)
     }
     m_pressed = true;
     if (onPress)
-        onPress(skinPixel(pointerAt(event)), button, event->modifiers());
+        onPress(skinPixel(pointerIn(this, event)), button, event->modifiers());
 }
 
 std::optional<QPoint> SkinView::pixelUnder(QPointF at) const
@@ -387,7 +377,7 @@ std::optional<QPoint> SkinView::pixelUnder(QPointF at) const
 void SkinView::mouseMoveEvent(QMouseEvent* event)
 {
     endUnseenRelease(event);
-    const QPointF at = pointerAt(event);
+    const QPointF at = pointerIn(this, event);
     pointTo(pixelUnder(at));
     if (m_pressed && onDrag)
         onDrag(skinPixel(at));
@@ -418,7 +408,7 @@ void SkinView::enterEvent(QEnterEvent* event)
 {
     // A box closed with a key over the picture gives the pointer back
     // without a move: Paste and the readout must know where it is again.
-    pointTo(pixelUnder(pointerAt(event)));
+    pointTo(pixelUnder(pointerIn(this, event)));
     QLabel::enterEvent(event);
 }
 

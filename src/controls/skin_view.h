@@ -19,8 +19,6 @@
 #include <string>
 #include <vector>
 
-class QSinglePointEvent;
-
 namespace orvanta {
 
 class SkinView : public QLabel {
@@ -93,9 +91,6 @@ private:
     // The skin pixel shown at the view position, on the scaled picture's
     // own grid of device pixels.
     QPoint skinPixel(QPointF at) const;
-    // The view position of the pointer in a mouse event, as exact as the
-    // window system gave it.
-    QPointF pointerAt(const QSinglePointEvent* event) const;
     // The skin pixel at the position, or none off the picture.
     std::optional<QPoint> pixelUnder(QPointF at) const;
     // The pointer is over the skin pixel, or has left the picture: the

@@ -4,6 +4,7 @@
 #include "ui/color_list_model.h"
 #include "ui/file_drop.h"
 #include "ui/placement.h"
+#include "ui/pointer.h"
 #include "ui/qt_bridge.h"
 
 #include <QCloseEvent>
@@ -37,12 +38,12 @@ public:
 protected:
     void mouseMoveEvent(QMouseEvent* event) override
     {
-        const QPoint at = pixelAt(event->position());
+        const QPoint at = pixelAt(pointerIn(this, event));
         onMove(at.x(), at.y());
     }
     void mousePressEvent(QMouseEvent* event) override
     {
-        const QPoint at = pixelAt(event->position());
+        const QPoint at = pixelAt(pointerIn(this, event));
         onPress(at.x(), at.y());
     }
     void dragEnterEvent(QDragEnterEvent* event) override { acceptFileCopy(event); }

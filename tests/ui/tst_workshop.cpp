@@ -35,6 +35,7 @@ private slots:
     void cleanup() { finishProgram(Expect::NoProblems); }
 
     void inspectorShowsThePixelUnderThePointer();
+    void inspectorNamesThePixelUnderThePointerAtAnyScale();
     void valueLabelsTakeTheWindowsFontWhereItFits();
     void openImageRefusesPicturesOver256_data();
     void openImageRefusesPicturesOver256();
@@ -149,6 +150,24 @@ void TestWorkshop::inspectorShowsThePixelUnderThePointer()
     mouse(QEvent::MouseButtonPress, {5.7, 6.5}, Qt::LeftButton);
     QCOMPARE(workshop()->workshop().ClickX, 5);
     QCOMPARE(workshop()->workshop().ClickY, 6);
+}
+
+void TestWorkshop::inspectorNamesThePixelUnderThePointerAtAnyScale()
+{
+    // ctest runs this case at a device pixel ratio of 2 too, where Qt rounds
+    // the pointer's position for the picture to whole logical pixels: the
+    // last device pixel of each picture pixel must still name that pixel.
+    const qreal ratio = picture()->devicePixelRatioF();
+    const QPoint corner = picture()->mapTo(workshop(), QPoint(0, 0));
+    for (const QPoint pixel : {QPoint(0, 0), QPoint(12, 200), QPoint(255, 255)}) {
+        const QPointF device = (QPointF(corner + pixel) + QPointF(1, 1)) * ratio - QPointF(1, 1);
+        const QPointF inWindow = device / ratio;
+        const QPointF at = QPointF(inWindow.toPoint() - corner);
+        QMouseEvent event(QEvent::MouseMove, at, inWindow, picture()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(picture(), &event);
+        QCOMPARE(workshop()->windowTitle(), QStringLiteral("Workshop [%1 - %2]").arg(pixel.x()).arg(pixel.y()));
+    }
 }
 
 void TestWorkshop::valueLabelsTakeTheWindowsFontWhereItFits()

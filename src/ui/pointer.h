@@ -1,0 +1,20 @@
+// Where the pointer of a mouse event is, as exactly as the window system gave
+// it.
+#pragma once
+
+#include <QPointF>
+
+class QSinglePointEvent;
+class QWidget;
+
+namespace orvanta {
+
+// The pointer's position in the widget. Qt hands a widget the position
+// through whole logical pixels of the screen, rounded: above a device pixel
+// ratio of 1 that may lie in the pixel beside the one under the pointer
+// (at 2x, the right half of a pixel gives the next). The event's position in
+// its window keeps the device pixel the window system gave. At a ratio of 1
+// the two are the same.
+QPointF pointerIn(const QWidget* widget, const QSinglePointEvent* event);
+
+} // namespace orvanta
