@@ -257,10 +257,13 @@ void TestView::thePointerNamesThePixelShownUnderIt_data()
 {
     QTest::addColumn<int>("zoom");
     QTest::addColumn<QPoint>("place");
-    QTest::newRow("1x, at the window's corner") << 1 << QPoint(0, 0);
-    QTest::newRow("1x, one pixel in") << 1 << QPoint(1, 1);
-    QTest::newRow("2x, odd place") << 2 << QPoint(3, 5);
-    QTest::newRow("3x, odd place") << 3 << QPoint(7, 1);
+    QTest::addColumn<QPoint>("scrolled");
+    QTest::newRow("1x, at the window's corner") << 1 << QPoint(0, 0) << QPoint(0, 0);
+    QTest::newRow("1x, one pixel in") << 1 << QPoint(1, 1) << QPoint(0, 0);
+    QTest::newRow("2x, odd place") << 2 << QPoint(3, 5) << QPoint(0, 0);
+    QTest::newRow("3x, odd place") << 3 << QPoint(7, 1) << QPoint(0, 0);
+    QTest::newRow("1x, scrolled one pixel") << 1 << QPoint(0, 0) << QPoint(1, 1);
+    QTest::newRow("3x, scrolled past the window's corner") << 3 << QPoint(1, 2) << QPoint(78, 101);
 }
 
 void TestView::thePointerNamesThePixelShownUnderIt()
@@ -268,27 +271,38 @@ void TestView::thePointerNamesThePixelShownUnderIt()
     // ctest runs this case at device pixel ratios 1.25, 1.5 and 2 too.
     QFETCH(int, zoom);
     QFETCH(QPoint, place);
+    QFETCH(QPoint, scrolled);
     // Each skin pixel's colour names it: red its column, green its row.
     QImage skin(256, 256, QImage::Format_RGB32);
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x)
             skin.setPixel(x, y, qRgb(x, y, 0));
+    // In a scroll area smaller than the view, as the main window holds it
+    // where the picture does not fit: a scrolled view lies partly left of
+    // and above the window's corner.
+    const int side = 200;
     QWidget window;
-    window.setFixedSize(QSize(256 * zoom + 20, 256 * zoom + 20));
+    window.setFixedSize(QSize(side + 20, side + 20));
     window.setStyleSheet(QStringLiteral("background: blue"));
-    auto* view = new SkinView(&window);
-    view->move(place);
+    auto* scroller = new QScrollArea(&window);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setGeometry(QRect(place, QSize(side, side)));
+    auto* view = new SkinView;
     view->setSkin(skin);
     view->setZoom(zoom);
+    scroller->setWidget(view);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    scroller->horizontalScrollBar()->setValue(scrolled.x());
+    scroller->verticalScrollBar()->setValue(scrolled.y());
     QCoreApplication::processEvents();
+    const QPoint corner = view->mapTo(&window, QPoint(0, 0));
     const QImage shown = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
     const qreal ratio = window.devicePixelRatioF();
     // Device pixels along a row and a column through the picture, and its
     // diagonal; the blue window around it is left out.
     QList<QPoint> devices;
-    const int across = static_cast<int>(std::ceil((place.x() + 256 * zoom) * ratio));
+    const int across = static_cast<int>(std::ceil((place.x() + side) * ratio));
     for (int d = 0; d < across; ++d)
         devices << QPoint(d, across / 3) << QPoint(across / 2, d) << QPoint(d, d);
     int checked = 0;
@@ -301,7 +315,7 @@ void TestView::thePointerNamesThePixelShownUnderIt()
         // As Qt hands on the window system's device pixel: over the ratio in
         // the window, and rounded to a whole logical pixel for the view.
         const QPointF inWindow = QPointF(device) / ratio;
-        const QPointF at = QPointF(inWindow.toPoint() - place);
+        const QPointF at = QPointF(inWindow.toPoint() - corner);
         QMouseEvent event(QEvent::MouseMove, at, inWindow, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
                           Qt::NoModifier);
         QApplication::sendEvent(view, &event);
@@ -310,7 +324,7 @@ void TestView::thePointerNamesThePixelShownUnderIt()
         QCOMPARE(*view->pointer(), QPoint(qRed(colour), qGreen(colour)));
         ++checked;
     }
-    QVERIFY(checked > 256 * zoom);
+    QVERIFY(checked > side);
 }
 
 void TestView::pointerMovesShowTheReadoutAndRepaintNoPicture()
