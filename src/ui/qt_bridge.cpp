@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QPixmap>
 
+#include <cmath>
+
 #include <vector>
 
 namespace orvanta {
@@ -52,7 +54,18 @@ Picture fromQImage(const QImage& image)
 
 void showPicture(QLabel* label, const TBitmap& bitmap)
 {
-    label->setPixmap(QPixmap::fromImage(toQImage(bitmap)));
+    // The painter's own scaling of a picture puts each pixel's block one
+    // device pixel off (at 2x the first pixel three device pixels wide), so
+    // the pixel under the pointer was not the one shown: the label gets the
+    // picture at its device pixels instead.
+    QImage picture = toQImage(bitmap);
+    const qreal ratio = label->devicePixelRatioF();
+    if (ratio != 1 && ratio == std::floor(ratio) && !picture.isNull()) {
+        picture =
+            picture.scaled(picture.size() * static_cast<int>(ratio), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        picture.setDevicePixelRatio(ratio);
+    }
+    label->setPixmap(QPixmap::fromImage(picture));
 }
 
 } // namespace orvanta

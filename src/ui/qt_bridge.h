@@ -19,7 +19,8 @@ QImage toQImage(const TBitmap& bitmap, QRect area);
 // A picture from another program (the clipboard): its colours as Bit24 and,
 // where any pixel is not opaque, the opacity of each (straight alpha).
 Picture fromQImage(const QImage& image);
-// Shows the bitmap as the label's picture.
+// Shows the bitmap as the label's picture, each pixel a block of whole
+// device pixels where the label's device pixel ratio is whole.
 void showPicture(QLabel* label, const TBitmap& bitmap);
 
 } // namespace orvanta

@@ -155,18 +155,29 @@ void TestWorkshop::inspectorShowsThePixelUnderThePointer()
 void TestWorkshop::inspectorNamesThePixelUnderThePointerAtAnyScale()
 {
     // ctest runs this case at a device pixel ratio of 2 too, where Qt rounds
-    // the pointer's position for the picture to whole logical pixels: the
-    // last device pixel of each picture pixel must still name that pixel.
+    // the pointer's position for the picture to whole logical pixels: each
+    // device pixel of the picture must name the pixel drawn there.
+    TBitmap coordinates(256, 256, PixelFormat::Bit24);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            coordinates.SetPixels(x, y, RGB(x, y, 0));
+    workshop()->workshop().setPicture(coordinates);
+    workshop()->showPicture();
+    QCoreApplication::processEvents();
+    // The picture as it paints itself, in device pixels.
+    const QImage shown = picture()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const qreal ratio = picture()->devicePixelRatioF();
+    QCOMPARE(shown.size(), QSize(256, 256) * ratio);
     const QPoint corner = picture()->mapTo(workshop(), QPoint(0, 0));
-    for (const QPoint pixel : {QPoint(0, 0), QPoint(12, 200), QPoint(255, 255)}) {
-        const QPointF device = (QPointF(corner + pixel) + QPointF(1, 1)) * ratio - QPointF(1, 1);
-        const QPointF inWindow = device / ratio;
+    for (int d = 0; d < shown.width(); ++d) {
+        const QPoint inPicture(d, (d * 7) % shown.height());
+        const QPointF inWindow = QPointF(corner) + QPointF(inPicture) / ratio;
+        const QRgb colour = shown.pixel(inPicture);
         const QPointF at = QPointF(inWindow.toPoint() - corner);
         QMouseEvent event(QEvent::MouseMove, at, inWindow, picture()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
                           Qt::NoModifier);
         QApplication::sendEvent(picture(), &event);
-        QCOMPARE(workshop()->windowTitle(), QStringLiteral("Workshop [%1 - %2]").arg(pixel.x()).arg(pixel.y()));
+        QCOMPARE(workshop()->windowTitle(), QStringLiteral("Workshop [%1 - %2]").arg(qRed(colour)).arg(qGreen(colour)));
     }
 }
 
