@@ -105,7 +105,9 @@ Picture readPng(std::span<const std::byte> file)
     const auto pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     if (size != pixels * 4)
         notValid();
-    std::vector<std::uint8_t> rgba(size);
+    // Left undefined, so a file that ends early or breaks off costs only
+    // the rows it decoded, not the whole picture its header declares.
+    TBitmap::Bits rgba(size);
     check(spng_decode_image(png.ctx, rgba.data(), rgba.size(), SPNG_FMT_RGBA8, SPNG_DECODE_TRNS));
 
     TBitmap colours = TBitmap::withUndefinedPixels(width, height, PixelFormat::Bit24);

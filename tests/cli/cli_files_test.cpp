@@ -528,5 +528,21 @@ TEST_F(Cli, HugeDeclaredPicturesAreRefusedFromTheirHeaders)
     EXPECT_LT(ran.maxRssKb, 100 * 1024);
 }
 
+// A PNG that declares 8192 x 8192 pixels and holds none of them: refused
+// with the reader's message, having held no more than its few bytes need.
+TEST_F(Cli, APngHoldingNoPixelsCostsOnlyItsBytes)
+{
+    const std::string header("\x89PNG\r\n\x1a\n"
+                             "\0\0\0\x0dIHDR\0\0\x20\0\0\0\x20\0\x08\x06\0\0\0\x72\xaa\xca\x59"
+                             "\0\0\0\0IEND\xae\x42\x60\x82",
+                             8 + 25 + 12);
+    writeFile(m_dir / "empty.png", header);
+    skin("a.bmp", PixelFormat::Bit24, 1);
+    const Ran ran = cli({"import", "--region", "face", "empty.png", "-o", "out", "a.bmp"});
+    EXPECT_EQ(ran.status, 2);
+    EXPECT_EQ(ran.err, "orvanta-cli: PNG image is not valid.\n");
+    EXPECT_LT(ran.maxRssKb, 100 * 1024);
+}
+
 } // namespace
 } // namespace orvanta::test
