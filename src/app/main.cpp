@@ -149,5 +149,5 @@ int main(int argc, char* argv[])
     });
     const int status = QApplication::exec();
     g_program = nullptr;
-    return status;
+    return status != 0 ? status : prompts.endStatus();
 }

@@ -106,14 +106,19 @@ public:
     }
 
     // Ending the program is a request: the caller runs on to its end, and
-    // the program ends when control is back in the event loop.
-    void requestEnd()
+    // the program ends when control is back in the event loop, with the
+    // status (not 0 for an end by a fault, such as missing templates).
+    void requestEnd(int status = 0)
     {
         m_endRequested = true;
+        if (status != 0)
+            m_endStatus = status;
         endProgram();
     }
     // Whether the end was asked for; the tests read it.
     bool endRequested() const { return m_endRequested; }
+    // The status the program ends with: the first fault's, else 0.
+    int endStatus() const { return m_endStatus; }
 
 protected:
     virtual void showMessage(const std::string& text) = 0;
@@ -121,6 +126,7 @@ protected:
 
 private:
     bool m_endRequested = false;
+    int m_endStatus = 0;
 };
 
 // Runs a command. An error ends it where it was raised (what it changed

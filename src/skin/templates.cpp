@@ -25,7 +25,7 @@ void activationCheck(const std::filesystem::path& templatesDir, Prompts& prompts
     if (!std::filesystem::is_directory(templatesDir, ec)) {
         prompts.beep();
         prompts.message(std::string(FileCorrupted));
-        prompts.requestEnd();
+        prompts.requestEnd(1);
     }
     checkTemplates(templatesDir, prompts);
 }
@@ -36,7 +36,7 @@ void checkTemplates(const std::filesystem::path& templatesDir, Prompts& prompts)
         std::error_code ec;
         if (!std::filesystem::is_regular_file(templatePath(templatesDir, part), ec)) {
             prompts.message(std::string(FileCorrupted));
-            prompts.requestEnd();
+            prompts.requestEnd(1);
         }
     }
 }

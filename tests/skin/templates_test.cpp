@@ -45,6 +45,7 @@ TEST_P(TemplateActivationCheck, SaysFileCorruptedOnceAndRequestsTheEndForEachMis
     activationCheck(templates, prompts);
     EXPECT_EQ(prompts.events, c.events);
     EXPECT_EQ(prompts.endRequested(), !c.events.empty());
+    EXPECT_EQ(prompts.endStatus(), c.events.empty() ? 0 : 1); // a fault, not a success
     EXPECT_THAT(prompts.problems(), ::testing::IsEmpty());
 }
 
