@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QIcon>
 
+#include <cstdio>
 #include <cstdlib>
 
 // The icons live in a resource of the static library, which the linker
@@ -51,6 +52,21 @@ std::string fullName(const std::string& file)
         if (step != ".")
             full /= step;
     return full.string();
+}
+
+// The settings file's name for QSettings, which would wait for ever to read
+// a pipe put in its place: only a regular file, or none yet, is used. For
+// anything else the run starts from the defaults and keeps nothing (an
+// empty name reads and writes no file), and says so on stderr.
+QString settingsFileName(const std::filesystem::path& file)
+{
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(file, ec);
+    if (!std::filesystem::exists(status) || std::filesystem::is_regular_file(status))
+        return QFile::decodeName(file.c_str());
+    std::fprintf(stderr, "orvanta: \"%s\" is not a regular file: the settings are neither read nor kept\n",
+                 file.c_str());
+    return {};
 }
 
 } // namespace
@@ -94,8 +110,8 @@ Settings buildSettings()
 
 Program::Program(Prompts& userPrompts, const std::filesystem::path& programDir, Settings buildTimeSettings)
     : prompts(userPrompts), settings(std::move(buildTimeSettings)),
-      config(QFile::decodeName(settings.ConfigFile.c_str()), QSettings::IniFormat),
-      configWrites(config, settings.ConfigDelayMs), activation(userPrompts), changeColors([this] {
+      config(settingsFileName(settings.ConfigFile), QSettings::IniFormat), configWrites(config, settings.ConfigDelayMs),
+      activation(userPrompts), changeColors([this] {
           auto window = std::make_unique<ChangeColorsDialog>(skinAccess());
           activation.watch(window.get(), [shown = window.get()] { shown->activated(); });
           return window;

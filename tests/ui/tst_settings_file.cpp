@@ -6,6 +6,10 @@
 
 #include <QMenu>
 
+#include <filesystem>
+
+#include <sys/stat.h>
+
 using namespace orvanta;
 using namespace orvanta::testing;
 
@@ -20,6 +24,7 @@ private slots:
     void changesGoOnReachingTheFileWhileTheProgramRuns();
     void reopeningTheFirstRecentSkinLeavesTheFileAsItIs();
     void recentSkinsKeepNamesThatAreNotUtf8();
+    void aPipeInPlaceOfTheFileIsNeitherReadNorWritten();
 
 private:
     QString fileText() const
@@ -107,6 +112,19 @@ void TestSettingsFile::recentSkinsKeepNamesThatAreNotUtf8()
         QVERIFY(m_fx->start());
     }
     QCOMPARE(m_fx->events(), QStringList());
+}
+
+// A pipe would keep its reader waiting: the program starts from the
+// defaults, and leaves the pipe as it is.
+void TestSettingsFile::aPipeInPlaceOfTheFileIsNeitherReadNorWritten()
+{
+    const std::string config = m_fx->file("orvanta.conf");
+    QCOMPARE(::mkfifo(config.c_str(), 0600), 0);
+    QVERIFY(m_fx->start());
+    act("ZoomIn1");
+    m_fx->program->configWrites.flush();
+    QCOMPARE(m_fx->program->config.value(QStringLiteral("view/zoom")).toInt(), 2);
+    QVERIFY(std::filesystem::is_fifo(config));
 }
 
 QTEST_MAIN(TestSettingsFile)
