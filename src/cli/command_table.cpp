@@ -175,8 +175,7 @@ void importOptions(CLI::App& command, Request& request)
 
 void prepareImport(const Request& request, Shared& shared)
 {
-    shared.picture = loadPicture(request.picture);
-    checkRegionSize(regionOf(request.parts.front()), shared.picture.picture.Width(), shared.picture.picture.Height());
+    shared.picture = loadRegionPicture(request.picture, request.parts.front());
 }
 
 void importInto(const Job& job, SkinWork& s)

@@ -1,5 +1,6 @@
 #include "imaging/picture_file.h"
 
+#include "imaging/bmp.h"
 #include "imaging/file_io.h"
 #include "imaging/pixel_ops.h"
 
@@ -20,19 +21,23 @@ bool isPngFile(const std::filesystem::path& path)
     }
 }
 
-Picture loadPicture(const std::filesystem::path& path)
+Picture loadPicture(const std::filesystem::path& path, const std::function<void(int width, int height)>& checkSize)
 {
     if (isPngFile(path)) {
         const InputFile file(path, MaxPictureFileBytes);
+        std::array<std::byte, 24> head{};
+        if (const auto size = pngSize(std::span(head).first(file.read(0, head))); size && checkSize)
+            checkSize(size->first, size->second);
         std::vector<std::byte> bytes(static_cast<std::size_t>(file.size()));
         bytes.resize(file.read(0, bytes));
         return readPng(bytes);
     }
     // Anything else, a file that cannot be read too, is the BMP loader's to
-    // open or refuse.
-    TBitmap bmp;
-    bmp.LoadFromFile(path);
-    return Picture(std::move(bmp));
+    // open or refuse, as TBitmap::LoadFromFile does.
+    std::function<void(const BmpInfo&)> checkHeader;
+    if (checkSize)
+        checkHeader = [&](const BmpInfo& info) { checkSize(info.width, info.height); };
+    return Picture(readBmpFile(path, BmpHeaderBytes, checkHeader));
 }
 
 PictureType pictureTypeOf(const std::filesystem::path& path, PictureType otherwise)

@@ -6,6 +6,7 @@
 #include "imaging/png.h"
 
 #include <filesystem>
+#include <functional>
 
 namespace orvanta {
 
@@ -18,7 +19,14 @@ inline constexpr std::uint64_t MaxPictureFileBytes = std::uint64_t{512} * 1024 *
 // apart by the file's first bytes, not its name. Failures throw Error with
 // the same messages as LoadFromFile's, naming the file's full path where the
 // file itself cannot be read.
-Picture loadPicture(const std::filesystem::path& path);
+//
+// Where there is a checkSize, it is given the width and height the file's
+// header declares before any pixel is decoded, and refuses the picture by
+// throwing: a picture too big for its place costs no more than its header.
+// A file whose header cannot be read is refused by its reader, as without
+// one. The picture decoded has the size checked.
+Picture loadPicture(const std::filesystem::path& path,
+                    const std::function<void(int width, int height)>& checkSize = {});
 
 // Whether the file starts as a PNG does; false for one that cannot be read.
 bool isPngFile(const std::filesystem::path& path);

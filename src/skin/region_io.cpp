@@ -13,6 +13,11 @@ void importPicture(TBitmap& skin, BodyPart part, const Picture& picture)
     drawPicture(picture, skin, region.left, region.top);
 }
 
+Picture loadRegionPicture(const std::filesystem::path& path, BodyPart part)
+{
+    return loadPicture(path, [&](int width, int height) { checkRegionSize(regionOf(part), width, height); });
+}
+
 TBitmap regionPicture(const TBitmap& skin, BodyPart part)
 {
     const BodyPartRegion& region = regionOf(part);

@@ -6,6 +6,8 @@
 #include "imaging/png.h"
 #include "skin/layout.h"
 
+#include <filesystem>
+
 namespace orvanta {
 
 struct FileDialog;
@@ -16,6 +18,11 @@ class Prompts;
 // into the skin at the region's top-left pixel, its clear pixels leaving the
 // skin's and its partly clear ones blended over them (drawPicture).
 void importPicture(TBitmap& skin, BodyPart part, const Picture& picture);
+
+// The import's picture file, a BMP or a PNG (loadPicture): one too big for
+// the region is refused with the region's size message from its header,
+// before any pixel is decoded.
+Picture loadRegionPicture(const std::filesystem::path& path, BodyPart part);
 
 // The export's picture: the region's rectangle of the skin, in the skin's
 // pixel format.

@@ -17,10 +17,10 @@ namespace {
 
 // Of the regions under a point or selected, the first whose size the
 // picture fits, else the first (whose size message it then gets).
-BodyPart regionFitting(const std::vector<BodyPart>& under, const TBitmap& picture)
+BodyPart regionFitting(const std::vector<BodyPart>& under, int width, int height)
 {
     const auto fits = std::find_if(under.begin(), under.end(), [&](BodyPart part) {
-        return picture.Width() <= regionOf(part).width && picture.Height() <= regionOf(part).height;
+        return width <= regionOf(part).width && height <= regionOf(part).height;
     });
     return fits == under.end() ? under.front() : *fits;
 }
@@ -227,7 +227,7 @@ bool SkinEditor::importRegion(BodyPart part)
     ClearFileName clear(importDialog);
     // The file is read once: the picture that passed the size check is the
     // one drawn, even if the file changes meanwhile.
-    importRegionPicture(part, loadPicture(importDialog.fileName));
+    importRegionPicture(part, loadRegionPicture(importDialog.fileName, part));
     return true;
 }
 
@@ -266,13 +266,13 @@ void SkinEditor::paste(const Picture& picture, std::optional<Pixel> pointer)
         return;
     }
     if (!m_selection.empty()) {
-        pasteInto(regionFitting(m_selection.parts(), picture.picture), picture);
+        pasteInto(regionFitting(m_selection.parts(), width, height), picture);
         return;
     }
     const std::vector<BodyPart> under = pointer ? regionsAt(pointer->x, pointer->y) : std::vector<BodyPart>();
     if (under.empty())
         throw Error("Select a region, or point at one, to paste the picture into it.");
-    pasteInto(regionFitting(under, picture.picture), picture);
+    pasteInto(regionFitting(under, width, height), picture);
 }
 
 void SkinEditor::changeRegion(BodyPart part, int width, int height, std::string step, const std::function<void()>& draw)
@@ -288,18 +288,29 @@ void SkinEditor::dropFiles(const std::vector<std::string>& paths, int x, int y)
 {
     if (paths.size() != 1)
         throw Error("Drop one picture at a time.");
-    const Picture dropped = loadPicture(paths.front());
+    const std::vector<BodyPart> under = regionsAt(x, y);
+    const auto isSkin = [](int width, int height) { return width == SkinSize && height == SkinSize; };
+    const auto refuseOffRegion = [&] {
+        if (under.empty())
+            throw Error("Drop the picture on a region of the skin to import it there.");
+    };
+    // A picture that is no skin and fits no region under the pointer is
+    // refused from its header, with the message its whole decode would end in.
+    const Picture dropped = loadPicture(paths.front(), [&](int width, int height) {
+        if (isSkin(width, height))
+            return;
+        refuseOffRegion();
+        checkRegionSize(regionOf(regionFitting(under, width, height)), width, height);
+    });
     const TBitmap& picture = dropped.picture;
-    if (picture.Width() == SkinSize && picture.Height() == SkinSize) {
+    if (isSkin(picture.Width(), picture.Height())) {
         if (isPngFile(paths.front()))
             throw Error("A skin is a BMP file: save this picture as a BMP to open it as a skin.");
         openSkinFile(paths.front());
         return;
     }
-    const std::vector<BodyPart> under = regionsAt(x, y);
-    if (under.empty())
-        throw Error("Drop the picture on a region of the skin to import it there.");
-    importRegionPicture(regionFitting(under, picture), dropped);
+    refuseOffRegion();
+    importRegionPicture(regionFitting(under, picture.Width(), picture.Height()), dropped);
 }
 
 void SkinEditor::exportRegion(BodyPart part)

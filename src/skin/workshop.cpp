@@ -170,9 +170,7 @@ void Workshop::openImage()
 
 void Workshop::openImageFile(const std::string& file)
 {
-    TBitmap overlay = loadPicture(file).picture;
-    checkOverlaySize(overlay.Width(), overlay.Height());
-    OverlayBitmap = std::move(overlay);
+    OverlayBitmap = loadPicture(file, checkOverlaySize).picture;
 }
 
 void Workshop::dropFiles(const std::vector<std::string>& files)

@@ -529,7 +529,8 @@ TEST_F(Cli, HugeDeclaredPicturesAreRefusedFromTheirHeaders)
 }
 
 // A PNG that declares 8192 x 8192 pixels and holds none of them: refused
-// with the reader's message, having held no more than its few bytes need.
+// from its header as too big for the region, having held no more than its
+// few bytes need.
 TEST_F(Cli, APngHoldingNoPixelsCostsOnlyItsBytes)
 {
     const std::string header("\x89PNG\r\n\x1a\n"
@@ -540,7 +541,7 @@ TEST_F(Cli, APngHoldingNoPixelsCostsOnlyItsBytes)
     skin("a.bmp", PixelFormat::Bit24, 1);
     const Ran ran = cli({"import", "--region", "face", "empty.png", "-o", "out", "a.bmp"});
     EXPECT_EQ(ran.status, 2);
-    EXPECT_EQ(ran.err, "orvanta-cli: PNG image is not valid.\n");
+    EXPECT_EQ(ran.err, "orvanta-cli: Face image is too big. Image must be 128 x 185.\n");
     EXPECT_LT(ran.maxRssKb, 100 * 1024);
 }
 

@@ -3,6 +3,7 @@
 #include "skin/region_io.h"
 #include "skin/skin_document.h"
 #include "skin/skin_file.h"
+#include "skin/workshop.h"
 #include "skin_test_support.h"
 #include "test_pictures.h"
 
@@ -167,6 +168,78 @@ TEST_F(RegionTransfer, TooBigPictureLeavesTheSkinUntouched)
     EXPECT_FALSE(runGuarded(prompts, [&] { editor.importRegion(BodyPart::Hand); }));
     EXPECT_THAT(prompts.events, ::testing::ElementsAre("error: Hand's width is too big. Width must be 38."));
     EXPECT_TRUE(samePicture(editor.skin(), skin));
+}
+
+// The headers of a picture and none of its pixels: a BMP of run-length data
+// cut after its first byte (its decode ends in a read error), or a PNG with
+// no image data (not valid). Only a refusal from the header gives a size message.
+std::string headerOnly(bool png, std::uint32_t width, std::uint32_t height)
+{
+    std::string file;
+    const auto put = [&](std::uint32_t v, int bytes, bool bigEndian) {
+        for (int i = 0; i < bytes; ++i)
+            file += static_cast<char>(v >> 8 * (bigEndian ? bytes - 1 - i : i));
+    };
+    if (!png) {
+        file = "BM";
+        const std::uint32_t offset = 14 + 40 + 1024;
+        put(offset + 1, 4, false), put(0, 4, false), put(offset, 4, false);
+        put(40, 4, false), put(width, 4, false), put(height, 4, false), put(1, 2, false), put(8, 2, false);
+        put(1, 4, false), put(0, 4, false), put(2835, 4, false), put(2835, 4, false), put(256, 4, false);
+        put(0, 4, false);
+        return file + std::string(1024 + 1, '\0');
+    }
+    file = "\x89PNG\r\n\x1a\n";
+    put(13, 4, true);
+    std::string ihdr = "IHDR";
+    file.swap(ihdr);
+    put(width, 4, true), put(height, 4, true);
+    file += std::string("\x08\x02\0\0\0", 5);
+    std::uint32_t crc = 0xFFFFFFFF;
+    for (unsigned char c : file) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k)
+            crc = crc >> 1 ^ (crc & 1 ? 0xEDB88320 : 0);
+    }
+    put(crc ^ 0xFFFFFFFF, 4, true);
+    return ihdr + file;
+}
+
+// A picture too big for where it goes is refused from its header, with the
+// size message its decode would have ended in, by every way a file comes
+// in; one that fits is still decoded. The Face region is 128 x 185, the
+// Workshop takes up to 256 x 256; the drop is on the Face alone.
+TEST_F(RegionTransfer, TooBigPictureIsRefusedBeforeItIsDecoded)
+{
+    const std::string faceBoth = "Face image is too big. Image must be 128 x 185.";
+    const std::string workshopBoth = "The image is too big. Image must be maximum 256 x 256.";
+    const struct {
+        const char* name;
+        bool png;
+        std::uint32_t width, height;
+        std::string face, workshop;
+    } cases[] = {
+        {"HugeBmp", false, 8192, 8192, faceBoth, workshopBoth},
+        {"HugePng", true, 8192, 8192, faceBoth, workshopBoth},
+        {"WiderBmp", false, 129, 1, "Face's width is too big. Width must be 128.", bmp_messages::ReadError},
+        {"HigherPng", true, 1, 186, "Face's height is too big. Height must be 185.", png_messages::NotValid},
+        {"FittingBmp", false, 128, 185, bmp_messages::ReadError, bmp_messages::ReadError},
+        {"FittingPng", true, 128, 185, png_messages::NotValid, png_messages::NotValid},
+    };
+    const TBitmap skin = makePicture(256, 256, PixelFormat::Bit24, 33);
+    editor.setSkin(skin, "Test picture");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file =
+            writeFile(dir / (std::string(c.name) + (c.png ? ".png" : ".bmp")), headerOnly(c.png, c.width, c.height));
+        prompts.expectFile(FileDialog::Open, "Open the face image.", "", file.string());
+        EXPECT_EQ(errorOf([&] { editor.importRegion(BodyPart::Face); }), c.face) << "Import";
+        EXPECT_EQ(errorOf([&] { editor.dropFiles({file.string()}, 200, 20); }), c.face) << "drop";
+        EXPECT_EQ(errorOf([&] { loadRegionPicture(file, BodyPart::Face); }), c.face) << "batch import";
+        Workshop workshop(prompts);
+        EXPECT_EQ(errorOf([&] { workshop.openImageFile(file.string()); }), c.workshop) << "Open Image";
+        EXPECT_TRUE(samePicture(editor.skin(), skin));
+    }
 }
 
 TEST_F(RegionTransfer, FileThatIsNoBitmapLeavesTheSkinUntouched)
