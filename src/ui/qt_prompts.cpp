@@ -1,8 +1,7 @@
 #include "ui/qt_prompts.h"
 
 #include "imaging/bitmap.h"
-#include "imaging/bmp.h"
-#include "imaging/file_io.h"
+#include "imaging/error.h"
 #include "imaging/picture_file.h"
 #include "ui/dialog_builder.h"
 #include "ui/placement.h"
@@ -27,7 +26,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <array>
 #include <exception>
 
 namespace orvanta {
@@ -132,19 +130,10 @@ QImage previewImage(const std::filesystem::path& path, int side)
     try {
         // The header alone says how large the picture is: selecting a tiny
         // file that declares a huge picture must not decode it.
-        std::int64_t pixels = 0;
-        if (isPngFile(path)) {
-            std::array<std::byte, 24> head{};
-            const InputFile file(path, MaxPictureFileBytes);
-            const auto size = pngSize(std::span(head).first(file.read(0, head)));
-            pixels = size ? std::int64_t{size->first} * size->second : MaxPreviewPixels + 1;
-        } else {
-            const BmpInfo info = readBmpInfo(path);
-            pixels = std::int64_t{info.width} * info.height;
-        }
-        if (pixels > MaxPreviewPixels)
-            return {};
-        const QImage image = toQImage(loadPicture(path).picture);
+        const QImage image = toQImage(loadPicture(path, [](int width, int height) {
+                                          if (std::int64_t{width} * height > MaxPreviewPixels)
+                                              throw Error("The picture is too large to preview.");
+                                      }).picture);
         return image.width() > side || image.height() > side ? image.scaled(side, side, Qt::KeepAspectRatio) : image;
     } catch (const std::exception&) {
         return {};
