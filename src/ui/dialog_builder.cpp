@@ -54,18 +54,28 @@ void SecondaryWindow::setVisible(bool visible)
         placeAtFirstShowing();
     }
     QDialog::setVisible(visible);
+    // A hidden window keeps its focus widget, and activation gives it the
+    // focus again: a button pressed by the mouse to close the window would
+    // then take the first stray Enter when the window is next shown. Shown
+    // again, the window starts with the focus where it started at first.
+    if (!visible) {
+        if (QWidget* focused = focusWidget())
+            focused->clearFocus();
+    }
 }
 
 void SecondaryWindow::showEvent(QShowEvent* event)
 {
-    // Activation gives the focus to the first control in the tab chain.
+    // The focus starts on the first control in the tab chain, or on the
+    // window itself where that control is a button.
     if (!focusWidget()) {
         QWidget* first = nextInFocusChain();
         while (first != this &&
                !(first->isVisibleTo(this) && first->isEnabled() && (first->focusPolicy() & Qt::TabFocus)))
             first = first->nextInFocusChain();
         if (qobject_cast<QPushButton*>(first))
-            setFocus(Qt::OtherFocusReason);
+            first = this;
+        first->setFocus(Qt::OtherFocusReason);
     }
     QDialog::showEvent(event);
 }

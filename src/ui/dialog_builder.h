@@ -22,9 +22,10 @@ class Prompts;
 // A secondary window. It has no default button: no button it holds is a
 // default or auto-default button, so Enter presses a button only while that
 // button has the focus, and Enter in a slider, a list, a combo box or an
-// edit box presses nothing. A window whose first control is a button opens
-// with the focus on the window itself, so a stray Enter presses nothing
-// there either. Escape closes it exactly like its title-bar close button,
+// edit box presses nothing. Each time it is shown the window starts with
+// the focus on its first control, or on the window itself where that
+// control is a button, so a stray Enter presses nothing there either, even
+// after the mouse pressed a button to close it. Escape closes it exactly like its title-bar close button,
 // so a window's closing steps live in one closeEvent.
 class SecondaryWindow : public QDialog {
 public:

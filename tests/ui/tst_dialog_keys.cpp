@@ -1,14 +1,17 @@
 // Keys in the secondary windows: Enter presses a button only while that
-// button has the focus, and Escape closes a window the way its title-bar
+// button has the focus, a window shown again starts with the focus where it
+// did at first, and Escape closes a window the way its title-bar
 // close button does (Change Colors alone ignores it).
 #include "dialogs/about_window.h"
 #include "dialogs/change_colors_dialog.h"
+#include "dialogs/hue_saturation_dialog.h"
 #include "dialogs/options_dialog.h"
 #include "dialogs/preview_dialog.h"
 #include "dialogs/workshop_window.h"
 #include "program_test.h"
 #include "ui/placement.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
 #include <QScreen>
@@ -29,6 +32,8 @@ private slots:
     void enterOutsideAButtonPressesNothing_data();
     void enterOutsideAButtonPressesNothing();
     void enterPressesTheFocusedButton();
+    void aWindowShownAgainStartsWithItsFirstFocus_data();
+    void aWindowShownAgainStartsWithItsFirstFocus();
     void escapeClosesLikeTheTitleBar_data();
     void escapeClosesLikeTheTitleBar();
     void escapeInTheWorkshopEndsItsOverlay();
@@ -38,9 +43,9 @@ private:
     QWidget* topLevel(const QString& name)
     {
         Program& program = *m_fx->program;
-        for (QWidget* w :
-             std::initializer_list<QWidget*>{program.changeColors.get(), program.workshop.get(),
-                                             &program.workshop->preview(), program.options.get(), program.about.get()})
+        for (QWidget* w : std::initializer_list<QWidget*>{program.changeColors.get(), program.workshop.get(),
+                                                          &program.workshop->preview(), program.options.get(),
+                                                          program.about.get(), program.hueSaturation.get()})
             if (w->objectName() == name)
                 return w;
         qFatal("no window %s", qPrintable(name));
@@ -49,7 +54,10 @@ private:
     QWidget* open(const QString& name)
     {
         QWidget* w = topLevel(name);
-        showWindow(w);
+        if (name == QLatin1String(HueSaturationDialog::ObjectName))
+            m_fx->action("HueSaturation1")->trigger();
+        else
+            showWindow(w);
         if (!QTest::qWaitFor([&] { return m_fx->program->activation.lastActive() == w; }, 2000))
             qFatal("%s did not become active", qPrintable(name));
         return w;
@@ -113,6 +121,50 @@ void TestDialogKeys::enterPressesTheFocusedButton()
     cancel->setFocus();
     QTest::keyClick(cancel, Qt::Key_Return);
     QVERIFY(!options->isVisible());
+}
+
+void TestDialogKeys::aWindowShownAgainStartsWithItsFirstFocus_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("button"); // pressed by the mouse, it closes the window
+    QTest::newRow("Change Colors OK") << ChangeColorsDialog::ObjectName << ChangeColorsDialog::OkButton;
+    QTest::newRow("Change Colors Cancel") << ChangeColorsDialog::ObjectName << ChangeColorsDialog::CancelButton;
+    QTest::newRow("Workshop OK") << WorkshopWindow::ObjectName << WorkshopWindow::OkButton;
+    QTest::newRow("Workshop Cancel") << WorkshopWindow::ObjectName << WorkshopWindow::CancelButton;
+    QTest::newRow("Preview OK") << PreviewDialog::ObjectName << PreviewDialog::OkButton;
+    QTest::newRow("Preview Cancel") << PreviewDialog::ObjectName << PreviewDialog::CancelButton;
+    QTest::newRow("Options OK") << OptionsDialog::ObjectName << OptionsDialog::OkButton;
+    QTest::newRow("Options Cancel") << OptionsDialog::ObjectName << OptionsDialog::CancelButton;
+    QTest::newRow("About Ok") << AboutWindow::ObjectName << AboutWindow::OkButton;
+    QTest::newRow("Hue/Saturation OK") << HueSaturationDialog::ObjectName << HueSaturationDialog::OkButton;
+    QTest::newRow("Hue/Saturation Cancel") << HueSaturationDialog::ObjectName << HueSaturationDialog::CancelButton;
+}
+
+void TestDialogKeys::aWindowShownAgainStartsWithItsFirstFocus()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, button);
+    QWidget* w = open(window);
+    QWidget* firstFocus = w->focusWidget();
+    auto* pressed = w->findChild<QPushButton*>(button);
+    QVERIFY(pressed);
+    // A click gives the button the focus, as it does for the user.
+    QTest::mouseClick(pressed, Qt::LeftButton);
+    QVERIFY(!w->isVisible());
+    // What the click itself showed (Options' OK tells it is under
+    // construction) is that button's business, not this test's.
+    m_fx->prompts.events.clear();
+
+    const TBitmap skin = m_fx->form().editor().skin();
+    open(window);
+    QCOMPARE(w->focusWidget(), firstFocus);
+    QVERIFY(!qobject_cast<QPushButton*>(QApplication::focusWidget()));
+    // So a stray Enter presses nothing: the window stays, the skin is as it
+    // was, and nothing is said.
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Return);
+    QVERIFY(w->isVisible());
+    QVERIFY(m_fx->form().editor().skin() == skin);
+    QCOMPARE(m_fx->events(), QStringList());
 }
 
 void TestDialogKeys::escapeClosesLikeTheTitleBar_data()
