@@ -149,10 +149,15 @@ Program::Program(Prompts& userPrompts, const std::filesystem::path& programDir, 
     mainWindow = std::make_unique<MainWindow>(*this, programDir);
     // Exit, another skin and the end of the session ask about the
     // Workshop's changes not yet handed back before they go.
-    mainWindow->editor().setOtherWork([this] {
-        WorkshopWindow* window = workshop.made();
-        return !window || window->mayDiscard();
-    });
+    mainWindow->editor().setOtherWork(
+        [this] {
+            WorkshopWindow* window = workshop.made();
+            return !window || window->mayDiscard();
+        },
+        [this] {
+            if (WorkshopWindow* window = workshop.made())
+                window->workshop().keepChanges();
+        });
     activation.watch(mainWindow.get(), [this] { mainWindow->activated(); });
     // The end of the desktop session may end the program without a return
     // from the event loop.

@@ -133,13 +133,32 @@ bool SkinEditor::mayDiscard()
 {
     if (m_otherWork && !m_otherWork())
         return false;
-    if (!modified())
-        return true;
-    switch (m_prompts.ask("Save changes to " + m_state.document.DisplayName + "?", {"Save", "Discard", "Cancel"})) {
-    case 0: return saveSkin();
-    case 1: return true;
-    default: return false;
+    return unlessStopped([this] {
+        if (!modified())
+            return true;
+        switch (m_prompts.ask("Save changes to " + m_state.document.DisplayName + "?", {"Save", "Discard", "Cancel"})) {
+        case 0: return saveSkin();
+        case 1: return true;
+        default: return false;
+        }
+    });
+}
+
+bool SkinEditor::unlessStopped(const std::function<bool()>& step)
+{
+    // A Discard of the other work was an answer for this route only: an
+    // Undo to another document later must find that work kept.
+    try {
+        if (step())
+            return true;
+    } catch (...) {
+        if (m_otherWorkKept)
+            m_otherWorkKept();
+        throw;
     }
+    if (m_otherWorkKept)
+        m_otherWorkKept();
+    return false;
 }
 
 void SkinEditor::setSkin(const TBitmap& picture, std::string stepName)
@@ -167,14 +186,13 @@ void SkinEditor::newSkin()
 
 bool SkinEditor::openSkin()
 {
-    if (!mayDiscard() || !m_prompts.execute(openSkinDialog))
-        return false;
-    return open(openSkinDialog.fileName);
+    return mayDiscard() &&
+           unlessStopped([this] { return m_prompts.execute(openSkinDialog) && open(openSkinDialog.fileName); });
 }
 
 bool SkinEditor::openSkinFile(const std::string& path)
 {
-    return mayDiscard() && open(path);
+    return mayDiscard() && unlessStopped([&] { return open(path); });
 }
 
 bool SkinEditor::open(const std::string& path)

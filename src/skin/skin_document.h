@@ -73,7 +73,14 @@ public:
     // Workshop's changes not yet handed back, which another document or the
     // end of the program would drop. mayDiscard asks about it first, also
     // when the skin itself is not modified, and stops where it says no.
-    void setOtherWork(std::function<bool()> mayDiscard) { m_otherWork = std::move(mayDiscard); }
+    // Where it let the work go but what was to drop it stops after all (the
+    // skin's own question cancelled, the Open dialog cancelled, the file
+    // not read), kept tells it the work stays.
+    void setOtherWork(std::function<bool()> mayDiscard, std::function<void()> kept = {})
+    {
+        m_otherWork = std::move(mayDiscard);
+        m_otherWorkKept = std::move(kept);
+    }
 
     // New Skin and Open Skin ask first when the skin is modified.
     void newSkin();
@@ -218,6 +225,9 @@ private:
     // Import's drawing, recorded as the step verb + the region's caption.
     void importInto(BodyPart part, const Picture& picture, const std::string& verb);
     bool open(const std::string& path);
+    // The rest of a route that mayDiscard agreed to: where it stops (false
+    // or an error), the other work it let go is kept.
+    bool unlessStopped(const std::function<bool()>& step);
     // The line or the rectangle from the stroke's start to the pixel, in
     // place of the one shown before.
     PixelRect showShape(Pixel to);
@@ -248,6 +258,7 @@ private:
 
     Prompts& m_prompts;
     std::function<bool()> m_otherWork;
+    std::function<void()> m_otherWorkKept;
     std::filesystem::path m_templatesDir;
     TBitmap m_skin; // 0 x 0 until the first New Skin or Open Skin
     DocumentState m_state;

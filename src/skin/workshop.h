@@ -100,6 +100,8 @@ public:
     // The changes of its own as they are now go at the next activation on
     // another document; a further change of the picture takes this back.
     void letChangesGo() { m_letGoAt = m_revision; }
+    // What was to drop them stopped after all: they stay.
+    void keepChanges() { m_letGoAt.reset(); }
     // Stores the point; returns whether the preview is to be shown, which
     // it is only while an overlay is loaded.
     bool press(int x, int y);

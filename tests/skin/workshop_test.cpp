@@ -161,6 +161,58 @@ INSTANTIATE_TEST_SUITE_P(Cases, WorkshopChangesBeforeTheyGo,
                                            DiscardCase{"CancelWithNoSkin", false, 1, false, false}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// Discard answered about the Workshop's changes, then the route cancelled
+// after all (the skin's own question, the file dialog): the skin stays, and
+// so do those changes, also through a later Undo to another document.
+struct CancelledRouteCase {
+    const char* name;
+    bool openSkin; // Open Skin, whose file dialog is cancelled; else New Skin
+};
+
+void PrintTo(const CancelledRouteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class WorkshopChangesThroughACancelledRoute : public ScriptedUserFixture<::testing::TestWithParam<CancelledRouteCase>> {
+};
+
+TEST_P(WorkshopChangesThroughACancelledRoute, AreKept)
+{
+    const CancelledRouteCase& c = GetParam();
+    SkinEditor editor(prompts, dir / "Templates");
+    editor.newSkin();
+    editor.newSkin();
+    if (!c.openSkin)
+        editor.setSkin(filled(SkinSize, SkinSize, Red), "Red");
+    Workshop workshop(prompts);
+    workshop.activate(editor.skin(), editor.revision(), editor.documentId());
+    prompts.expectColor("Colour to replace", Black, c.openSkin ? Black : Red);
+    prompts.expectColor("Replace with", Black, Blue);
+    workshop.replaceColors();
+    editor.setOtherWork([&] { return workshop.mayDiscard(editor); }, [&] { workshop.keepChanges(); });
+
+    prompts.expectQuestion("Apply the Workshop's changes to Untitled.bmp? / Apply / Discard / [Cancel]", 1);
+    if (c.openSkin) {
+        prompts.expectFile(FileDialog::Open, "Open skin.", "", std::nullopt);
+        EXPECT_FALSE(editor.openSkin());
+    } else {
+        prompts.expectQuestion("Save changes to Untitled.bmp? / [Save] / Discard / Cancel", 2);
+        editor.newSkin();
+        editor.undo();
+    }
+    const TBitmap changed = workshop.picture();
+    editor.undo(); // back to the first New Skin's document
+    EXPECT_FALSE(workshop.activate(editor.skin(), editor.revision(), editor.documentId()));
+    EXPECT_TRUE(workshop.hasOwnChanges());
+    EXPECT_TRUE(workshop.picture() == changed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WorkshopChangesThroughACancelledRoute,
+                         ::testing::Values(CancelledRouteCase{"NewSkinsSaveQuestionCancelled", false},
+                                           CancelledRouteCase{"OpenSkinsFileDialogCancelled", true}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 class WorkshopLetGo : public ScriptedUserTest {};
 
 TEST_F(WorkshopLetGo, CoversOnlyTheChangesOfThatMoment)

@@ -63,6 +63,7 @@ private slots:
     void workshopUndoesItsOwnSteps();
     void workshopChangesAreAskedAboutBeforeTheyGo_data();
     void workshopChangesAreAskedAboutBeforeTheyGo();
+    void workshopChangesDiscardedForAnOpenThatIsCancelledStay();
     void workshopChangesAreKeptForRecovery();
     void recoveryFileFollowsUnsavedWork();
     void recoveryFileKeepsUpWithWorkThatGoesOn();
@@ -394,6 +395,25 @@ void TestUnsavedWork::workshopChangesAreAskedAboutBeforeTheyGo()
         act("Exit1")->trigger();
         QVERIFY(!m_fx->events().contains("end"));
     }
+}
+
+void TestUnsavedWork::workshopChangesDiscardedForAnOpenThatIsCancelledStay()
+{
+    // Discard, then the Open dialog cancelled: the skin stays, and so do the
+    // Workshop's changes, also through an Undo back to the skin before.
+    QVERIFY(m_fx->start());
+    act("NewSkin1")->trigger();
+    WorkshopWindow* workshop = workshopWithAChange();
+    QVERIFY(workshop);
+    const TBitmap changed = workshop->workshop().picture();
+    m_fx->prompts.expectQuestion(WorkshopQuestion, 1);
+    m_fx->prompts.expectFile(FileDialog::Open, "Open skin.", "", std::nullopt);
+    act("OpenSkin1")->trigger();
+    const std::uint64_t document = m_fx->form().editor().documentId();
+    act("Undo1")->trigger();
+    QVERIFY(m_fx->form().editor().documentId() != document);
+    QVERIFY(workshop->workshop().hasOwnChanges());
+    QVERIFY(workshop->workshop().picture() == changed);
 }
 
 void TestUnsavedWork::workshopChangesAreKeptForRecovery()
