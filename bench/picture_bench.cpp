@@ -11,6 +11,7 @@
 #include "skin/selection.h"
 #include "skin/skin_document.h"
 #include "ui/qt_bridge.h"
+#include "widget_bench_main.h"
 
 #include <QApplication>
 #include <QImage>
@@ -129,16 +130,11 @@ void hslStep(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RegisterBenchmark("scaled/8x", scaled)->UseRealTime()->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("SkinChange/8x", skinChange)->UseRealTime()->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("PointerMove/8x", pointerMove)->UseRealTime()->Unit(benchmark::kNanosecond);
-    benchmark::RegisterBenchmark("PencilMove/8x", pencilMove)->UseRealTime()->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("HslStep/8x", hslStep)->UseRealTime()->Unit(benchmark::kMicrosecond);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv, [] {
+        benchmark::RegisterBenchmark("scaled/8x", scaled)->UseRealTime()->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("SkinChange/8x", skinChange)->UseRealTime()->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("PointerMove/8x", pointerMove)->UseRealTime()->Unit(benchmark::kNanosecond);
+        benchmark::RegisterBenchmark("PencilMove/8x", pencilMove)->UseRealTime()->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("HslStep/8x", hslStep)->UseRealTime()->Unit(benchmark::kMicrosecond);
+    });
 }

@@ -18,6 +18,7 @@
 #include "imaging/color_list.h"
 #include "skin/workshop.h"
 #include "ui/color_list_model.h"
+#include "widget_bench_main.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -215,13 +216,5 @@ BENCHMARK(BM_EnumerateIntoListWidgetUniform)->Arg(1024)->Iterations(1)->UseRealT
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv);
 }

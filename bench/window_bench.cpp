@@ -16,6 +16,7 @@
 #include "imaging/picture_file.h"
 #include "silent_prompts.h"
 #include "skin/skin_file.h"
+#include "widget_bench_main.h"
 
 #include <QAction>
 #include <QApplication>
@@ -230,36 +231,35 @@ void hueSaturationOks(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RegisterBenchmark("ViewMove/8x", alone)->UseRealTime()->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("WindowHover/8x",
-                                 [](benchmark::State& s) { inWindow(s, "PointerTool1", Qt::NoButton); })
-        ->UseRealTime()
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("WindowPencilMove/8x",
-                                 [](benchmark::State& s) { inWindow(s, "PencilTool1", Qt::LeftButton); })
-        ->UseRealTime()
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("WindowLineMove/8x", lineMoves)->UseRealTime()->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("WindowPencilClick/8x", pencilClicks)->UseRealTime()->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("WorkshopFollow/8x", workshopFollows)->UseRealTime()->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("WorkshopStillClick/8x", workshopStillClicks)
-        ->UseRealTime()
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("HueSaturationOk/8x", hueSaturationOks)->UseRealTime()->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("ZoomStep/8x", zoomSteps)->UseRealTime()->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("OpenSkin/8x", [](benchmark::State& s) { openSkins(s, 2); })
-        ->UseRealTime()
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("ReopenSkin/8x", [](benchmark::State& s) { openSkins(s, 1); })
-        ->UseRealTime()
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv, [] {
+        benchmark::RegisterBenchmark("ViewMove/8x", alone)->UseRealTime()->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("WindowHover/8x",
+                                     [](benchmark::State& s) { inWindow(s, "PointerTool1", Qt::NoButton); })
+            ->UseRealTime()
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("WindowPencilMove/8x",
+                                     [](benchmark::State& s) { inWindow(s, "PencilTool1", Qt::LeftButton); })
+            ->UseRealTime()
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("WindowLineMove/8x", lineMoves)->UseRealTime()->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("WindowPencilClick/8x", pencilClicks)
+            ->UseRealTime()
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("WorkshopFollow/8x", workshopFollows)
+            ->UseRealTime()
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("WorkshopStillClick/8x", workshopStillClicks)
+            ->UseRealTime()
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("HueSaturationOk/8x", hueSaturationOks)
+            ->UseRealTime()
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("ZoomStep/8x", zoomSteps)->UseRealTime()->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("OpenSkin/8x", [](benchmark::State& s) { openSkins(s, 2); })
+            ->UseRealTime()
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("ReopenSkin/8x", [](benchmark::State& s) { openSkins(s, 1); })
+            ->UseRealTime()
+            ->Unit(benchmark::kMicrosecond);
+    });
 }

@@ -52,6 +52,19 @@ QRect footprintOf(QPoint pixel, int size, int zoom)
     return {square.left * zoom, square.top * zoom, square.width() * zoom, square.height() * zoom};
 }
 
+// Puts count pixels of a row, each `across` device pixels wide and `down`
+// high, into out from column x of row y on: the row widened once, then
+// copied down.
+void widenInto(const quint32* in, int count, int across, int down, QImage& out, int x, int y)
+{
+    auto* first = reinterpret_cast<quint32*>(out.scanLine(y)) + x;
+    for (int i = 0; i < count; ++i)
+        std::fill_n(first + static_cast<std::ptrdiff_t>(i) * across, across, in[i]);
+    const auto bytes = static_cast<std::size_t>(count) * static_cast<std::size_t>(across) * sizeof(quint32);
+    for (int copy = 1; copy < down; ++copy)
+        std::memcpy(reinterpret_cast<quint32*>(out.scanLine(y + copy)) + x, first, bytes);
+}
+
 // The picture at the size given, each pixel repeated and never blended, as
 // QImage::scaled's fast transformation makes it. Where the size is a whole
 // multiple of the picture's, each row is widened once and copied down: Qt
@@ -64,15 +77,9 @@ QImage repeatPixels(const QImage& picture, int width, int height)
     const int across = width / picture.width();
     const int down = height / picture.height();
     QImage result(width, height, picture.format());
-    const auto rowBytes = static_cast<std::size_t>(width) * sizeof(quint32);
-    for (int y = 0; y < picture.height(); ++y) {
-        const auto* in = reinterpret_cast<const quint32*>(picture.constScanLine(y));
-        auto* first = reinterpret_cast<quint32*>(result.scanLine(y * down));
-        for (int x = 0; x < picture.width(); ++x)
-            std::fill_n(first + static_cast<std::ptrdiff_t>(x) * across, across, in[x]);
-        for (int copy = 1; copy < down; ++copy)
-            std::memcpy(result.scanLine(y * down + copy), first, rowBytes);
-    }
+    for (int y = 0; y < picture.height(); ++y)
+        widenInto(reinterpret_cast<const quint32*>(picture.constScanLine(y)), picture.width(), across, down, result, 0,
+                  y * down);
     return result;
 }
 
@@ -141,14 +148,7 @@ void SkinView::updatePixels(const QImage& patch, QPoint at)
             continue;
         std::copy(in + first, in + last, shown + first);
         const int left = area.left() + first;
-        const auto bytes = static_cast<std::size_t>(last - first) * static_cast<std::size_t>(side) * sizeof(quint32);
-        auto* top = reinterpret_cast<quint32*>(m_scaled.scanLine(y * side)) + static_cast<std::ptrdiff_t>(left) * side;
-        for (int x = first; x < last; ++x)
-            std::fill_n(top + static_cast<std::ptrdiff_t>(x - first) * side, side, in[x]);
-        for (int copy = 1; copy < side; ++copy)
-            std::memcpy(reinterpret_cast<quint32*>(m_scaled.scanLine(y * side + copy)) +
-                            static_cast<std::ptrdiff_t>(left) * side,
-                        top, bytes);
+        widenInto(in + first, last - first, side, side, m_scaled, left * side, y * side);
         changed += QRect(left * m_zoom, y * m_zoom, (last - first) * m_zoom, m_zoom);
     }
     update(changed);
