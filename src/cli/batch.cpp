@@ -22,6 +22,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orvanta::cli {
@@ -88,6 +89,18 @@ void reserveDescriptors(const Job& job, unsigned jobs, std::size_t window)
     ::close(any);
 }
 
+using FileId = std::pair<dev_t, ino_t>;
+
+// The file a name leads to, links followed, by its identity on the disk; none
+// where there is none.
+std::optional<FileId> fileIdOf(const fs::path& name)
+{
+    struct stat st {};
+    if (::stat(name.c_str(), &st) != 0)
+        return std::nullopt;
+    return FileId{st.st_dev, st.st_ino};
+}
+
 // The working folder; none where it was removed, so that full names still
 // work there and relative ones fail as they are opened.
 fs::path workingFolder()
@@ -147,8 +160,10 @@ private:
     Clock::time_point groupDue(std::size_t files, std::size_t saves, Clock::time_point started, Clock::time_point last,
                                bool caughtUp, bool listDone) const;
     void produce();
-    // Works out the slot's outputs, refusing one an earlier file writes.
+    // Works out the slot's outputs, refusing one an earlier file writes or
+    // one that is a file the run reads.
     void planOutputs(Slot& slot);
+    void noteInput(const fs::path& file);
     void work();
     // Commits the group's saves and writes its results; false if any of its
     // files failed.
@@ -188,7 +203,11 @@ private:
     // Only the producer's: each output so far, with the file that writes it,
     // and the files that exist among them, by their identity on the disk.
     std::unordered_map<std::string, std::string> m_outputs;
-    std::map<std::pair<dev_t, ino_t>, const std::string*> m_existing;
+    std::map<FileId, const std::string*> m_existing;
+    // Only the producer's: the files the run reads (with -o: the skins named
+    // so far, all of the arguments, and what the command read once), by
+    // their identity, with a name of each.
+    std::map<FileId, std::string> m_inputs;
     // The folders written into so far, rid of what killed runs left there.
     std::unordered_set<std::string> m_swept;
     // The folder of the last output, open for as long as it or a save in it
@@ -217,8 +236,27 @@ Clock::time_point Batch::groupDue(std::size_t files, std::size_t saves, Clock::t
     return std::min(started, caughtUp ? last : Clock::time_point::max()) + GroupWait;
 }
 
+void Batch::noteInput(const fs::path& file)
+{
+    if (const std::optional<FileId> id = fileIdOf(file))
+        m_inputs.emplace(*id, file.string());
+}
+
 void Batch::produce()
 {
+    // --force replaces outputs, never a file the run is yet to read or has
+    // read: with -o the skins' own folder, or a name of one skin for the
+    // export of another, would destroy the skin. --in-place is asked to
+    // replace each skin, and its outputs are nothing else. The names to
+    // come from standard input are known only as they come.
+    const bool checkInputs = m_job.writesFiles() && !m_job.request().inPlace;
+    if (checkInputs) {
+        for (const fs::path& file : m_job.shared().read)
+            noteInput(file);
+        for (const std::string& file : m_job.request().files)
+            if (file != "-")
+                noteInput(file);
+    }
     // Whatever is done meanwhile can be committed.
     const auto waiting = [this] {
         const std::lock_guard lock(m_mutex);
@@ -230,6 +268,8 @@ void Batch::produce()
         Slot slot;
         slot.file = std::move(*name);
         try {
+            if (checkInputs)
+                noteInput(slot.file);
             slot.named = m_job.outputsOf(slot.file);
             planOutputs(slot);
         } catch (const std::exception& e) {
@@ -282,7 +322,8 @@ void Batch::planOutputs(Slot& slot)
                 claim(to);
         // Two names or links of one file would have it written twice, at
         // once, from two pictures.
-        if (const std::optional<std::pair<dev_t, ino_t>> file = target.file()) {
+        const std::optional<FileId> file = target.file();
+        if (file) {
             const auto [same, first] = m_existing.emplace(*file, &earlier->first);
             if (!first)
                 throw Error("\"" + earlier->first + "\" is the same file as \"" + *same->second +
@@ -292,6 +333,9 @@ void Batch::planOutputs(Slot& slot)
         // nowhere too.
         if (m_job.request().skipExisting && target.exists())
             target = SaveTarget();
+        else if (const auto input = file ? m_inputs.find(*file) : m_inputs.end(); input != m_inputs.end())
+            throw Error("\"" + earlier->first + "\" is the same file as \"" + input->second +
+                        "\", which this run reads; no output replaces it");
         anyLeft = anyLeft || !target.path().empty();
         slot.outputs.push_back(std::move(target));
     }

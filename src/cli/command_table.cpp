@@ -176,6 +176,7 @@ void importOptions(CLI::App& command, Request& request)
 void prepareImport(const Request& request, Shared& shared)
 {
     shared.picture = loadRegionPicture(request.picture, request.parts.front());
+    shared.read.push_back(request.picture);
 }
 
 void importInto(const Job& job, SkinWork& s)
@@ -193,8 +194,10 @@ void templateOptions(CLI::App& command, Request& request)
 
 void prepareTemplates(const Request& request, Shared& shared)
 {
-    for (BodyPart part : request.parts)
+    for (BodyPart part : request.parts) {
         shared.designs.emplace_back(part, loadTemplate(part, request.templates));
+        shared.read.push_back(templatePath(request.templates, part));
+    }
 }
 
 void pasteTemplates(const Job& job, SkinWork& s)

@@ -34,6 +34,7 @@ struct Shared {
     std::vector<std::pair<BodyPart, TBitmap>> designs; // template
     bool namesFiles = false;                           // colors: each line starts with the file's name
     std::size_t savesPerSkin = 1;                      // the most files one skin writes, where it writes any
+    std::vector<std::filesystem::path> read;           // the files it was read from, which no output may replace
 };
 
 // One skin as a command works on it.

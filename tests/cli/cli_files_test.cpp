@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <map>
 #include <thread>
 
 #include <fcntl.h>
@@ -235,6 +236,54 @@ TEST_F(Cli, WritesThroughALinkInTheOutputFolderOnlyWithForce)
     EXPECT_EQ(entries(m_dir / "out"),
               (std::vector<std::string>{"a.bmp", "b.bmp", "c.bmp", "elsewhere.bmp", "nowhere.bmp"}))
         << "a temporary file was left";
+}
+
+// --force replaces outputs, never a file the run reads: an output that is a
+// skin of the run (by its name, a link or a hard link) or the picture it
+// imports is refused for that skin, in a dry run too, and every file stays
+// as it was.
+TEST_F(Cli, NoOutputReplacesAFileTheRunReads)
+{
+    skin("a.bmp", PixelFormat::Bit24, 1);
+    skin("xa.bmp", PixelFormat::Bit24, 2);
+    fs::create_directory_symlink(".", m_dir / "here");
+    fs::create_directory(m_dir / "out");
+    fs::create_hard_link(m_dir / "a.bmp", m_dir / "out" / "a.bmp");
+    fs::copy_file(ShippedTemplates / "Hand" / "Cindermark.bmp", m_dir / "hand.bmp");
+    const auto same = [&](const std::string& skin, const std::string& output, const std::string& read) {
+        return "orvanta-cli: " + skin + ": \"" + (m_dir / output).string() + "\" is the same file as \"" + read +
+               "\", which this run reads; no output replaces it.\n";
+    };
+    const struct {
+        std::vector<std::string> args;
+        std::string said;
+    } cases[] = {
+        {{"export", "--region", "face", "--name", "{skin}.bmp", "-o", ".", "-f", "a.bmp", "xa.bmp"},
+         same("a.bmp", "a.bmp", "a.bmp") + same("xa.bmp", "xa.bmp", "xa.bmp")},
+        {{"export", "-n", "--region", "face", "--name", "{skin}.bmp", "-o", ".", "-f", "a.bmp"},
+         same("a.bmp", "a.bmp", "a.bmp")},
+        {{"export", "--region", "face", "--name", "x{skin}.bmp", "-o", ".", "-f", "a.bmp", "xa.bmp"},
+         same("a.bmp", "xa.bmp", "xa.bmp")},
+        {{"gray", "-o", "here", "-f", "a.bmp"}, same("a.bmp", "here/a.bmp", "a.bmp")},
+        {{"negative", "-o", "out", "-f", "a.bmp"}, same("a.bmp", "out/a.bmp", "a.bmp")},
+        {{"negative", "-n", "-o", "out", "-f", "-"}, same("a.bmp", "out/a.bmp", "a.bmp")},
+        {{"import", "--region", "hand", "out/hand.bmp", "-o", "out", "-f", "hand.bmp"},
+         same("hand.bmp", "out/hand.bmp", "out/hand.bmp")},
+    };
+    fs::copy_file(m_dir / "hand.bmp", m_dir / "out" / "hand.bmp");
+    fs::copy_file(m_dir / "a.bmp", m_dir / "hand.bmp", fs::copy_options::overwrite_existing);
+    std::map<fs::path, std::string> before;
+    for (const auto& entry : fs::recursive_directory_iterator(m_dir))
+        if (entry.is_regular_file())
+            before[entry.path()] = readFile(entry.path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front() + " " + c.args[1]);
+        const Ran ran = cli(c.args, "a.bmp\n");
+        EXPECT_EQ(ran.status, 1);
+        EXPECT_EQ(ran.err, c.said);
+        for (const auto& [file, bytes] : before)
+            EXPECT_TRUE(readFile(file) == bytes) << file << " has changed";
+    }
 }
 
 // A file with other hard links is not replaced (that would split it from
