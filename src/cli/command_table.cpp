@@ -32,38 +32,25 @@ std::string jsonString(std::string_view text)
     std::string out = "\"";
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
+        const std::size_t length = utf8SequenceAt(text, i);
+        const bool c1 = length == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
         if (c == '"' || c == '\\') {
             out += '\\';
             out += static_cast<char>(c);
             ++i;
-        } else if (c < 0x20) {
+        } else if (c < 0x20 || c == 0x7F || c1) {
+            // Controls, C1 too, are escaped so that a line shown on a
+            // terminal cannot work on it.
             char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", c);
+            std::snprintf(escape, sizeof escape, "\\u%04x", c1 ? static_cast<unsigned char>(text[i + 1]) : c);
             out += escape;
-            ++i;
-        } else if (c < 0x80) {
-            out += static_cast<char>(c);
-            ++i;
+            i += length;
+        } else if (length != 0) {
+            out.append(text, i, length);
+            i += length;
         } else {
-            // The length a well-formed sequence starting with c has, and the
-            // least code point it may encode (shorter forms are overlong).
-            const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
-            std::uint32_t code = length == 4 ? c & 0x07u : length == 3 ? c & 0x0Fu : c & 0x1Fu;
-            bool valid = length != 0 && c < 0xF5 && i + length <= text.size();
-            for (std::size_t k = 1; valid && k < length; ++k) {
-                const auto next = static_cast<unsigned char>(text[i + k]);
-                valid = (next & 0xC0) == 0x80;
-                code = code << 6 | (next & 0x3Fu);
-            }
-            constexpr std::uint32_t Least[] = {0, 0, 0x80, 0x800, 0x10000};
-            valid = valid && code >= Least[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
-            if (valid) {
-                out.append(text, i, length);
-                i += length;
-            } else {
-                out += "\\ufffd";
-                ++i;
-            }
+            out += "\\ufffd";
+            ++i;
         }
     }
     return out + "\"";

@@ -2,8 +2,9 @@
 
 #include "imaging/error.h"
 
-#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <vector>
 
 namespace orvanta::cli {
 namespace {
@@ -61,13 +62,55 @@ void checkInside(const std::string& path, const std::string& what)
 
 } // namespace
 
+std::size_t utf8SequenceAt(std::string_view text, std::size_t at)
+{
+    const auto c = static_cast<unsigned char>(text[at]);
+    if (c < 0x80)
+        return 1;
+    // The length a well-formed sequence starting with c has, and the least
+    // code point it may encode (shorter forms are overlong).
+    const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+    if (length == 0 || c >= 0xF5 || at + length > text.size())
+        return 0;
+    std::uint32_t code = length == 4 ? c & 0x07u : length == 3 ? c & 0x0Fu : c & 0x1Fu;
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[at + k]);
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        code = code << 6 | (next & 0x3Fu);
+    }
+    constexpr std::uint32_t Least[] = {0, 0, 0x80, 0x800, 0x10000};
+    return code >= Least[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF) ? length : 0;
+}
+
 std::string shownName(std::string_view text)
 {
-    const auto control = [](unsigned char c) { return c < 0x20 || c == 0x7F; };
-    if (std::none_of(text.begin(), text.end(), control))
+    // C0, DEL, and C1: U+0080 to U+009F in UTF-8 (C2 80 to C2 9F), or a byte
+    // 0x80 to 0x9F that belongs to no UTF-8 character, which a terminal
+    // that is not set to UTF-8 takes as C1. (CSI, 0x9B, starts the same
+    // sequences as ESC [.)
+    const auto c1 = [](unsigned char c) { return c >= 0x80 && c <= 0x9F; };
+    std::vector<bool> control(text.size());
+    bool any = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const std::size_t length = utf8SequenceAt(text, i);
+        if (length == 0) {
+            control[i] = c1(c);
+            ++i;
+        } else {
+            const bool escaped = c < 0x20 || c == 0x7F || (length == 2 && c == 0xC2 && c1(text[i + 1]));
+            for (std::size_t k = 0; k < length; ++k)
+                control[i + k] = escaped;
+            i += length;
+        }
+        any = any || control[i - 1];
+    }
+    if (!any)
         return std::string(text);
     std::string out;
-    for (const char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         switch (c) {
         case '\a': out += "\\a"; break;
         case '\b': out += "\\b"; break;
@@ -78,7 +121,7 @@ std::string shownName(std::string_view text)
         case '\r': out += "\\r"; break;
         case '\\': out += "\\\\"; break;
         default:
-            if (control(static_cast<unsigned char>(c))) {
+            if (control[i]) {
                 char octal[8];
                 std::snprintf(octal, sizeof octal, "\\%03o", static_cast<unsigned char>(c));
                 out += octal;

@@ -4,6 +4,7 @@
 
 #include "skin/layout.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -14,14 +15,21 @@ namespace orvanta::cli {
 // ("steve" for skins/steve.bmp).
 std::string skinName(const std::filesystem::path& file);
 
+// A name or message as a terminal shows it safely: as it is, unless it holds
+// control characters (a newline, an escape, a C1 control such as CSI, in
+// UTF-8 or as a byte of no UTF-8 character), which would break the line or
+// work on the terminal; then with C escapes ("\n", "\033", "\302\233",
+// "\\"). Bytes that are no UTF-8 otherwise stay as they are.
+std::string shownName(std::string_view text);
+
+// The length of the well-formed UTF-8 character at text[at] (1 for ASCII),
+// or 0 where the byte starts none: a stray continuation byte, an overlong or
+// cut short form, a surrogate, or beyond U+10FFFF.
+std::size_t utf8SequenceAt(std::string_view text, std::size_t at);
+
 // The export's file names under the output folder: a pattern of text and the
 // fields {skin}, {region} (the caption, "Left Fore Arm") and {part} (the
 // key, "left-fore-arm"), in which "/" makes folders.
-// A name or message as a terminal shows it safely: as it is, unless it holds
-// control characters (a newline, an escape), which would break the line or
-// work on the terminal; then with C escapes ("\n", "\033", "\\").
-std::string shownName(std::string_view text);
-
 class NamePattern {
 public:
     // Refuses, with Error, a field it does not know, an unclosed "{", a name

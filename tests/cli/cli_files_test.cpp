@@ -491,13 +491,18 @@ TEST_F(Cli, TakesTheOptionsOfUnixTools)
 // A name may hold a newline or a tab: each result that names it is still
 // one line (and colors' one column), the name in C escapes as messages show
 // it; a name that needs none, a backslash or a byte that is no UTF-8 in it,
-// is shown as it is.
+// is shown as it is. A C1 control (CSI, in UTF-8 or as a byte alone) is
+// escaped too, JSON's \u escapes keeping the name's characters.
 TEST_F(Cli, ResultsNamingAFileKeepTheirLinesWhateverItsName)
 {
     const std::string odd = "new\nline\t.bmp";
     const std::string shown = "new\\nline\\t.bmp";
     const std::string plain = "back\\slash \xE9.bmp";
-    for (const std::string& name : {odd, plain})
+    const std::string c1 = "csi\xC2\x9B"
+                           "2J\x9B"
+                           "2J.bmp";
+    const std::string c1Shown = "csi\\302\\2332J\\2332J.bmp";
+    for (const std::string& name : {odd, plain, c1})
         blankSkin(RGB(1, 2, 3), PixelFormat::Bit8).SaveToFile(m_dir / name);
     const std::string info = ": 256 x 256, Bit8, a palette of 256, 1 colour\n";
     const std::string colour = "\t#010203  65,536 px\n";
@@ -506,8 +511,11 @@ TEST_F(Cli, ResultsNamingAFileKeepTheirLinesWhateverItsName)
         std::vector<std::string> args;
         std::string said;
     } cases[] = {
-        {{"info", odd, plain}, shown + info + plain + info},
-        {{"colors", "--notation", "distinct", odd, plain}, shown + colour + plain + colour},
+        {{"info", odd, plain, c1}, shown + info + plain + info + c1Shown + info},
+        {{"colors", "--notation", "distinct", odd, plain, c1}, shown + colour + plain + colour + c1Shown + colour},
+        {{"info", "--json", c1},
+         "{\"file\":\"csi\\u009b2J\\ufffd2J.bmp\",\"width\":256,\"height\":256,\"format\":\"Bit8\",\"palette\":256,"
+         "\"colors\":1}\n"},
         {{"gray", "-n", "-o", "out", odd, plain}, "would write " + out + shown + "\nwould write " + out + plain + "\n"},
         {{"new", "-n", "-o", "out" + odd}, "would write out" + shown + "\n"},
     };

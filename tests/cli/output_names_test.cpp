@@ -58,5 +58,34 @@ TEST(SkinName, IsTheFileNameWithoutItsExtension)
     EXPECT_EQ(skinName("...bmp"), "..");
 }
 
+// Control characters are escaped wherever a line shows a name: C0, DEL, and
+// C1 both in UTF-8 and as bytes of no UTF-8 character, which a terminal not
+// set to UTF-8 obeys (0x9B is CSI). Other characters, and other bytes that
+// are no UTF-8, stay as they are.
+TEST(ShownName, EscapesEveryControlCharacter)
+{
+    const struct {
+        std::string name;
+        std::string shown;
+    } cases[] = {
+        {"plain.bmp", "plain.bmp"},
+        {"back\\slash \xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80.bmp",
+         "back\\slash \xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80.bmp"},
+        {"latin \xE9\xFF.bmp", "latin \xE9\xFF.bmp"},
+        {"new\nline\033[2J\x7F", "new\\nline\\033[2J\\177"},
+        {"csi \xC2\x9B"
+         "2J \xC2\x85 \xC2\x80 \\",
+         "csi \\302\\2332J \\302\\205 \\302\\200 \\\\"},
+        {"nbsp \xC2\xA0 kept", "nbsp \xC2\xA0 kept"},
+        {"raw \x9B"
+         "2J \x80 \x9F",
+         "raw \\2332J \\200 \\237"},
+        {"cut \xC2", "cut \xC2"},
+        {"cut \xE2\x9B", "cut \xE2\\233"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shownName(c.name), c.shown) << c.name;
+}
+
 } // namespace
 } // namespace orvanta::cli
