@@ -25,6 +25,33 @@ namespace fs = std::filesystem;
 
 // info
 
+// Whether every byte of the text belongs to a UTF-8 character.
+bool isUtf8(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = utf8SequenceAt(text, i);
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+std::string base64(std::string_view bytes)
+{
+    constexpr char Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
+        std::uint32_t group = 0;
+        for (std::size_t k = 0; k < 3; ++k)
+            group = group << 8 | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+        for (std::size_t k = 0; k < 4; ++k)
+            out += k <= n ? Digits[group >> (18 - 6 * k) & 0x3F] : '=';
+    }
+    return out;
+}
+
 // A text as a JSON string. Bytes that are no UTF-8 (a file name may hold
 // any) become U+FFFD, since JSON text is Unicode.
 std::string jsonString(std::string_view text)
@@ -69,9 +96,13 @@ void describe(const Job& job, SkinWork& s)
     const auto palette = static_cast<std::size_t>(s.declared.paletteEntries);
     const std::size_t colors = CountColors(skin).size();
     if (job.request().json)
-        s.result.text = "{\"file\":" + jsonString(s.file) + ",\"width\":" + std::to_string(skin.Width()) +
-                        ",\"height\":" + std::to_string(skin.Height()) + ",\"format\":\"" + format +
-                        "\",\"palette\":" + std::to_string(palette) + ",\"colors\":" + std::to_string(colors) + "}\n";
+        // A name that is no UTF-8 cannot be a JSON string as it is: its
+        // bytes come too, so that a reader can find the file again.
+        s.result.text = "{\"file\":" + jsonString(s.file) +
+                        (isUtf8(s.file) ? "" : ",\"file_base64\":\"" + base64(s.file) + "\"") +
+                        ",\"width\":" + std::to_string(skin.Width()) + ",\"height\":" + std::to_string(skin.Height()) +
+                        ",\"format\":\"" + format + "\",\"palette\":" + std::to_string(palette) +
+                        ",\"colors\":" + std::to_string(colors) + "}\n";
     else
         s.result.text = shownName(s.file) + ": " + std::to_string(skin.Width()) + " x " +
                         std::to_string(skin.Height()) + ", " + format + ", " +
@@ -348,7 +379,8 @@ const CommandRow Commands[] = {
      .summary = "Print each skin's size, format, palette and colour count",
      .details = "One line a skin, \"FILE: 256 x 256, Bit24, no palette, 1234 colours\", or with --json one JSON "
                 "object a line with the fields file, width, height, format, palette (its entries) and colors (the "
-                "distinct colours).",
+                "distinct colours). A name that is not UTF-8 has those bytes as U+FFFD in file, and all of its "
+                "bytes in base64 in a field file_base64 after it.",
      .gives = Gives::Text,
      .addOptions = infoOptions,
      .work = describe},

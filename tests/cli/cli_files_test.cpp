@@ -492,7 +492,8 @@ TEST_F(Cli, TakesTheOptionsOfUnixTools)
 // one line (and colors' one column), the name in C escapes as messages show
 // it; a name that needs none, a backslash or a byte that is no UTF-8 in it,
 // is shown as it is. A C1 control (CSI, in UTF-8 or as a byte alone) is
-// escaped too, JSON's \u escapes keeping the name's characters.
+// escaped too, JSON's \u escapes keeping the name's characters; a name that
+// is no UTF-8 has its bytes in base64 beside it, to be found again.
 TEST_F(Cli, ResultsNamingAFileKeepTheirLinesWhateverItsName)
 {
     const std::string odd = "new\nline\t.bmp";
@@ -506,6 +507,7 @@ TEST_F(Cli, ResultsNamingAFileKeepTheirLinesWhateverItsName)
         blankSkin(RGB(1, 2, 3), PixelFormat::Bit8).SaveToFile(m_dir / name);
     const std::string info = ": 256 x 256, Bit8, a palette of 256, 1 colour\n";
     const std::string colour = "\t#010203  65,536 px\n";
+    const std::string json = ",\"width\":256,\"height\":256,\"format\":\"Bit8\",\"palette\":256,\"colors\":1}\n";
     const std::string out = (m_dir / "out").string() + "/";
     const struct {
         std::vector<std::string> args;
@@ -513,9 +515,10 @@ TEST_F(Cli, ResultsNamingAFileKeepTheirLinesWhateverItsName)
     } cases[] = {
         {{"info", odd, plain, c1}, shown + info + plain + info + c1Shown + info},
         {{"colors", "--notation", "distinct", odd, plain, c1}, shown + colour + plain + colour + c1Shown + colour},
-        {{"info", "--json", c1},
-         "{\"file\":\"csi\\u009b2J\\ufffd2J.bmp\",\"width\":256,\"height\":256,\"format\":\"Bit8\",\"palette\":256,"
-         "\"colors\":1}\n"},
+        {{"info", "--json", c1, plain, odd},
+         "{\"file\":\"csi\\u009b2J\\ufffd2J.bmp\",\"file_base64\":\"Y3NpwpsySpsySi5ibXA=\"" + json +
+             "{\"file\":\"back\\\\slash \\ufffd.bmp\",\"file_base64\":\"YmFja1xzbGFzaCDpLmJtcA==\"" + json +
+             "{\"file\":\"new\\u000aline\\u0009.bmp\"" + json},
         {{"gray", "-n", "-o", "out", odd, plain}, "would write " + out + shown + "\nwould write " + out + plain + "\n"},
         {{"new", "-n", "-o", "out" + odd}, "would write out" + shown + "\n"},
     };
