@@ -394,14 +394,16 @@ void Batch::message(std::string_view file, std::string_view text)
 
 std::string Batch::doneText(const Slot& slot) const
 {
-    if (slot.skipped)
+    const std::vector<fs::path>& kept = slot.result.kept;
+    std::string written;
+    for (std::size_t i = 0; i < slot.outputs.size(); ++i)
+        if (const fs::path& path = slot.outputs[i].path();
+            !path.empty() && std::find(kept.begin(), kept.end(), path) == kept.end())
+            written += (written.empty() ? "wrote " : ", ") + slot.named[i].string();
+    if (slot.skipped || (!slot.outputs.empty() && written.empty()))
         return "skipped: what it gives exists";
     if (m_job.request().dryRun)
         return "checked";
-    std::string written;
-    for (std::size_t i = 0; i < slot.outputs.size(); ++i)
-        if (!slot.outputs[i].path().empty())
-            written += (written.empty() ? "wrote " : ", ") + slot.named[i].string();
     return written.empty() ? "done" : written;
 }
 
@@ -419,6 +421,8 @@ bool Batch::finish(std::vector<Slot>& group)
     for (std::size_t i = 0; i < errors.size(); ++i) {
         if (errors[i].empty())
             changed[owners[i]] = true;
+        else if (m_job.request().skipExisting && saves[i].nameTaken())
+            group[owners[i]].result.kept.push_back(saves[i].path());
         else
             group[owners[i]].failures.push_back(errorBoxText(errors[i]));
     }

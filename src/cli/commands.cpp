@@ -73,6 +73,11 @@ void Job::stage(const SaveTarget& target, const TBitmap& picture, FileResult& re
             result.saves.push_back(
                 stageSave(target, type == PictureType::Png ? writePng(picture) : writeBmp(picture), inPlace, replace));
         }
+    } catch (const NameTaken&) {
+        // What --skip-existing keeps, come after the output was looked up.
+        if (!request.skipExisting)
+            throw;
+        result.kept.push_back(path);
     } catch (const InPlaceRefused& e) {
         throw Error(std::string(e.what()) + "; use --force-in-place to write in place");
     }

@@ -25,6 +25,9 @@ namespace orvanta::cli {
 struct FileResult {
     std::string text;
     std::vector<StagedSave> saves;
+    // With --skip-existing, the outputs another program made meanwhile, left
+    // as they are.
+    std::vector<std::filesystem::path> kept;
 };
 
 // What every skin of a batch shares, read once when the job is made.

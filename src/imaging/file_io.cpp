@@ -325,9 +325,14 @@ void placeTemporary(const std::filesystem::path& path, int dir, Temporary& made,
         return;
     }
     const int error = errno;
-    if (error == EEXIST)
+    if (error != EEXIST)
+        failCreate(path, error);
+    try {
         checkReplaceable(path, dir, name); // a pipe or a folder is refused as such
-    failCreate(path, error);
+    } catch (const Error& e) {
+        throw NameTaken(e.what());
+    }
+    throw NameTaken(cannotCreate(path, error));
 }
 
 // The temporary file takes the target's name in dir. An unnamed one that
@@ -674,7 +679,7 @@ struct Staging {
                             InPlace inPlace, Replace replace)
     {
         if (replace == Replace::Refused && target.exists)
-            failCreate(path, EEXIST);
+            throw NameTaken(cannotCreate(path, EEXIST));
         StagedSave save(path);
         const OpenFolder& folder = *target.folder;
         // A folder that cannot be opened for a sync of its own is left out
@@ -797,6 +802,7 @@ std::vector<std::string> commitSaves(std::span<StagedSave> saves)
             pending->named.keep();
         } catch (const Error& e) {
             errors[i] = e.what();
+            saves[i].m_nameTaken = dynamic_cast<const NameTaken*>(&e) != nullptr;
             saves[i].m_pending.reset(); // drops the temporary file
         }
     }

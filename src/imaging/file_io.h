@@ -62,8 +62,14 @@ public:
 // that refuses it (a file that exists is replaced only when the user says
 // so) has the save make a new file only: it fails, "File exists", where
 // anything has the name when it is staged or when it is committed, so a
-// file another program made there meanwhile stays as it is.
+// file another program made there meanwhile stays as it is. That failure
+// is a NameTaken (also for a folder or a pipe that came).
 enum class Replace { Allowed, Refused };
+
+class NameTaken : public Error {
+public:
+    using Error::Error;
+};
 
 // Makes data the contents of the file at path. A path that is a symbolic
 // link writes the file the link points to, and the link stays. Only regular
@@ -146,6 +152,9 @@ public:
     // Whether the target was written already, at stageSave (in place, or
     // alone): it has changed whether or not the group is committed.
     bool written() const { return !m_pending; }
+    // Whether its commit failed because something else took the name first
+    // (Replace::Refused).
+    bool nameTaken() const { return m_nameTaken; }
 
 private:
     explicit StagedSave(std::filesystem::path path);
@@ -159,6 +168,7 @@ private:
     struct Pending;
     std::filesystem::path m_path;
     std::unique_ptr<Pending> m_pending; // none once the save is done
+    bool m_nameTaken = false;
 };
 
 StagedSave stageSave(const std::filesystem::path& path, std::span<const std::byte> data,

@@ -383,6 +383,59 @@ TEST_F(Cli, AnInterruptedRunCountsEveryFileItChanged)
     EXPECT_EQ(said, "orvanta-cli: stopped by signal 2 after 5 files; the rest were not done\n");
 }
 
+// With --skip-existing, a file that another program makes at an output's
+// name after the run looked it up is kept as one found there is: a skip,
+// not a failure.
+TEST_F(Cli, SkipExistingKeepsAFileMadeMeanwhile)
+{
+    skin("a.bmp", PixelFormat::Bit24, 1);
+    skin("b.bmp", PixelFormat::Bit24, 2);
+    fs::create_directory(m_dir / "out");
+    int input[2], errors[2];
+    ASSERT_EQ(::pipe(input), 0);
+    ASSERT_EQ(::pipe(errors), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(input[0], 0);
+        ::dup2(errors[1], 2);
+        ::close(input[1]);
+        ::close(errors[0]);
+        if (::chdir(m_dir.c_str()) != 0)
+            ::_exit(127);
+        ::execl(Program.c_str(), Program.c_str(), "gray", "-v", "--skip-existing", "-o", "out", "-",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(input[0]);
+    ::close(errors[1]);
+    ASSERT_EQ(::write(input[1], "a.bmp\n", 6), 6);
+    for (int i = 0; i < 250 && !fs::exists(m_dir / "out" / "a.bmp"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The next group waits up to a second after the first: b.bmp is looked
+    // up and staged at once, and its file comes before the commit.
+    ASSERT_EQ(::write(input[1], "b.bmp\n", 6), 6);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const int mine = ::open((m_dir / "out" / "b.bmp").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    const bool madeFirst = mine >= 0 && ::write(mine, "mine", 4) == 4;
+    if (mine >= 0)
+        ::close(mine);
+    ::close(input[1]);
+    std::string said;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(errors[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, static_cast<std::size_t>(n));
+    ::close(errors[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << ": " << said;
+    EXPECT_EQ(said, "orvanta-cli: a.bmp: wrote out/a.bmp\norvanta-cli: b.bmp: " +
+                        std::string(madeFirst ? "skipped: what it gives exists\n" : "wrote out/b.bmp\n"));
+    EXPECT_TRUE(readFile(m_dir / "out" / "b.bmp") ==
+                (madeFirst ? std::string("mine") : bytesOf(GrayScale(loadSkin(m_dir / "b.bmp")))));
+    EXPECT_EQ(entries(m_dir / "out"), (std::vector<std::string>{"a.bmp", "b.bmp"})) << "a temporary file was left";
+}
+
 // Names ended by NUL bytes, as find -print0 writes them, with -0; without
 // it, a list holding a NUL byte or a line longer than any path is refused
 // before anything of it is done.
