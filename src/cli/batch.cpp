@@ -528,6 +528,15 @@ int Batch::run()
         };
         const std::size_t changedToo = static_cast<std::size_t>(std::count_if(group.begin(), group.end(), changed) +
                                                                 std::count_if(m_slots.begin(), m_slots.end(), changed));
+        // The folders made for what is dropped go too, where nothing else
+        // came into them; no save of this run is pending any more.
+        const auto removeMadeFolders = [](const Slot& slot) {
+            const std::vector<fs::path>& made = slot.result.madeFolders;
+            for (auto folder = made.rbegin(); folder != made.rend(); ++folder)
+                ::rmdir(folder->c_str());
+        };
+        std::for_each(group.begin(), group.end(), removeMadeFolders);
+        std::for_each(m_slots.begin(), m_slots.end(), removeMadeFolders);
         std::fprintf(m_output.messages, "orvanta-cli: stopped by signal %d after %zu files; the rest were not done\n",
                      signal, m_counted + changedToo);
         return 128 + signal;

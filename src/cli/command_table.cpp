@@ -155,12 +155,20 @@ std::vector<fs::path> exportOutputs(const Job& job, const std::string& file)
     return outputs;
 }
 
-void makeFolder(const fs::path& folder)
+// Makes the folder and those missing above it, noting those this call made
+// (another skin's work may make some of them at the same time).
+void makeFolder(const fs::path& folder, std::vector<fs::path>& made)
 {
     std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec)
-        throw Error("Cannot create folder \"" + folder.string() + "\". " + ec.message());
+    std::vector<fs::path> missing;
+    for (fs::path f = folder; f.has_relative_path() && !fs::exists(f, ec); f = f.parent_path())
+        missing.push_back(f);
+    for (auto f = missing.rbegin(); f != missing.rend(); ++f) {
+        if (fs::create_directory(*f, ec))
+            made.push_back(*f);
+        else if (ec)
+            throw Error("Cannot create folder \"" + folder.string() + "\". " + ec.message());
+    }
 }
 
 void exportRegions(const Job& job, SkinWork& s)
@@ -173,7 +181,7 @@ void exportRegions(const Job& job, SkinWork& s)
             continue;
         const fs::path folder = s.outputs[i].path().parent_path();
         if (folder != made && !job.request().dryRun)
-            makeFolder(folder);
+            makeFolder(folder, s.result.madeFolders);
         made = folder;
         // As the editor's Export: the name's own extension decides, and
         // --format only where it names neither kind.

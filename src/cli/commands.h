@@ -28,6 +28,8 @@ struct FileResult {
     // With --skip-existing, the outputs another program made meanwhile, left
     // as they are.
     std::vector<std::filesystem::path> kept;
+    // The folders made for the saves, each below the one before it.
+    std::vector<std::filesystem::path> madeFolders;
 };
 
 // What every skin of a batch shares, read once when the job is made.

@@ -383,6 +383,71 @@ TEST_F(Cli, AnInterruptedRunCountsEveryFileItChanged)
     EXPECT_EQ(said, "orvanta-cli: stopped by signal 2 after 5 files; the rest were not done\n");
 }
 
+// The program started in dir on names it reads from a pipe, as a script
+// feeds it, its messages gathered.
+class OnNames {
+public:
+    OnNames(const fs::path& dir, const std::vector<std::string>& args)
+    {
+        int input[2], errors[2];
+        if (::pipe(input) != 0 || ::pipe(errors) != 0)
+            return;
+        std::vector<std::string> all{Program};
+        all.insert(all.end(), args.begin(), args.end());
+        m_child = ::fork();
+        if (m_child == 0) {
+            ::dup2(input[0], 0);
+            ::dup2(errors[1], 2);
+            ::close(input[1]);
+            ::close(errors[0]);
+            std::vector<char*> argv;
+            for (std::string& a : all)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            if (::chdir(dir.c_str()) == 0)
+                ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(input[0]);
+        ::close(errors[1]);
+        m_names = input[1];
+        m_errors = errors[0];
+    }
+    bool started() const { return m_child > 0; }
+    bool say(const std::string& name) const
+    {
+        const std::string line = name + "\n";
+        return ::write(m_names, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    }
+    void signal(int number) const { ::kill(m_child, number); }
+    // Ends the list and waits for the end: the status, and what it said.
+    std::pair<int, std::string> end()
+    {
+        ::close(m_names);
+        std::string said;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(m_errors, buffer, sizeof buffer)) > 0;)
+            said.append(buffer, static_cast<std::size_t>(n));
+        ::close(m_errors);
+        int status = 0;
+        ::waitpid(m_child, &status, 0);
+        return {status, said};
+    }
+
+private:
+    pid_t m_child = -1;
+    int m_names = -1;
+    int m_errors = -1;
+};
+
+// Waits a while for the file; whether it came.
+bool comes(const fs::path& file)
+{
+    for (int i = 0; i < 250 && !fs::exists(file); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return fs::exists(file);
+}
+
 // With --skip-existing, a file that another program makes at an output's
 // name after the run looked it up is kept as one found there is: a skip,
 // not a failure.
@@ -391,42 +456,19 @@ TEST_F(Cli, SkipExistingKeepsAFileMadeMeanwhile)
     skin("a.bmp", PixelFormat::Bit24, 1);
     skin("b.bmp", PixelFormat::Bit24, 2);
     fs::create_directory(m_dir / "out");
-    int input[2], errors[2];
-    ASSERT_EQ(::pipe(input), 0);
-    ASSERT_EQ(::pipe(errors), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(input[0], 0);
-        ::dup2(errors[1], 2);
-        ::close(input[1]);
-        ::close(errors[0]);
-        if (::chdir(m_dir.c_str()) != 0)
-            ::_exit(127);
-        ::execl(Program.c_str(), Program.c_str(), "gray", "-v", "--skip-existing", "-o", "out", "-",
-                static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(input[0]);
-    ::close(errors[1]);
-    ASSERT_EQ(::write(input[1], "a.bmp\n", 6), 6);
-    for (int i = 0; i < 250 && !fs::exists(m_dir / "out" / "a.bmp"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    OnNames run(m_dir, {"gray", "-v", "--skip-existing", "-o", "out", "-"});
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.say("a.bmp"));
+    ASSERT_TRUE(comes(m_dir / "out" / "a.bmp"));
     // The next group waits up to a second after the first: b.bmp is looked
     // up and staged at once, and its file comes before the commit.
-    ASSERT_EQ(::write(input[1], "b.bmp\n", 6), 6);
+    ASSERT_TRUE(run.say("b.bmp"));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const int mine = ::open((m_dir / "out" / "b.bmp").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
     const bool madeFirst = mine >= 0 && ::write(mine, "mine", 4) == 4;
     if (mine >= 0)
         ::close(mine);
-    ::close(input[1]);
-    std::string said;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(errors[0], buffer, sizeof buffer)) > 0;)
-        said.append(buffer, static_cast<std::size_t>(n));
-    ::close(errors[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    const auto [status, said] = run.end();
 
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << ": " << said;
     EXPECT_EQ(said, "orvanta-cli: a.bmp: wrote out/a.bmp\norvanta-cli: b.bmp: " +
@@ -434,6 +476,32 @@ TEST_F(Cli, SkipExistingKeepsAFileMadeMeanwhile)
     EXPECT_TRUE(readFile(m_dir / "out" / "b.bmp") ==
                 (madeFirst ? std::string("mine") : bytesOf(GrayScale(loadSkin(m_dir / "b.bmp")))));
     EXPECT_EQ(entries(m_dir / "out"), (std::vector<std::string>{"a.bmp", "b.bmp"})) << "a temporary file was left";
+}
+
+// An export stopped before a skin's commit leaves no folder made for it,
+// and keeps those that hold anything.
+TEST_F(Cli, AnInterruptedExportLeavesNoEmptyFolders)
+{
+    for (const char* name : {"a.bmp", "b.bmp", "c.bmp"})
+        skin(name, PixelFormat::Bit24, 1);
+    fs::create_directories(m_dir / "out" / "b" / "mine");
+    OnNames run(m_dir, {"export", "--region", "all", "--name", "{skin}/{part}/{region}.bmp", "-o", "out", "-"});
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.say("a.bmp"));
+    ASSERT_TRUE(comes(m_dir / "out" / "a" / "face" / "Face.bmp"));
+    // The next group waits up to a second after the first.
+    ASSERT_TRUE(run.say("b.bmp"));
+    ASSERT_TRUE(run.say("c.bmp"));
+    ASSERT_TRUE(comes(m_dir / "out" / "c" / bodyPartKey(AllBodyParts.back())));
+    run.signal(SIGTERM);
+    const auto [status, said] = run.end();
+
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << status << ": " << said;
+    EXPECT_TRUE(fs::is_directory(m_dir / "out" / "b" / "mine"));
+    EXPECT_EQ(entries(m_dir / "out" / "a").size(), AllBodyParts.size());
+    for (const auto& entry : fs::recursive_directory_iterator(m_dir / "out"))
+        if (entry.is_directory() && entry.path() != m_dir / "out" / "b" / "mine")
+            EXPECT_FALSE(fs::is_empty(entry.path())) << entry.path() << " was left empty";
 }
 
 // Names ended by NUL bytes, as find -print0 writes them, with -0; without
