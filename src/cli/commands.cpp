@@ -4,11 +4,32 @@
 #include "imaging/error.h"
 #include "skin/skin_file.h"
 
+#include <cerrno>
+#include <cstring>
 #include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace orvanta::cli {
 
 namespace fs = std::filesystem;
+
+void checkFolderCanBeMade(const fs::path& folder)
+{
+    std::error_code ec;
+    fs::path above = folder;
+    while (above.has_relative_path() && !fs::exists(fs::symlink_status(above, ec)))
+        above = above.parent_path();
+    const fs::path where = above.empty() ? fs::path(".") : above;
+    int error = 0;
+    if (!fs::is_directory(where, ec))
+        error = ENOTDIR;
+    else if (::faccessat(AT_FDCWD, where.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        error = errno;
+    if (error != 0)
+        throw Error("Cannot create folder \"" + folder.string() + "\". " + std::strerror(error));
+}
 
 Job::Job(Request request) : m_request(std::move(request))
 {
@@ -65,9 +86,12 @@ void Job::stage(const SaveTarget& target, const TBitmap& picture, FileResult& re
     const Replace replace = request.inPlace || request.force ? Replace::Allowed : Replace::Refused;
     try {
         if (request.dryRun) {
-            // A folder a real run would make holds nothing to refuse.
+            // A folder a real run would make holds nothing to refuse, once
+            // it can be made.
             if (fs::exists(path.parent_path(), ec))
                 checkSaveTarget(path, inPlace);
+            else
+                checkFolderCanBeMade(path.parent_path());
             result.text += "would write " + shownName(path.lexically_normal().string()) + "\n";
         } else {
             result.saves.push_back(

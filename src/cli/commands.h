@@ -51,6 +51,11 @@ struct SkinWork {
     FileResult result;
 };
 
+// What a real run meets when it makes the folder and those missing above it
+// (a dry run's check): Error "Cannot create folder" where the nearest folder
+// that exists may not be written, or where a file stands in the way.
+void checkFolderCanBeMade(const std::filesystem::path& folder);
+
 class Job;
 
 // What a command gives, which decides the options it shares with others.

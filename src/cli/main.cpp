@@ -88,7 +88,16 @@ int main(int argc, char** argv)
     }
     const std::filesystem::path& folder = job->request().folder;
     std::error_code ec;
-    // A dry run makes no folder, but refuses an -o that could not be one.
+    // A dry run makes no folder, but refuses an -o that could not be one,
+    // or could not be made.
+    if (!folder.empty() && job->request().dryRun && !std::filesystem::exists(folder, ec)) {
+        try {
+            checkFolderCanBeMade(folder);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "orvanta-cli: %s\n", orvanta::errorBoxText(e.what()).c_str());
+            return UsageError;
+        }
+    }
     const auto cannotBeFolder = [&] {
         if (job->request().dryRun)
             return std::filesystem::exists(folder, ec) && !std::filesystem::is_directory(folder, ec);

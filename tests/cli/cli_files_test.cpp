@@ -609,6 +609,39 @@ TEST_F(Cli, TakesTheOptionsOfUnixTools)
                            "/new\\nline\\033.bmp\". No such file or directory.\n");
 }
 
+// A dry run refuses the folders a run could not make, with the run's
+// message and status: a file in the way, or (for a user the permissions
+// bind) a folder that may not be written.
+TEST_F(Cli, ADryRunRefusesTheFoldersARunCannotMake)
+{
+    skin("a.bmp", PixelFormat::Bit24, 1);
+    writeFile(m_dir / "file", "in the way");
+    std::vector<std::vector<std::string>> cases{
+        {"gray", "-o", "file/new", "a.bmp"},
+        {"export", "--region", "face", "-o", "file/deep/er", "a.bmp"},
+        {"export", "--region", "face", "--name", "file/{skin}/{region}.bmp", "-o", ".", "a.bmp"},
+    };
+    if (::geteuid() != 0) {
+        fs::create_directory(m_dir / "locked");
+        fs::permissions(m_dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+        cases.push_back({"gray", "-o", "locked/new", "a.bmp"});
+        cases.push_back({"export", "--region", "face", "-o", "locked", "a.bmp"});
+    }
+    for (const std::vector<std::string>& args : cases) {
+        SCOPED_TRACE(args[args.size() - 3]);
+        std::vector<std::string> dryArgs = args;
+        dryArgs.insert(dryArgs.begin() + 1, "-n");
+        const Ran dry = cli(dryArgs);
+        const Ran real = cli(args);
+        EXPECT_NE(real.status, 0);
+        EXPECT_EQ(dry.status, real.status);
+        EXPECT_EQ(dry.err, real.err);
+        EXPECT_EQ(dry.out, "");
+    }
+    if (fs::exists(m_dir / "locked"))
+        fs::permissions(m_dir / "locked", fs::perms::owner_all);
+}
+
 // A name may hold a newline or a tab: each result that names it is still
 // one line (and colors' one column), the name in C escapes as messages show
 // it; a name that needs none, a backslash or a byte that is no UTF-8 in it,
