@@ -83,7 +83,7 @@ int main(int argc, char** argv)
     try {
         job.emplace(std::move(request));
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "orvanta-cli: %s\n", orvanta::errorBoxText(e.what()).c_str());
+        std::fprintf(stderr, "orvanta-cli: %s\n", shownName(orvanta::errorBoxText(e.what())).c_str());
         return UsageError;
     }
     const std::filesystem::path& folder = job->request().folder;
@@ -94,7 +94,7 @@ int main(int argc, char** argv)
         try {
             checkFolderCanBeMade(folder);
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "orvanta-cli: %s\n", orvanta::errorBoxText(e.what()).c_str());
+            std::fprintf(stderr, "orvanta-cli: %s\n", shownName(orvanta::errorBoxText(e.what())).c_str());
             return UsageError;
         }
     }
@@ -106,7 +106,8 @@ int main(int argc, char** argv)
     if (!folder.empty() && cannotBeFolder()) {
         if (!ec)
             ec = std::make_error_code(std::errc::not_a_directory);
-        std::fprintf(stderr, "orvanta-cli: Cannot create folder \"%s\". %s.\n", folder.c_str(), ec.message().c_str());
+        std::fprintf(stderr, "orvanta-cli: Cannot create folder \"%s\". %s.\n", shownName(folder.string()).c_str(),
+                     ec.message().c_str());
         return UsageError;
     }
 

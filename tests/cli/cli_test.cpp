@@ -683,6 +683,10 @@ TEST_F(Cli, RefusesACommandLineThatCannotRun)
         {{"info", "-j0", "a.bmp"}, "jobs"},
         {{"gray", "-o", "a.bmp", "b.bmp"}, "Cannot create folder \"a.bmp\". Not a directory."},
         {{"gray", "-n", "-o", "a.bmp", "b.bmp"}, "Cannot create folder \"a.bmp\". Not a directory."},
+        // Names in the messages as a terminal shows them safely.
+        {{"gray", "-o", "a.bmp/\033[2J", "b.bmp"}, "Cannot create folder \"a.bmp/\\033[2J\". Not a directory."},
+        {{"gray", "-n", "-o", "a.bmp/\033[2J", "b.bmp"}, "Cannot create folder \"a.bmp/\\033[2J\". Not a directory."},
+        {{"import", "--region", "hand", "no\033[2J.bmp", "--in-place", "a.bmp"}, "no\\033[2J.bmp\". No such file"},
         {{"export", "--region", "face", "-o", "", "a.bmp"}, "-o DIR cannot be empty"},
         {{"export", "-n", "--region", "face", "-o", "", "a.bmp"}, "-o DIR cannot be empty"},
         {{"gray", "-o", "", "a.bmp"}, "give either -o DIR or --in-place"},
