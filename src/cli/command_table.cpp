@@ -173,6 +173,10 @@ void makeFolder(const fs::path& folder, std::vector<fs::path>& made)
 
 void exportRegions(const Job& job, SkinWork& s)
 {
+    // A refusal the lookups already tell comes before any folder is made,
+    // so a skin refused leaves none behind.
+    for (const SaveTarget& output : s.outputs)
+        job.refuseReplacing(output);
     // The output folder exists; the folders a name makes below it are made
     // once for each skin.
     fs::path made = job.request().folder;

@@ -73,13 +73,18 @@ FileResult Job::run(const std::string& file, const std::vector<SaveTarget>& outp
     return std::move(work.result);
 }
 
+void Job::refuseReplacing(const SaveTarget& target) const
+{
+    if (!m_request.inPlace && !m_request.force && target.exists())
+        throw Error("\"" + target.path().string() + "\" exists; --force replaces it");
+}
+
 void Job::stage(const SaveTarget& target, const TBitmap& picture, FileResult& result, PictureType type) const
 {
     const Request& request = m_request;
     const fs::path& path = target.path();
     std::error_code ec;
-    if (!request.inPlace && !request.force && target.exists())
-        throw Error("\"" + path.string() + "\" exists; --force replaces it");
+    refuseReplacing(target);
     const InPlace inPlace = request.forceInPlace ? InPlace::Allowed : InPlace::Refused;
     // A file another program makes at the name before the commit is kept,
     // as one found at the lookup is.

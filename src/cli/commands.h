@@ -126,6 +126,9 @@ public:
     // then.
     FileResult run(const std::string& file, const std::vector<SaveTarget>& outputs) const;
 
+    // Throws Error where the target exists and the request does not allow
+    // replacing it.
+    void refuseReplacing(const SaveTarget& target) const;
     // Stages a picture's file (in a dry run: checks it and says so),
     // refusing to replace a file that exists unless the request allows it.
     void stage(const SaveTarget& target, const TBitmap& picture, FileResult& result,

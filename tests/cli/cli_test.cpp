@@ -463,6 +463,14 @@ TEST_F(Cli, ReplacesNoFileUnasked)
     EXPECT_EQ(exportedAgain.status, 1);
     EXPECT_EQ(exportedAgain.err, "orvanta-cli: a.bmp: \"" + (m_dir / "regions" / "a" / "Face.bmp").string() +
                                      "\" exists; --force replaces it.\n");
+    // Refused, an export makes none of the skin's folders.
+    const std::vector<std::string> byPart{"export", "--region", "all",  "--name", "{part}/{skin}.bmp",
+                                          "-o",     "parts",    "a.bmp"};
+    EXPECT_EQ(cli(byPart).status, 0);
+    fs::remove_all(m_dir / "parts" / bodyPartKey(AllBodyParts.front()));
+    const std::vector<std::string> folders = entries(m_dir / "parts");
+    EXPECT_EQ(cli(byPart).status, 1);
+    EXPECT_EQ(entries(m_dir / "parts"), folders);
 }
 
 // Names that would lead out of the output folder are refused.
