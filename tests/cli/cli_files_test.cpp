@@ -500,8 +500,9 @@ TEST_F(Cli, AnInterruptedExportLeavesNoEmptyFolders)
     EXPECT_TRUE(fs::is_directory(m_dir / "out" / "b" / "mine"));
     EXPECT_EQ(entries(m_dir / "out" / "a").size(), AllBodyParts.size());
     for (const auto& entry : fs::recursive_directory_iterator(m_dir / "out"))
-        if (entry.is_directory() && entry.path() != m_dir / "out" / "b" / "mine")
+        if (entry.is_directory() && entry.path() != m_dir / "out" / "b" / "mine") {
             EXPECT_FALSE(fs::is_empty(entry.path())) << entry.path() << " was left empty";
+        }
 }
 
 // Names ended by NUL bytes, as find -print0 writes them, with -0; without
