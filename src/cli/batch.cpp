@@ -248,13 +248,17 @@ void Batch::produce()
     // read: with -o the skins' own folder, or a name of one skin for the
     // export of another, would destroy the skin. --in-place is asked to
     // replace each skin, and its outputs are nothing else. The names to
-    // come from standard input are known only as they come.
+    // come from standard input are known only as they come; the arguments
+    // are all looked up here, once.
     const bool checkInputs = m_job.writesFiles() && !m_job.request().inPlace;
+    bool namesToCome = false;
     if (checkInputs) {
         for (const fs::path& file : m_job.shared().read)
             noteInput(file);
         for (const std::string& file : m_job.request().files)
-            if (file != "-")
+            if (file == "-")
+                namesToCome = true;
+            else
                 noteInput(file);
     }
     // Whatever is done meanwhile can be committed.
@@ -268,7 +272,7 @@ void Batch::produce()
         Slot slot;
         slot.file = std::move(*name);
         try {
-            if (checkInputs)
+            if (namesToCome)
                 noteInput(slot.file);
             slot.named = m_job.outputsOf(slot.file);
             planOutputs(slot);
