@@ -53,13 +53,11 @@ int floorDivide(int numerator, int denominator)
     return quotient * denominator > numerator ? quotient - 1 : quotient;
 }
 
-std::vector<PixelRect> startRegions(Pixel start, bool keepInside)
+// The image of x across the region's centre line is at this sum - x.
+int mirrorSumOf(BodyPart part)
 {
-    std::vector<PixelRect> rects;
-    if (keepInside)
-        for (BodyPart part : regionsAt(start.x, start.y))
-            rects.push_back(rectOf(part));
-    return rects;
+    const BodyPartRegion& region = regionOf(part);
+    return 2 * region.left + region.width - 1;
 }
 
 } // namespace
@@ -110,26 +108,30 @@ PixelRect brushSquare(Pixel at, int size)
     return {left, top, left + size, top + size};
 }
 
-PaintArea::PaintArea(Pixel start, bool keepInside, bool mirror)
-    : PaintArea(start, startRegions(start, keepInside), mirror)
+PaintArea::PaintArea(Pixel start, bool keepInside, bool mirror) : m_mirror(mirror)
 {
+    const std::vector<BodyPart> under = regionsAt(start.x, start.y);
+    const int sum = under.empty() ? SkinSize - 1 : mirrorSumOf(under.front());
+    if (keepInside)
+        for (BodyPart part : under)
+            add(rectOf(part), sum);
+    if (m_rects.empty())
+        add(WholeSkin, sum);
 }
 
-PaintArea::PaintArea(Pixel start, std::vector<PixelRect> rects, bool mirror)
-    : m_rects(std::move(rects)), m_mirror(mirror)
+PaintArea::PaintArea(const std::vector<BodyPart>& parts, bool mirror) : m_mirror(mirror)
 {
+    for (BodyPart part : parts)
+        add(rectOf(part), mirrorSumOf(part));
     if (m_rects.empty())
-        m_rects.push_back(WholeSkin);
-    for (const PixelRect& rect : m_rects)
-        m_bounds.add(rect);
-    // The image of x is at left + right - 1 - x.
-    const std::vector<BodyPart> under = regionsAt(start.x, start.y);
-    if (under.empty()) {
-        m_mirrorSum = SkinSize - 1;
-    } else {
-        const BodyPartRegion& first = regionOf(under.front());
-        m_mirrorSum = 2 * first.left + first.width - 1;
-    }
+        add(WholeSkin, SkinSize - 1);
+}
+
+void PaintArea::add(const PixelRect& rect, int mirrorSum)
+{
+    m_rects.push_back(rect);
+    m_mirrorSums.push_back(mirrorSum);
+    m_bounds.add(rect);
 }
 
 bool PaintArea::contains(Pixel p) const
@@ -139,9 +141,11 @@ bool PaintArea::contains(Pixel p) const
 
 std::optional<Pixel> PaintArea::mirrorOf(Pixel p) const
 {
-    if (!m_mirror)
-        return std::nullopt;
-    return Pixel{m_mirrorSum - p.x, p.y};
+    if (m_mirror)
+        for (std::size_t i = 0; i < m_rects.size(); ++i)
+            if (m_rects[i].contains(p))
+                return Pixel{m_mirrorSums[i] - p.x, p.y};
+    return std::nullopt;
 }
 
 Stroke::Stroke(TBitmap& skin, PaintArea area, TColor color, int brushSize)
@@ -196,12 +200,17 @@ void Stroke::paintSpan(int y, int x0, int x1, bool withImage)
             ++x;
             continue;
         }
+        // A run's images are a run too: it ends where the next pixel has
+        // its image across another region's centre (in a selection).
+        const std::optional<Pixel> image = withImage ? m_area.mirrorOf({x, y}) : std::nullopt;
+        const int imageX = image.value_or(Pixel{x, y}).x;
         int end = x + 1;
-        while (end < x1 && m_area.contains({end, y}))
+        while (end < x1 && m_area.contains({end, y}) &&
+               (!image || m_area.mirrorOf({end, y}) == Pixel{imageX - (end - x), y}))
             ++end;
         writeSpan(y, x, end);
-        if (const std::optional<Pixel> image = withImage ? m_area.mirrorOf({end - 1, y}) : std::nullopt)
-            paintSpan(y, image->x, image->x + (end - x), false);
+        if (image)
+            paintSpan(y, imageX - (end - x) + 1, imageX + 1, false);
         x = end;
     }
 }

@@ -35,11 +35,14 @@ public:
     // of the first region holding the start in the region table's order (of
     // the skin, in a gap); a centre column of an odd width is its own image.
     PaintArea(Pixel start, bool keepInside, bool mirror);
-    // Only these rectangles (the selected regions'), mirrored as above.
-    PaintArea(Pixel start, std::vector<PixelRect> rects, bool mirror);
+    // Only these regions (the selected ones), each mirrored in itself: a
+    // pixel across the centre of the first of them holding it, so no image
+    // falls in another region.
+    PaintArea(const std::vector<BodyPart>& parts, bool mirror);
 
     bool contains(Pixel p) const;
-    // The pixel's mirror image while mirroring; it may lie outside the area.
+    // The image of a pixel of the area while mirroring; the image may lie
+    // outside the area. A pixel outside the area has none.
     std::optional<Pixel> mirrorOf(Pixel p) const;
     // The smallest rectangle that holds the whole area, and the rectangles
     // it is the union of.
@@ -47,10 +50,12 @@ public:
     const std::vector<PixelRect>& rects() const { return m_rects; }
 
 private:
+    void add(const PixelRect& rect, int mirrorSum);
+
     std::vector<PixelRect> m_rects; // the regions'; the skin's alone when not kept inside
+    std::vector<int> m_mirrorSums;  // in a rectangle, a pixel's image is at x' = sum - x
     PixelRect m_bounds;
     bool m_mirror;
-    int m_mirrorSum; // a pixel's image is at x' = m_mirrorSum - x
 };
 
 // One stroke's painting: pixels of one colour inside its area, each with its

@@ -427,7 +427,7 @@ PixelRect SkinEditor::beginPaint(PaintTool tool, Pixel at, const PaintStyle& sty
         // Every pixel of the colour: inside the selected regions while some
         // are.
         const bool inSelection = style.filled && !m_selection.empty();
-        Stroke stroke(m_skin, inSelection ? PaintArea(at, m_selection.rects(), style.mirror) : area, style.color);
+        Stroke stroke(m_skin, inSelection ? PaintArea(m_selection.parts(), style.mirror) : area, style.color);
         stroke.fill(at, style.filled);
         m_paintedNearest = stroke.nearestOnly();
         changed = stroke.changed();

@@ -223,6 +223,54 @@ TEST_F(SelectionCommands, AFillOfEveryPixelOfTheColourStaysInsideTheSelection)
         EXPECT_EQ(editor.skin().Pixels(p.x, p.y), RGB(1, 2, 3));
 }
 
+// Mirrored, every pixel of the colour in a selected region is painted again
+// across that region's own centre, never across the clicked one's into
+// another region. A black skin with blue pixels in the Face (columns 128 ..
+// 255, its images at x' = 383 - x), the Shirt (84 .. 191: 275 - x), the Hand
+// (56 .. 93: 149 - x) and the Pants (0 .. 83: 83 - x).
+TEST_F(SelectionCommands, AMirroredFillOfEveryPixelOfTheColourMirrorsEachRegionInItself)
+{
+    constexpr TColor Blue = RGB(0, 0, 255), Red = RGB(255, 0, 0);
+    TBitmap skin = filled(SkinSize, SkinSize, 0);
+    for (const Pixel p : {Pixel{130, 10}, Pixel{100, 200}, Pixel{60, 60}, Pixel{10, 150}})
+        skin.SetPixels(p.x, p.y, Blue);
+    const struct {
+        const char* what;
+        RegionSelection selection;
+        Pixel click;
+        std::vector<Pixel> red;
+        bool wholeSelection = false;
+    } cases[] = {
+        {"clicked in the Hand",
+         {BodyPart::Shirt, BodyPart::Hand, BodyPart::Pants},
+         {60, 60},
+         {{60, 60}, {89, 60}, {100, 200}, {175, 200}, {10, 150}, {73, 150}}},
+        {"clicked outside the selection",
+         {BodyPart::Face, BodyPart::Pants},
+         {60, 60},
+         {{130, 10}, {253, 10}, {10, 150}, {73, 150}}},
+        // Black, whose image is black in either region: both are red all
+        // over, the Face's blue pixel too.
+        {"clicked in a gap, of the gap's colour", {BodyPart::Face, BodyPart::Pants}, {10, 78}, {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        editor.setSkin(skin, "Marked");
+        editor.select(c.selection);
+        editor.beginPaint(SkinEditor::PaintTool::Fill, c.click, {Red, 1, true, true, true});
+        // The first pixel that is not as it should be, in each case.
+        [&] {
+            for (int y = 0; y < SkinSize; ++y)
+                for (int x = 0; x < SkinSize; ++x) {
+                    const bool painted = c.wholeSelection
+                                             ? c.selection.holds({x, y})
+                                             : std::find(c.red.begin(), c.red.end(), Pixel{x, y}) != c.red.end();
+                    ASSERT_EQ(editor.skin().Pixels(x, y), painted ? Red : skin.Pixels(x, y)) << x << ", " << y;
+                }
+        }();
+    }
+}
+
 TEST_F(SelectionCommands, ANewDocumentStartsWithNothingSelected)
 {
     editor.select(RegionSelection::all());
