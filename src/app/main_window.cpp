@@ -183,23 +183,25 @@ void MainWindow::showStatusName()
 }
 
 QAction* MainWindow::action(const QString& name, const QString& text, const char* iconName,
-                            std::function<void()> command)
+                            std::function<void()> command, bool leavesStroke)
 {
     auto* result = new QAction(text, this);
     result->setObjectName(name);
     if (iconName)
         result->setIcon(icon(iconName));
     if (command)
-        connect(result, &QAction::triggered, this, [this, command = std::move(command)] { run(command); });
+        connect(result, &QAction::triggered, this,
+                [this, command = std::move(command), leavesStroke] { run(command, leavesStroke); });
     return result;
 }
 
-void MainWindow::run(const std::function<void()>& command)
+void MainWindow::run(const std::function<void()>& command, bool leavesStroke)
 {
     // A command by its key in the middle of a stroke (Ctrl+Z with the
     // button held) takes the stroke back first: it works on the skin as it
     // was before the stroke.
-    m_tools->cancel();
+    if (!leavesStroke)
+        m_tools->cancel();
     runGuarded(m_program.prompts, command);
     refresh();
 }
@@ -404,34 +406,66 @@ void MainWindow::buildActions()
         {"HueSaturation2", tr("Hue/Saturation..."), nullptr, {}, [this] { showHueSaturation(); }, true},
         {"Exit2", tr("Exit"), nullptr, {}, [this] { exit(); }},
         // Painting: the tool box and the tools, with the one-letter keys of
-        // pixel editors, active while the main window has the focus.
+        // pixel editors, active while the main window has the focus. Each
+        // applies from the next stroke: one under way goes on as it began.
         {"ShowToolBox1", tr("Tool &Box"), nullptr, {Key(Qt::CTRL | Qt::Key_T)}, {}},
-        {"PointerTool1", tr("&Pointer"), "pointer_tool", {Key(Qt::Key_V)}, [this] { chooseTool(Tool::Pointer); }},
-        {"PencilTool1", tr("Pe&ncil"), "pencil_tool", {Key(Qt::Key_B)}, [this] { chooseTool(Tool::Pencil); }},
-        {"LineTool1", tr("&Line"), "line_tool", {Key(Qt::Key_L)}, [this] { chooseTool(Tool::Line); }},
+        {"PointerTool1",
+         tr("&Pointer"),
+         "pointer_tool",
+         {Key(Qt::Key_V)},
+         [this] { chooseTool(Tool::Pointer); },
+         false,
+         true},
+        {"PencilTool1",
+         tr("Pe&ncil"),
+         "pencil_tool",
+         {Key(Qt::Key_B)},
+         [this] { chooseTool(Tool::Pencil); },
+         false,
+         true},
+        {"LineTool1", tr("&Line"), "line_tool", {Key(Qt::Key_L)}, [this] { chooseTool(Tool::Line); }, false, true},
         {"RectangleTool1",
          tr("&Rectangle"),
          "rectangle_tool",
          {Key(Qt::Key_U)},
-         [this] { chooseTool(Tool::Rectangle); }},
-        {"FillTool1", tr("&Fill"), "fill_tool", {Key(Qt::Key_G)}, [this] { chooseTool(Tool::Fill); }},
-        {"PickerTool1", tr("Colour P&icker"), "picker_tool", {Key(Qt::Key_I)}, [this] { chooseTool(Tool::Picker); }},
-        {"SwapColours1", tr("S&wap Colours"), nullptr, {Key(Qt::Key_X)}, [this] { m_tools->swapColours(); }},
+         [this] { chooseTool(Tool::Rectangle); },
+         false,
+         true},
+        {"FillTool1", tr("&Fill"), "fill_tool", {Key(Qt::Key_G)}, [this] { chooseTool(Tool::Fill); }, false, true},
+        {"PickerTool1",
+         tr("Colour P&icker"),
+         "picker_tool",
+         {Key(Qt::Key_I)},
+         [this] { chooseTool(Tool::Picker); },
+         false,
+         true},
+        {"SwapColours1",
+         tr("S&wap Colours"),
+         nullptr,
+         {Key(Qt::Key_X)},
+         [this] { m_tools->swapColours(); },
+         false,
+         true},
         {"SmallerBrush1",
          tr("&Smaller Brush"),
          nullptr,
          {Key(Qt::Key_BracketLeft)},
-         [this] { m_tools->changeBrush(-1); }},
+         [this] { m_tools->changeBrush(-1); },
+         false,
+         true},
         {"LargerBrush1",
          tr("Lar&ger Brush"),
          nullptr,
          {Key(Qt::Key_BracketRight)},
-         [this] { m_tools->changeBrush(1); }},
+         [this] { m_tools->changeBrush(1); },
+         false,
+         true},
         {"KeepInside1", tr("&Keep Inside Region"), nullptr, {}, {}},
         {"Mirror1", tr("&Mirror"), nullptr, {Key(Qt::Key_M)}, {}},
     };
     for (const Command& command : commands) {
-        QAction* made = action(QString::fromLatin1(command.name), command.text, command.icon, command.run);
+        QAction* made =
+            action(QString::fromLatin1(command.name), command.text, command.icon, command.run, command.leavesStroke);
         made->setShortcuts(command.keys);
         // The toolbar shows icons only: its tooltips name the command and
         // its key.

@@ -125,8 +125,8 @@ private:
     WorkState workState();
     void keepForRecovery();
     // One command's row: its action's object name, text with mnemonic, icon
-    // (by its name in the resources), keys, what it runs, and whether it
-    // needs a skin.
+    // (by its name in the resources), keys, what it runs, whether it needs a
+    // skin, and whether it leaves a stroke under way alone.
     struct Command {
         const char* name;
         QString text;
@@ -134,6 +134,7 @@ private:
         QList<QKeySequence> keys;
         std::function<void()> run; // none for an entry that does nothing
         bool needsSkin = false;
+        bool leavesStroke = false;
     };
     void buildActions();
     QAction* named(std::string_view name) const;
@@ -169,8 +170,12 @@ private:
     void storeRecent(const std::vector<std::string>& recent);
     void showRecentFiles();
     void openRecent(const std::string& path);
-    QAction* action(const QString& name, const QString& text, const char* icon, std::function<void()> command);
-    void run(const std::function<void()>& command);
+    QAction* action(const QString& name, const QString& text, const char* icon, std::function<void()> command,
+                    bool leavesStroke = false);
+    // A command takes a stroke under way back first, unless it leaves the
+    // stroke alone: a key that picks a tool, a colour or the brush for the
+    // next stroke, pressed out of habit while the button is held.
+    void run(const std::function<void()>& command, bool leavesStroke = false);
 
     void exit();
     void showWorkshop();

@@ -43,8 +43,6 @@ PaintingTools::PaintingTools(SkinEditor& editor, Prompts& prompts, QSettings& co
 
 void PaintingTools::choose(Tool tool)
 {
-    if (m_editor.painting())
-        cancel();
     m_tool = tool;
     m_view.setRightButtonPaints(tool != Tool::Pointer);
     showBrush();

@@ -31,6 +31,8 @@ public:
     PaintingTools(SkinEditor& editor, Prompts& prompts, QSettings& config, SkinView& view);
 
     Tool tool() const { return m_tool; }
+    // The tool, the colours and the brush are those of the next stroke: one
+    // under way goes on with those it began with.
     void choose(Tool tool);
     TColor primary() const { return m_primary; }
     TColor secondary() const { return m_secondary; }

@@ -15,6 +15,8 @@
 #include <QStatusBar>
 #include <QToolButton>
 
+#include <functional>
+
 using namespace orvanta;
 using orvanta::testing::ProgramTest;
 
@@ -40,6 +42,7 @@ private slots:
     void theEndOfAStrokeKeepsThePictureItsMovesDrew();
     void theRightButtonPaintsTheSecondColourAndOpensNoMenu();
     void escapeTakesTheStrokeBack();
+    void aToolKeyInTheMiddleOfAStrokeLeavesTheStrokeAlone();
     void aQuestionInTheMiddleOfAStrokeLosesNoStroke_data();
     void aQuestionInTheMiddleOfAStrokeLosesNoStroke();
     void theMenuKeysWaitForTheStrokeToEnd();
@@ -254,6 +257,45 @@ void TestPainting::escapeTakesTheStrokeBack()
     QCOMPARE(count(White), std::size_t{11});
     QCOMPARE(act("Undo1")->text(), QStringLiteral("&Undo Pencil"));
     QVERIFY(!m_fx->form().editor().painting());
+}
+
+// A tool's, a colour's or the brush's key pressed out of habit while the
+// button is held: the stroke goes on as it began and is one step at its
+// release; the key applies from the next stroke.
+void TestPainting::aToolKeyInTheMiddleOfAStrokeLeavesTheStrokeAlone()
+{
+    const struct {
+        const char* what;
+        Qt::Key key;
+        std::function<bool()> applies;
+    } keys[] = {
+        {"B", Qt::Key_B, [this] { return act("PencilTool1")->isChecked(); }},
+        {"G", Qt::Key_G, [this] { return act("FillTool1")->isChecked(); }},
+        {"V", Qt::Key_V, [this] { return act("PointerTool1")->isChecked(); }},
+        {"X", Qt::Key_X, [this] { return m_fx->program->config.value("paint/primary").toUInt() == 0; }},
+        {"]", Qt::Key_BracketRight,
+         [this] {
+             stroke({{60, 140}});
+             const bool square = count(White) == 4; // 2 x 2
+             act("Undo1")->trigger();
+             act("SmallerBrush1")->trigger();
+             return square;
+         }},
+    };
+    for (const auto& k : keys) {
+        act("PencilTool1")->trigger();
+        if (m_fx->program->config.value("paint/primary").toUInt() != White)
+            act("SwapColours1")->trigger(); // white on the black skin
+        mouse(QEvent::MouseButtonPress, {10, 100}, Qt::LeftButton);
+        mouse(QEvent::MouseMove, {20, 100}, Qt::LeftButton);
+        QTest::keyClick(&m_fx->form(), k.key);
+        mouse(QEvent::MouseMove, {30, 100}, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, {30, 100}, Qt::LeftButton);
+        QVERIFY2(count(White) == 21, k.what);
+        QCOMPARE(act("Undo1")->text(), QStringLiteral("&Undo Pencil"));
+        act("Undo1")->trigger();
+        QVERIFY2(k.applies(), k.what);
+    }
 }
 
 void TestPainting::aQuestionInTheMiddleOfAStrokeLosesNoStroke_data()
