@@ -384,13 +384,17 @@ void MainWindow::buildActions()
          tr("Zoom &In"),
          nullptr,
          {Key(Qt::CTRL | Qt::Key_Plus), Key(Qt::CTRL | Qt::Key_Equal)},
-         [this] { setZoom(m_picture->zoom() + 1); }},
+         [this] { setZoom(m_picture->zoom() + 1); },
+         false,
+         true},
         {"ZoomOut1",
          tr("Zoom &Out"),
          nullptr,
          {Key(Qt::CTRL | Qt::Key_Minus)},
-         [this] { setZoom(m_picture->zoom() - 1); }},
-        {"ActualSize1", tr("&Actual Size"), nullptr, {Key(Qt::CTRL | Qt::Key_0)}, [this] { setZoom(1); }},
+         [this] { setZoom(m_picture->zoom() - 1); },
+         false,
+         true},
+        {"ActualSize1", tr("&Actual Size"), nullptr, {Key(Qt::CTRL | Qt::Key_0)}, [this] { setZoom(1); }, false, true},
         {"RegionOutlines1", tr("&Region Outlines"), nullptr, {Key(Qt::CTRL | Qt::Key_R)}, {}},
         {"PixelGrid1", tr("&Pixel Grid"), nullptr, {Key(Qt::CTRL | Qt::Key_G)}, {}},
         {"Options1", tr("&Options"), "options", {Key(Qt::CTRL | Qt::Key_Comma)}, [this] { showOptions(); }},
@@ -797,7 +801,12 @@ void MainWindow::buildClientArea()
 
 void MainWindow::setZoom(int zoom)
 {
+    const int before = m_picture->zoom();
     m_picture->setZoom(zoom);
+    // A stroke under way goes on where the pointer is on the new picture,
+    // which is another pixel than before.
+    if (m_picture->zoom() != before)
+        m_editor.liftPencil();
     // Stored only when it differs from what is stored: else every run would
     // write the settings file again, and sync it to disk.
     const QString stored = QStringLiteral("view/zoom");

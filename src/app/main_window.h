@@ -174,7 +174,8 @@ private:
                     bool leavesStroke = false);
     // A command takes a stroke under way back first, unless it leaves the
     // stroke alone: a key that picks a tool, a colour or the brush for the
-    // next stroke, pressed out of habit while the button is held.
+    // next stroke, pressed out of habit while the button is held, or one
+    // that zooms, as Ctrl+wheel does.
     void run(const std::function<void()>& command, bool leavesStroke = false);
 
     void exit();

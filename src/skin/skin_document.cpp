@@ -469,7 +469,7 @@ PixelRect SkinEditor::paintTo(Pixel at)
     if (m_paint->tool == PaintTool::Pencil) {
         const PaintStyle& style = m_paint->style;
         Stroke stroke(m_skin, PaintArea(m_paint->start, style.keepInside, style.mirror), style.color, style.brushSize);
-        stroke.paintLine(m_paint->last, at);
+        stroke.paintLine(m_paint->last.value_or(at), at);
         changed = stroke.changed();
     } else {
         changed = showShape(at);
@@ -477,6 +477,12 @@ PixelRect SkinEditor::paintTo(Pixel at)
     m_paint->last = at;
     m_paint->changed.add(changed);
     return changed;
+}
+
+void SkinEditor::liftPencil()
+{
+    if (m_paint)
+        m_paint->last.reset();
 }
 
 void SkinEditor::endPaint()

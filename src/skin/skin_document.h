@@ -182,6 +182,10 @@ public:
     // The pencil paints on, joined to where it was, so a fast move leaves no
     // gap; a line or a rectangle is shown to the pixel instead.
     PixelRect paintTo(Pixel at);
+    // The picture moved under a pointer that stood still (a zoom): the
+    // pencil goes on from the next pixel it is moved to, not joined to the
+    // one before, which the pointer never went from.
+    void liftPencil();
     void endPaint();
     // The stroke's pixels and palette come back as they were.
     PixelRect cancelPaint();
@@ -238,7 +242,7 @@ private:
         PaintTool tool;
         PaintStyle style;
         Pixel start;
-        Pixel last;
+        std::optional<Pixel> last; // none once lifted
         TBitmap before;
         DocumentState stateBefore;
         PixelRect changed;

@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <functional>
 
@@ -43,6 +44,7 @@ private slots:
     void theRightButtonPaintsTheSecondColourAndOpensNoMenu();
     void escapeTakesTheStrokeBack();
     void aToolKeyInTheMiddleOfAStrokeLeavesTheStrokeAlone();
+    void aZoomInTheMiddleOfAStrokeJoinsNothingAcrossIt();
     void aQuestionInTheMiddleOfAStrokeLosesNoStroke_data();
     void aQuestionInTheMiddleOfAStrokeLosesNoStroke();
     void theMenuKeysWaitForTheStrokeToEnd();
@@ -295,6 +297,45 @@ void TestPainting::aToolKeyInTheMiddleOfAStrokeLeavesTheStrokeAlone()
         QCOMPARE(act("Undo1")->text(), QStringLiteral("&Undo Pencil"));
         act("Undo1")->trigger();
         QVERIFY2(k.applies(), k.what);
+    }
+}
+
+// A zoom while the button is held, by a key or Ctrl+wheel, puts another
+// skin pixel under the pointer that stands still: the stroke goes on from
+// there as one step, without a line from where the pointer was before.
+void TestPainting::aZoomInTheMiddleOfAStrokeJoinsNothingAcrossIt()
+{
+    act("PencilTool1")->trigger();
+    act("SwapColours1")->trigger(); // white on the black skin
+    const auto wheel = [this] {
+        const QPointF at(picture()->width() / 2, picture()->height() / 2);
+        QWheelEvent event(at, picture()->mapToGlobal(at), {}, {0, 120}, Qt::LeftButton, Qt::ControlModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(picture(), &event);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> zoom;
+        int zoomAfter;
+    } zooms[] = {
+        {"Ctrl++", [this] { QTest::keyClick(&m_fx->form(), Qt::Key_Plus, Qt::ControlModifier); }, 2},
+        {"Ctrl+-", [this] { QTest::keyClick(&m_fx->form(), Qt::Key_Minus, Qt::ControlModifier); }, 1},
+        {"Ctrl+wheel", wheel, 2},
+        {"Ctrl+0", [this] { QTest::keyClick(&m_fx->form(), Qt::Key_0, Qt::ControlModifier); }, 1},
+    };
+    for (const auto& z : zooms) {
+        mouse(QEvent::MouseButtonPress, {10, 100}, Qt::LeftButton);
+        mouse(QEvent::MouseMove, {20, 100}, Qt::LeftButton);
+        z.zoom();
+        QVERIFY2(picture()->zoom() == z.zoomAfter, z.what);
+        mouse(QEvent::MouseMove, {10, 140}, Qt::LeftButton);
+        mouse(QEvent::MouseMove, {20, 140}, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, {20, 140}, Qt::LeftButton);
+        QVERIFY2(count(White) == 22, z.what);
+        QVERIFY2(skin().Pixels(15, 120) == 0, z.what);
+        QCOMPARE(act("Undo1")->text(), QStringLiteral("&Undo Pencil"));
+        act("Undo1")->trigger();
+        QCOMPARE(act("Undo1")->text(), QStringLiteral("&Undo New Skin"));
     }
 }
 
