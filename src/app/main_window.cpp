@@ -525,6 +525,8 @@ void MainWindow::buildPaintingActions()
         m_program.config.setValue(QStringLiteral("view/toolBox"), on);
         m_toolBox->setVisible(on);
         placeClient();
+        // The picture moved beside it under the pointer, as at a zoom.
+        m_editor.liftPencil();
     });
     QAction* keepInside = named("KeepInside1");
     keepInside->setCheckable(true);

@@ -44,7 +44,7 @@ private slots:
     void theRightButtonPaintsTheSecondColourAndOpensNoMenu();
     void escapeTakesTheStrokeBack();
     void aToolKeyInTheMiddleOfAStrokeLeavesTheStrokeAlone();
-    void aZoomInTheMiddleOfAStrokeJoinsNothingAcrossIt();
+    void aPictureMovedInTheMiddleOfAStrokeJoinsNothingAcrossIt();
     void aQuestionInTheMiddleOfAStrokeLosesNoStroke_data();
     void aQuestionInTheMiddleOfAStrokeLosesNoStroke();
     void theMenuKeysWaitForTheStrokeToEnd();
@@ -300,10 +300,11 @@ void TestPainting::aToolKeyInTheMiddleOfAStrokeLeavesTheStrokeAlone()
     }
 }
 
-// A zoom while the button is held, by a key or Ctrl+wheel, puts another
-// skin pixel under the pointer that stands still: the stroke goes on from
-// there as one step, without a line from where the pointer was before.
-void TestPainting::aZoomInTheMiddleOfAStrokeJoinsNothingAcrossIt()
+// A zoom while the button is held, by a key or Ctrl+wheel, or the tool box
+// shown or hidden beside the picture, puts another skin pixel under the
+// pointer that stands still: the stroke goes on from there as one step,
+// without a line from where the pointer was before.
+void TestPainting::aPictureMovedInTheMiddleOfAStrokeJoinsNothingAcrossIt()
 {
     act("PencilTool1")->trigger();
     act("SwapColours1")->trigger(); // white on the black skin
@@ -322,6 +323,8 @@ void TestPainting::aZoomInTheMiddleOfAStrokeJoinsNothingAcrossIt()
         {"Ctrl+-", [this] { QTest::keyClick(&m_fx->form(), Qt::Key_Minus, Qt::ControlModifier); }, 1},
         {"Ctrl+wheel", wheel, 2},
         {"Ctrl+0", [this] { QTest::keyClick(&m_fx->form(), Qt::Key_0, Qt::ControlModifier); }, 1},
+        {"Ctrl+T", [this] { QTest::keyClick(&m_fx->form(), Qt::Key_T, Qt::ControlModifier); }, 1},
+        {"B, which shows the tool box", [this] { QTest::keyClick(&m_fx->form(), Qt::Key_B); }, 1},
     };
     for (const auto& z : zooms) {
         mouse(QEvent::MouseButtonPress, {10, 100}, Qt::LeftButton);
