@@ -175,7 +175,8 @@ private:
     // A command takes a stroke under way back first, unless it leaves the
     // stroke alone: a key that picks a tool, a colour or the brush for the
     // next stroke, pressed out of habit while the button is held, or one
-    // that zooms, as Ctrl+wheel does.
+    // that changes only the view (a zoom, as Ctrl+wheel does, or the
+    // selection, which a stroke under way does not keep to).
     void run(const std::function<void()>& command, bool leavesStroke = false);
 
     void exit();

@@ -43,7 +43,7 @@ private slots:
     void theEndOfAStrokeKeepsThePictureItsMovesDrew();
     void theRightButtonPaintsTheSecondColourAndOpensNoMenu();
     void escapeTakesTheStrokeBack();
-    void aToolKeyInTheMiddleOfAStrokeLeavesTheStrokeAlone();
+    void aToolOrViewKeyInTheMiddleOfAStrokeLeavesTheStrokeAlone();
     void aPictureMovedInTheMiddleOfAStrokeJoinsNothingAcrossIt();
     void aQuestionInTheMiddleOfAStrokeLosesNoStroke_data();
     void aQuestionInTheMiddleOfAStrokeLosesNoStroke();
@@ -262,19 +262,24 @@ void TestPainting::escapeTakesTheStrokeBack()
 }
 
 // A tool's, a colour's or the brush's key pressed out of habit while the
-// button is held: the stroke goes on as it began and is one step at its
-// release; the key applies from the next stroke.
-void TestPainting::aToolKeyInTheMiddleOfAStrokeLeavesTheStrokeAlone()
+// button is held, or one that selects regions: the stroke goes on as it
+// began and is one step at its release; the key applies from the next
+// stroke.
+void TestPainting::aToolOrViewKeyInTheMiddleOfAStrokeLeavesTheStrokeAlone()
 {
     const struct {
         const char* what;
-        Qt::Key key;
+        QKeyCombination key;
         std::function<bool()> applies;
     } keys[] = {
         {"B", Qt::Key_B, [this] { return act("PencilTool1")->isChecked(); }},
         {"G", Qt::Key_G, [this] { return act("FillTool1")->isChecked(); }},
         {"V", Qt::Key_V, [this] { return act("PointerTool1")->isChecked(); }},
         {"X", Qt::Key_X, [this] { return m_fx->program->config.value("paint/primary").toUInt() == 0; }},
+        {"Ctrl+A", Qt::CTRL | Qt::Key_A,
+         [this] { return m_fx->form().editor().selection() == RegionSelection::all(); }},
+        {"Ctrl+Shift+A", Qt::CTRL | Qt::SHIFT | Qt::Key_A,
+         [this] { return m_fx->form().editor().selection().empty(); }},
         {"]", Qt::Key_BracketRight,
          [this] {
              stroke({{60, 140}});
@@ -290,7 +295,7 @@ void TestPainting::aToolKeyInTheMiddleOfAStrokeLeavesTheStrokeAlone()
             act("SwapColours1")->trigger(); // white on the black skin
         mouse(QEvent::MouseButtonPress, {10, 100}, Qt::LeftButton);
         mouse(QEvent::MouseMove, {20, 100}, Qt::LeftButton);
-        QTest::keyClick(&m_fx->form(), k.key);
+        QTest::keyClick(&m_fx->form(), k.key.key(), k.key.keyboardModifiers());
         mouse(QEvent::MouseMove, {30, 100}, Qt::LeftButton);
         mouse(QEvent::MouseButtonRelease, {30, 100}, Qt::LeftButton);
         QVERIFY2(count(White) == 21, k.what);
