@@ -1,6 +1,7 @@
-// Filling the largest region, the Pants, beside a memcpy of the skin's
-// pixels in the same run (target: within 10 times). bench/ratios.py turns a
-// run into ratios.
+// Filling the largest region, the Pants, and a filled rectangle dragged far
+// off the picture, beside a memcpy of the skin's pixels in the same run
+// (targets: within 10 and 20 times). bench/ratios.py turns a run into
+// ratios.
 #include "skin/painting.h"
 
 #include <benchmark/benchmark.h>
@@ -36,6 +37,19 @@ void fillPants(benchmark::State& state)
     }
 }
 
+// A filled rectangle from the Face to a pointer 2,000 screen pixels up and
+// left of the picture at 1x (on a large screen): one move of the Rectangle
+// tool with Shift.
+void rectangleOffSkin(benchmark::State& state)
+{
+    TBitmap skin(SkinSize, SkinSize, PixelFormat::Bit24);
+    for (auto _ : state) {
+        Stroke stroke(skin, PaintArea({200, 150}, true, false), RGB(255, 255, 255));
+        stroke.paintRectangle({200, 150}, {-2000, -2000}, true);
+        benchmark::DoNotOptimize(skin.bits().data());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -45,6 +59,9 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RegisterBenchmark("memcpy/skin24/256", memcpyBaseline)->UseRealTime()->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Fill/skin24/256", fillPants)->UseRealTime()->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("RectangleOffSkin/skin24/256", rectangleOffSkin)
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

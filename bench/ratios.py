@@ -63,6 +63,8 @@ def target(routine, case, baseline):
             "GrayScale": 3.0,
             "ReplaceColor": 3.0,
             "OffsetColors": 3.0,
+            # As much of the skin as it covers, whatever lies off it.
+            "RectangleOffSkin": 20.0,
         }.get(routine, 10.0)
     return None
 

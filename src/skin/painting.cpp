@@ -94,10 +94,14 @@ std::vector<Pixel> rectanglePixels(Pixel a, Pixel b, bool filled)
     const int top = std::min(a.y, b.y), bottom = std::max(a.y, b.y);
     std::vector<Pixel> pixels;
     for (int y = top; y <= bottom; ++y) {
-        const bool edgeRow = y == top || y == bottom;
-        for (int x = left; x <= right; ++x)
-            if (filled || edgeRow || x == left || x == right)
+        if (filled || y == top || y == bottom) {
+            for (int x = left; x <= right; ++x)
                 pixels.push_back({x, y});
+        } else {
+            pixels.push_back({left, y});
+            if (right != left)
+                pixels.push_back({right, y});
+        }
     }
     return pixels;
 }
@@ -187,10 +191,12 @@ void Stroke::writeSpan(int y, int x0, int x1)
 
 void Stroke::paintSpan(int y, int x0, int x1, bool withImage)
 {
-    if (y < 0 || y >= SkinSize)
+    // The area lies inside the skin.
+    const PixelRect& bounds = m_area.bounds();
+    if (y < bounds.top || y >= bounds.bottom)
         return;
-    x0 = std::max(x0, 0);
-    x1 = std::min(x1, SkinSize);
+    x0 = std::max(x0, bounds.left);
+    x1 = std::min(x1, bounds.right);
     // Runs of pixels the area holds, each written at once. Only these have
     // an image: a brush or a line that reaches past the skin's edge, or out
     // of the area (the image of a gap below the Face lies in the Shirt),
@@ -235,8 +241,16 @@ void Stroke::paintLine(Pixel from, Pixel to)
 
 void Stroke::paintRectangle(Pixel a, Pixel b, bool filled)
 {
-    for (Pixel p : rectanglePixels(a, b, filled))
-        paintPixel(p);
+    if (!filled) {
+        for (Pixel p : rectanglePixels(a, b, false))
+            paintPixel(p);
+        return;
+    }
+    // Row by row, and only the skin's rows: dragged far off the picture, the
+    // rectangle holds millions of pixels that are not on it.
+    const int left = std::min(a.x, b.x), right = std::max(a.x, b.x);
+    for (int y = std::max(std::min(a.y, b.y), 0); y <= std::min(std::max(a.y, b.y), SkinSize - 1); ++y)
+        paintSpan(y, left, right + 1, true);
 }
 
 void Stroke::fill(Pixel at, bool allOfColour)

@@ -242,6 +242,34 @@ TEST(Stroke, MirrorsNothingOfWhatLiesOutsideItsArea)
     }
 }
 
+// A filled rectangle dragged far off the picture paints what it covers of
+// its area, mirror images included.
+TEST(Stroke, AFilledRectangleReachingFarOffTheSkinPaintsWhatItCoversOfItsArea)
+{
+    const struct {
+        const char* what;
+        Pixel start, corner;
+        bool mirror;
+        std::vector<PixelRect> red;
+    } cases[] = {
+        {"in the Face", {200, 150}, {-2000, -2000}, false, {{128, 0, 201, 151}}},
+        {"in the Hand, mirrored", {60, 60}, {3000, 3000}, true, {{56, 60, 94, 84}}},
+        {"in the Hand, mirrored, up and left", {60, 60}, {-500, -500}, true, {{56, 51, 61, 61}, {89, 51, 94, 61}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TBitmap skin = filled(SkinSize, SkinSize, 0);
+        Stroke stroke(skin, PaintArea(c.start, true, c.mirror), Red);
+        stroke.paintRectangle(c.start, c.corner, true);
+        std::vector<Pixel> expected;
+        for (int y = 0; y < SkinSize; ++y)
+            for (int x = 0; x < SkinSize; ++x)
+                if (std::any_of(c.red.begin(), c.red.end(), [&](const PixelRect& r) { return r.contains({x, y}); }))
+                    expected.push_back({x, y});
+        EXPECT_EQ(pixelsOf(skin, Red), expected);
+    }
+}
+
 // A Hand of two colours split by a blue column, in a skin of the first
 // colour everywhere else too.
 TBitmap splitHand(PixelFormat format)
