@@ -17,7 +17,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <memory>
+#include <ranges>
+#include <string_view>
 #include <system_error>
 
 #include <fcntl.h>
@@ -77,34 +80,83 @@ void nameProgram()
     QCoreApplication::setApplicationVersion(QStringLiteral(ORVANTA_RELEASE));
 }
 
+// A command line that cannot be used ends the program with status 2, as it
+// ends orvanta-cli.
+[[noreturn]] void refuse(const QString& message)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+    std::exit(2);
+}
+
+// The file the command line asks to open, if any, given the arguments that
+// are not Qt's. --help, --help-all and --version answer and end the
+// program, and so does a command line that cannot be used.
+QStringList filesOf(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    describe(parser);
+    if (!parser.parse(arguments))
+        refuse(QCoreApplication::applicationName() + QStringLiteral(": ") + parser.errorText());
+    parser.process(arguments);
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1)
+        refuse(QStringLiteral("orvanta: give one FILE at most"));
+    return files;
+}
+
+// The arguments QApplication will leave to the program, known before it is
+// made: it ends the program where it finds no display, before a mistake in
+// the command line could be told. Qt takes its options with one dash or
+// two, wherever they stand, each with the value after it or, for three of
+// them, after "=". The X11 platform's are taken whatever the platform: where
+// one is not Qt's, the look at what QApplication left finds it.
+QStringList withoutQtOptions(int argc, char* argv[])
+{
+    static constexpr std::string_view withValue[] = {"platform", "platformpluginpath", "platformtheme", "plugin",
+                                                     "qwindowgeometry", "qwindowtitle", "qwindowicon", "session",
+                                                     "style", "stylesheet", "qmljsdebugger",
+                                                     // The X11 platform's.
+                                                     "display", "geometry", "title", "icon", "name", "visual"};
+    static constexpr std::string_view alone[] = {"reverse", "widgetcount", "testability", "qdebug", "qdevel",
+                                                 // The X11 platform's.
+                                                 "nograb", "dograb"};
+    static constexpr std::string_view withEquals[] = {"style=", "stylesheet=", "qmljsdebugger="};
+    QStringList own{QString::fromLocal8Bit(argv[0])};
+    for (int i = 1; i < argc; ++i) {
+        std::string_view option(argv[i]);
+        if (option.starts_with("--"))
+            option.remove_prefix(2);
+        else if (option.starts_with('-'))
+            option.remove_prefix(1);
+        else
+            option = {};
+        const auto in = [option](const auto& names) { return std::ranges::find(names, option) != std::end(names); };
+        if (in(withValue))
+            ++i;
+        else if (!in(alone) &&
+                 std::ranges::none_of(withEquals, [option](std::string_view name) { return option.starts_with(name); }))
+            own << QString::fromLocal8Bit(argv[i]);
+    }
+    return own;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    // --help and --version answer without a display; the window system's own
-    // options (-platform ...) are known only to the full application below.
-    // Only an argument that starts with a dash can ask for either.
-    if (std::any_of(argv + 1, argv + argc, [](const char* argument) { return argument[0] == '-'; })) {
+    // The command line is looked at without a display first where it may
+    // hold more than the file to open, so that --help, --version and a
+    // mistake are answered without one.
+    const QStringList own = withoutQtOptions(argc, argv);
+    if (own.size() > 2 ||
+        std::any_of(own.begin() + 1, own.end(), [](const QString& argument) { return argument.startsWith('-'); })) {
         QCoreApplication probe(argc, argv);
         nameProgram();
-        QCommandLineParser parser;
-        describe(parser);
-        parser.parse(QCoreApplication::arguments());
-        if (parser.isSet(QStringLiteral("help")))
-            parser.showHelp(0);
-        if (parser.isSet(QStringLiteral("version")))
-            parser.showVersion();
+        filesOf(own);
     }
     QApplication app(argc, argv);
     nameProgram();
-    QCommandLineParser parser;
-    describe(parser);
-    parser.process(app);
-    const QStringList files = parser.positionalArguments();
-    if (files.size() > 1) {
-        std::fputs("orvanta: give one FILE at most\n", stderr);
-        return 2;
-    }
+    const QStringList files = filesOf(QCoreApplication::arguments());
     orvanta::applyProgramLook();
 
     orvanta::QtPrompts prompts;
