@@ -691,9 +691,8 @@ void MainWindow::buildClientArea()
     m_toolBar->setMovable(false);
     m_toolBar->setFloatable(false);
     m_toolBar->setContextMenuPolicy(Qt::NoContextMenu);
-    // Buttons 23 pixels wide side by side, 8-pixel gaps between the groups.
-    m_toolBar->setStyleSheet(
-        QStringLiteral("QToolBar { spacing: 0px; padding: 0px; border: none; } QToolBar::separator { width: 8px; }"));
+    // Buttons 23 pixels wide side by side, 8-pixel gaps between the groups:
+    // the program's look (ui/look.h) lays out its tool bars so.
 
     // A raised inner and a lowered outer bevel, one pixel each, around the
     // picture, which scrolls inside when the window would not fit the screen.

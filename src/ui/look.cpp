@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QProxyStyle>
 #include <QStyleFactory>
+#include <QToolBar>
 
 namespace orvanta {
 namespace {
@@ -21,9 +22,25 @@ public:
         return result;
     }
 
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (qobject_cast<const QToolBar*>(widget)) {
+            switch (metric) {
+            case PM_ToolBarFrameWidth:
+            case PM_ToolBarItemMargin:
+            case PM_ToolBarItemSpacing: return 0;
+            case PM_ToolBarSeparatorExtent: return ToolBarGap;
+            default: break;
+            }
+        }
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
 private:
     // Two pixels off each side of a title's padding.
     static constexpr int MenuBarTrim = 4;
+    // A tool bar's separator, its line in the middle.
+    static constexpr int ToolBarGap = 8;
 };
 
 } // namespace

@@ -105,6 +105,14 @@ void TestView::atActualSizeTheWindowAndPictureAreAsBefore()
     QCOMPARE(m_fx->form().findChild<QWidget*>(MainWindow::SkinPanel)->geometry(), QRect(0, 29, 260, 260));
     QCOMPARE(m_fx->form().findChild<QWidget*>(MainWindow::MadeByLabel)->pos(), QPoint(264, 32));
     QCOMPARE(m_fx->form().findChild<QWidget*>(MainWindow::StatusBar)->geometry(), QRect(0, 289, 366, 19));
+    // The toolbar's buttons stand side by side, 8 pixels between groups.
+    QList<int> lefts;
+    for (const char* button :
+         {MainWindow::NewSkinButton, MainWindow::OpenSkinButton, MainWindow::SaveSkinButton, MainWindow::WorkshopButton,
+          MainWindow::OptionsButton, MainWindow::AboutButton, MainWindow::HomepageButton, MainWindow::MailButton,
+          MainWindow::UpgradeButton, MainWindow::ExitButton})
+        lefts << m_fx->form().findChild<QWidget*>(button)->x();
+    QCOMPARE(lefts, (QList<int>{0, 23, 46, 77, 108, 139, 170, 193, 216, 247}));
     // The picture shows the skin pixel for pixel.
     m_fx->action("NewSkin1")->trigger();
     m_fx->form().editor().pasteTemplate(BodyPart::Face);
