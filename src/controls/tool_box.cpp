@@ -94,8 +94,8 @@ ToolBox::ToolBox(const QList<QAction*>& tools, QWidget* parent) : QFrame(parent)
 
 void ToolBox::showColours(TColor primary, TColor secondary, const std::vector<TColor>& recent)
 {
-    paintSwatch(m_primary, primary);
-    paintSwatch(m_secondary, secondary);
+    m_primaryColour = primary;
+    m_secondaryColour = secondary;
     m_primary->setToolTip(tr("Primary colour %1").arg(hexName(primary)));
     m_secondary->setToolTip(tr("Secondary colour %1").arg(hexName(secondary)));
     m_recentColours = recent;
@@ -103,11 +103,29 @@ void ToolBox::showColours(TColor primary, TColor secondary, const std::vector<TC
         QToolButton* button = m_recent[i];
         button->setVisible(i < recent.size());
         if (i < recent.size()) {
-            paintSwatch(button, recent[i]);
             button->setToolTip(hexName(recent[i]));
             button->setAccessibleName(tr("Recent colour %1").arg(hexName(recent[i])));
         }
     }
+    m_swatchesPainted = false;
+    if (isVisible())
+        paintSwatches();
+}
+
+void ToolBox::showEvent(QShowEvent* event)
+{
+    if (!m_swatchesPainted)
+        paintSwatches();
+    QFrame::showEvent(event);
+}
+
+void ToolBox::paintSwatches()
+{
+    paintSwatch(m_primary, m_primaryColour);
+    paintSwatch(m_secondary, m_secondaryColour);
+    for (std::size_t i = 0; i < m_recentColours.size() && i < m_recent.size(); ++i)
+        paintSwatch(m_recent[i], m_recentColours[i]);
+    m_swatchesPainted = true;
 }
 
 } // namespace orvanta

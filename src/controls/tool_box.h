@@ -38,11 +38,22 @@ public:
     // secondary colour, with the left the primary.
     std::function<void(TColor colour, bool secondary)> onRecent;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // Each swatch's colour is a style sheet, which costs its button a style
+    // of its own: a hidden box, as at the first start, takes them when it
+    // is shown.
+    void paintSwatches();
+
     QToolButton* m_primary;
     QToolButton* m_secondary;
     std::vector<QToolButton*> m_recent;
     std::vector<TColor> m_recentColours;
+    TColor m_primaryColour = 0;
+    TColor m_secondaryColour = 0;
+    bool m_swatchesPainted = false;
 };
 
 } // namespace orvanta

@@ -105,6 +105,11 @@ void TestPainting::theToolBoxIsHiddenAtFirstAndAToolShowsIt()
     QVERIFY(!toolBox()->isVisible());
     QCOMPARE(m_fx->form().centralWidget()->size(), QSize(366, 308));
     QCOMPARE(act("ShowToolBox1")->shortcut(), QKeySequence("Ctrl+T"));
+    // Colours changed meanwhile are on its swatches when it comes back.
+    act("SwapColours1")->trigger();
+    act("ShowToolBox1")->trigger();
+    for (auto [swatch, colour] : {std::pair{ToolBox::PrimarySwatch, Qt::white}, {ToolBox::SecondarySwatch, Qt::black}})
+        QCOMPARE(toolBox()->findChild<QToolButton*>(swatch)->grab().toImage().pixelColor(7, 7), QColor(colour));
 }
 
 void TestPainting::everyToolIsReachedByItsKeyItsEntryAndItsButton()
