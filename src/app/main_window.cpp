@@ -34,6 +34,7 @@
 #include <QScrollArea>
 #include <QSessionManager>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -1042,6 +1043,18 @@ void MainWindow::closeEvent(QCloseEvent* event)
     m_endAgreedAt = workState();
     m_program.prompts.requestEnd();
     event->accept();
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    // Until the window is shown its widgets count as hidden, and the status
+    // bar, laid out then, gives the readout the room of a panel without
+    // text. Once the window manager tells the frame it is placed again; the
+    // showing itself does it first, for a window that no window manager
+    // frames.
+    if (!event->spontaneous())
+        placeClient();
+    QMainWindow::showEvent(event);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)

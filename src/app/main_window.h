@@ -109,6 +109,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     // While the menu bar has the keyboard (after Alt alone), a letter that
     // opens one of its menus opens it, rather than running the one-letter
     // key of a tool (V opens View, not the Pointer); once it has left that
