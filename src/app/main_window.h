@@ -76,6 +76,8 @@ public:
     MainWindow(Program& program, const std::filesystem::path& programDir);
 
     SkinEditor& editor() { return m_editor; }
+    // The skin's recovery file, which the Workshop's keeps beside it.
+    const RecoveryFile& recovery() const { return m_recovery; }
     // Sets the Enabled state of every skin command (56 menu entries, two of
     // them also toolbar buttons 3 and 4, with Hue/Saturation and the
     // selection's entries beside them) and of nothing else.

@@ -124,7 +124,7 @@ Program::Program(Prompts& userPrompts, const std::filesystem::path& programDir, 
       }),
       workshop([this] {
           auto window =
-              std::make_unique<WorkshopWindow>(skinAccess(), settings.RecoveryFolder, settings.RecoveryDelayMs);
+              std::make_unique<WorkshopWindow>(skinAccess(), mainWindow->recovery(), settings.RecoveryDelayMs);
           activation.watch(window.get(), [shown = window.get()] { shown->activated(); });
           activation.watch(&window->preview(), [shown = window.get()] { shown->preview().activated(); });
           return window;

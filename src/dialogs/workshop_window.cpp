@@ -79,9 +79,9 @@ QComboBox* comboBox(QWidget* parent, const char* name, const QStringList& items,
 
 } // namespace
 
-WorkshopWindow::WorkshopWindow(SkinAccess access, const std::filesystem::path& recoveryFolder, int recoveryDelayMs)
+WorkshopWindow::WorkshopWindow(SkinAccess access, const RecoveryFile& skinRecovery, int recoveryDelayMs)
     : SecondaryWindow(ObjectName, QStringLiteral("Workshop"), {535, 289}), m_access(std::move(access)),
-      m_workshop(m_access.prompts), m_recovery(recoveryFolder)
+      m_workshop(m_access.prompts), m_recovery(skinRecovery, RecoveryOf::Workshop)
 {
     // As the main window keeps the skin: a few seconds after a change,
     // however long the changes go on.

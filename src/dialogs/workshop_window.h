@@ -16,7 +16,6 @@ class QFrame;
 class QLabel;
 class QListView;
 
-#include <filesystem>
 #include <memory>
 
 namespace orvanta {
@@ -50,9 +49,9 @@ public:
     static constexpr const char* CancelButton = "Button2";
 
     // Changes of its own not yet handed back are kept in a recovery file
-    // of their own in the folder, the delay after a change; after a crash
-    // restoring it gives the skin the picture OK would have given it.
-    WorkshopWindow(SkinAccess access, const std::filesystem::path& recoveryFolder, int recoveryDelayMs);
+    // of their own beside the skin's, the delay after a change; after a
+    // crash restoring it gives the skin the picture OK would have given it.
+    WorkshopWindow(SkinAccess access, const RecoveryFile& skinRecovery, int recoveryDelayMs);
     ~WorkshopWindow() override;
     // The Preview, which this window makes, opens and keeps up to date.
     PreviewDialog& preview() { return *m_preview; }

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <string_view>
 #include <utility>
 
 #include <fcntl.h>
@@ -23,6 +24,7 @@ namespace orvanta {
 namespace {
 
 constexpr const char* Prefix = "recovery-";
+constexpr std::string_view WorkshopMark = "-workshop"; // ends the name's stem
 
 std::filesystem::path lockOf(std::filesystem::path file)
 {
@@ -75,8 +77,10 @@ std::string leftOverQuestion(const RecoveryFile::LeftOver& left, std::size_t num
     const std::time_t when = left.written();
     if (localtime_r(&when, &local))
         std::strftime(written, sizeof written, "%Y-%m-%d %H:%M:%S", &local);
-    const std::string which = count > 1 ? "unsaved skin " + std::to_string(number) + " of " + std::to_string(count)
-                                        : std::string("the unsaved skin");
+    const std::string what = left.of() == RecoveryOf::Workshop ? "Workshop changes" : "skin";
+    const std::string which = count > 1
+                                  ? "unsaved " + what + " " + std::to_string(number) + " of " + std::to_string(count)
+                                  : "the unsaved " + what;
     return "Orvanta did not close properly. Restore " + which + " from " + written + " (" +
            std::to_string((left.bytes() + 512) / 1024) + " KB)?";
 }
@@ -92,7 +96,11 @@ std::filesystem::path defaultRecoveryFolder()
     return std::filesystem::path(home ? home : "/tmp") / ".local" / "state" / "orvanta";
 }
 
-RecoveryFile::RecoveryFile(std::filesystem::path folder) : m_folder(std::move(folder))
+RecoveryFile::RecoveryFile(std::filesystem::path folder) : RecoveryFile(std::move(folder), RecoveryOf::Skin) {}
+
+RecoveryFile::RecoveryFile(const RecoveryFile& skins, RecoveryOf of) : RecoveryFile(skins.m_folder, of) {}
+
+RecoveryFile::RecoveryFile(std::filesystem::path folder, RecoveryOf of) : m_folder(std::move(folder)), m_of(of)
 {
     makeLock();
 }
@@ -111,7 +119,8 @@ void RecoveryFile::makeLock()
     for (int attempt = 0; attempt < 100 && m_lock < 0; ++attempt) {
         char name[48];
         const std::uint64_t id = (std::uint64_t{random()} << 32) ^ random();
-        std::snprintf(name, sizeof name, "%s%016" PRIx64 ".bmp", Prefix, id);
+        std::snprintf(name, sizeof name, "%s%016" PRIx64 "%s.bmp", Prefix, id,
+                      m_of == RecoveryOf::Workshop ? WorkshopMark.data() : "");
         m_path = m_folder / name;
         // A new file, so no other run's name is ever taken; should a run
         // clearing dead locks get it between its making and its locking,
@@ -190,6 +199,11 @@ RecoveryFile::LeftOver& RecoveryFile::LeftOver::operator=(LeftOver&& other) noex
         m_bytes = other.m_bytes;
     }
     return *this;
+}
+
+RecoveryOf RecoveryFile::LeftOver::of() const
+{
+    return m_file.stem().string().ends_with(WorkshopMark) ? RecoveryOf::Workshop : RecoveryOf::Skin;
 }
 
 RecoveryFile::LeftOver::~LeftOver()

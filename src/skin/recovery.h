@@ -3,9 +3,10 @@
 // start-up it offers the files of runs that did not end cleanly.
 //
 // A run's files in the folder: recovery-<id>.bmp, the copy, written only
-// once there is unsaved work; recovery-<id>.lock, which the run holds a lock
-// on for as long as it lives; and, where a write was cut short, that copy's
-// temporary file. The id is random, so no two runs share it, not even runs
+// once there is unsaved work (recovery-<id>-workshop.bmp for the Workshop's
+// changes not yet applied); recovery-<id>.lock (-workshop.lock), which the
+// run holds a lock on for as long as it lives; and, where a write was cut
+// short, that copy's temporary file. The id is random, so no two runs share it, not even runs
 // in PID namespaces where every program is process 1. The kernel drops the
 // lock however a run ends, which is how a later run tells a crash from a
 // program still running.
@@ -28,10 +29,17 @@ class SkinEditor;
 // $XDG_STATE_HOME/orvanta, or ~/.local/state/orvanta when that is not set.
 std::filesystem::path defaultRecoveryFolder();
 
+// What a recovery file keeps: the skin's unsaved work, or the Workshop's
+// copy of the skin with its changes not yet applied.
+enum class RecoveryOf { Skin, Workshop };
+
 class RecoveryFile {
 public:
-    // This run's recovery file in the folder, which is made when missing.
+    // This run's recovery file of the skin in the folder, which is made when
+    // missing.
     explicit RecoveryFile(std::filesystem::path folder);
+    // This run's file of the other kind beside the skin's, in its folder.
+    RecoveryFile(const RecoveryFile& skins, RecoveryOf of);
     // A clean end: the file and its lock go.
     ~RecoveryFile();
     RecoveryFile(const RecoveryFile&) = delete;
@@ -59,6 +67,9 @@ public:
         ~LeftOver();
 
         const std::filesystem::path& file() const { return m_file; }
+        // By its name; a copy of a build that did not name the Workshop's
+        // apart is the skin's.
+        RecoveryOf of() const;
         std::time_t written() const { return m_written; }
         std::uintmax_t bytes() const { return m_bytes; }
 
@@ -84,10 +95,12 @@ public:
     std::vector<LeftOver> leftOvers() const;
 
 private:
+    RecoveryFile(std::filesystem::path folder, RecoveryOf of);
     // Makes the folder and this run's lock in it; m_lockProblem says why not.
     void makeLock();
 
     std::filesystem::path m_folder;
+    RecoveryOf m_of;
     std::filesystem::path m_path;
     int m_lock = -1;
     std::string m_lockProblem; // why there is no lock, the reason a write fails
@@ -96,7 +109,8 @@ private:
 
 // At start-up: offers each left-over copy that opens as a skin (a 256 x 256
 // BMP, as Open Skin checks it) with "Restore", "Discard" or "Later", naming
-// when it was last changed and its size. Restore makes it the editor's
+// whose it is (the skin's or the Workshop's), when it was last changed and
+// its size. Restore makes it the editor's
 // skin and ends the offers; Discard removes it; Later, Escape or the
 // title-bar close keep it for a later start. A copy that does not open is
 // set aside with one message that names it as a recovery file and says

@@ -11,8 +11,10 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <ctime>
 #include <functional>
@@ -248,6 +250,60 @@ TEST_F(RecoveryTest, SeveralLeftOversAreNumberedNewestFirst)
     EXPECT_FALSE(offerLeftOvers(run, editor, prompts));
     EXPECT_TRUE(std::filesystem::exists(newer));
     EXPECT_FALSE(std::filesystem::exists(older));
+}
+
+// A run killed with the skin modified and the Workshop's changes not yet
+// applied leaves both copies; each is offered as what it is.
+TEST_F(RecoveryTest, TheWorkshopsCopyIsOfferedAsTheWorkshops)
+{
+    const TBitmap skin = filled(256, 256, Green), workshops = filled(256, 256, RGB(0, 0, 255));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        RecoveryFile run(folder);
+        RecoveryFile workshop(run, RecoveryOf::Workshop);
+        run.write(skin);
+        workshop.write(workshops);
+        ::raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    std::vector<std::filesystem::path> copies;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".bmp")
+            copies.push_back(entry.path());
+    ASSERT_EQ(copies.size(), 2u);
+    std::sort(copies.begin(), copies.end(),
+              [](const auto& a, const auto& b) { return a.string().size() > b.string().size(); });
+    const std::filesystem::path workshopCopy = copies[0], skinCopy = copies[1];
+    EXPECT_TRUE(loadBmp(workshopCopy) == workshops);
+    // The skin's the newer, so it comes first.
+    const std::time_t now = std::time(nullptr);
+    const struct timespec older[2] = {{now - 60, 0}, {now - 60, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, workshopCopy.c_str(), older, 0), 0);
+
+    {
+        RecoveryFile run(folder);
+        SkinEditor editor(prompts, dir / "Templates");
+        prompts.expectQuestion("Orvanta did not close properly. Restore unsaved skin 1 of 2 from " +
+                                   writtenText(skinCopy) + " (192 KB)? / [Restore] / Discard / Later",
+                               1);
+        prompts.expectQuestion("Orvanta did not close properly. Restore unsaved Workshop changes 2 of 2 from " +
+                                   writtenText(workshopCopy) + " (192 KB)? / [Restore] / Discard / Later",
+                               2);
+        EXPECT_FALSE(offerLeftOvers(run, editor, prompts));
+    }
+    RecoveryFile run(folder);
+    SkinEditor editor(prompts, dir / "Templates");
+    prompts.expectQuestion("Orvanta did not close properly. Restore the unsaved Workshop changes from " +
+                               writtenText(workshopCopy) + " (192 KB)? / [Restore] / Discard / Later",
+                           0);
+    EXPECT_TRUE(offerLeftOvers(run, editor, prompts));
+    EXPECT_TRUE(editor.skin() == workshops);
+    // Restored, it is the skin's unsaved work.
+    EXPECT_TRUE(loadBmp(run.path()) == workshops);
+    EXPECT_FALSE(std::filesystem::exists(workshopCopy));
 }
 
 // A left-over that does not open as a skin is never restored or asked
