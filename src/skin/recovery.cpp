@@ -96,11 +96,18 @@ std::filesystem::path defaultRecoveryFolder()
     return std::filesystem::path(home ? home : "/tmp") / ".local" / "state" / "orvanta";
 }
 
-RecoveryFile::RecoveryFile(std::filesystem::path folder) : RecoveryFile(std::move(folder), RecoveryOf::Skin) {}
+RecoveryFile::RecoveryFile(std::filesystem::path folder)
+    : RecoveryFile(std::move(folder), RecoveryOf::Skin, std::make_shared<bool>(false))
+{
+}
 
-RecoveryFile::RecoveryFile(const RecoveryFile& skins, RecoveryOf of) : RecoveryFile(skins.m_folder, of) {}
+RecoveryFile::RecoveryFile(const RecoveryFile& skins, RecoveryOf of)
+    : RecoveryFile(skins.m_folder, of, skins.m_failureTold)
+{
+}
 
-RecoveryFile::RecoveryFile(std::filesystem::path folder, RecoveryOf of) : m_folder(std::move(folder)), m_of(of)
+RecoveryFile::RecoveryFile(std::filesystem::path folder, RecoveryOf of, std::shared_ptr<bool> failureTold)
+    : m_folder(std::move(folder)), m_of(of), m_failureTold(std::move(failureTold))
 {
     makeLock();
 }
@@ -165,9 +172,9 @@ bool RecoveryFile::keep(const TBitmap& skin, Prompts& prompts)
         write(skin);
         return true;
     } catch (const std::exception& e) {
-        if (!m_failureTold)
+        if (!*m_failureTold)
             prompts.showError(errorBoxText(std::string("Unsaved work cannot be kept for recovery: ") + e.what()));
-        m_failureTold = true;
+        *m_failureTold = true;
     }
     return false;
 }

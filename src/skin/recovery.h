@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +40,8 @@ public:
     // missing.
     explicit RecoveryFile(std::filesystem::path folder);
     // This run's file of the other kind beside the skin's, in its folder.
+    // Both tell a failure once between them: where one folder cannot be
+    // written, it cannot for either.
     RecoveryFile(const RecoveryFile& skins, RecoveryOf of);
     // A clean end: the file and its lock go.
     ~RecoveryFile();
@@ -48,8 +51,9 @@ public:
     // Writes the skin atomically; a failure throws Error.
     void write(const TBitmap& skin);
     // write, but a failure is told to the user, the first time in a run
-    // only: "Unsaved work cannot be kept for recovery: <reason>". Later
-    // changes try again silently. Returns whether the copy was written.
+    // only (of this file and the other kind's beside it): "Unsaved work
+    // cannot be kept for recovery: <reason>". Later changes try again
+    // silently. Returns whether the copy was written.
     bool keep(const TBitmap& skin, Prompts& prompts);
     // After a save, a discard or a clean end nothing is left to recover.
     void remove();
@@ -95,7 +99,7 @@ public:
     std::vector<LeftOver> leftOvers() const;
 
 private:
-    RecoveryFile(std::filesystem::path folder, RecoveryOf of);
+    RecoveryFile(std::filesystem::path folder, RecoveryOf of, std::shared_ptr<bool> failureTold);
     // Makes the folder and this run's lock in it; m_lockProblem says why not.
     void makeLock();
 
@@ -103,8 +107,8 @@ private:
     RecoveryOf m_of;
     std::filesystem::path m_path;
     int m_lock = -1;
-    std::string m_lockProblem; // why there is no lock, the reason a write fails
-    bool m_failureTold = false;
+    std::string m_lockProblem;           // why there is no lock, the reason a write fails
+    std::shared_ptr<bool> m_failureTold; // shared with the other kind's file
 };
 
 // At start-up: offers each left-over copy that opens as a skin (a 256 x 256

@@ -150,8 +150,10 @@ TEST_P(BlockedFolder, AFailedWriteIsToldOncePerRunNamingWhyTheFolderCannotBeMade
         writeFile(blocker, "not a folder");
     const auto recoveryFolder = dir / c.recoveryFolder;
     RecoveryFile run(recoveryFolder);
+    RecoveryFile workshops(run, RecoveryOf::Workshop);
     EXPECT_FALSE(run.keep(filled(256, 256, Green), prompts));
     EXPECT_FALSE(run.keep(filled(256, 256, Green), prompts));
+    EXPECT_FALSE(workshops.keep(filled(256, 256, Green), prompts));
     EXPECT_THAT(prompts.events, ::testing::ElementsAre("error: Unsaved work cannot be kept for recovery: Cannot "
                                                        "create folder \"" +
                                                        recoveryFolder.string() + "\". " + c.reason + "."));
@@ -161,6 +163,8 @@ TEST_P(BlockedFolder, AFailedWriteIsToldOncePerRunNamingWhyTheFolderCannotBeMade
     EXPECT_TRUE(run.keep(filled(256, 256, Green), prompts));
     EXPECT_EQ(prompts.events.size(), 1u);
     EXPECT_TRUE(std::filesystem::is_regular_file(run.path()));
+    EXPECT_TRUE(workshops.keep(filled(256, 256, Green), prompts));
+    EXPECT_EQ(prompts.events.size(), 1u);
     RecoveryFile other(recoveryFolder);
     EXPECT_THAT(leftOverNames(other), ::testing::IsEmpty()) << "kept without its lock";
 }

@@ -591,10 +591,21 @@ void TestUnsavedWork::aRecoveryFolderThatCannotBeWrittenIsToldOnce()
     act("Negative1")->trigger();
     QVERIFY(QTest::qWaitFor([&] { return !m_fx->events().isEmpty(); }, 2000));
     act("Negative1")->trigger();
+    // Nor for the Workshop's changes: its file is in the same folder.
+    act("Workshop1")->trigger();
+    WorkshopWindow* workshop = m_fx->program->workshop.get();
+    QVERIFY(QTest::qWaitFor([&] { return m_fx->program->activation.lastActive() == workshop; }, 2000));
+    m_fx->prompts.expectColor("Colour to replace", 0, RGB(0, 0, 0)); // negated twice
+    m_fx->prompts.expectColor("Replace with", 0, RGB(0, 0, 255));
+    workshop->findChild<QPushButton*>(WorkshopWindow::ReplaceColorsButton)->click();
+    QVERIFY(workshop->workshop().hasOwnChanges());
     QTest::qWait(200); // several times the delay of the fixture
     QCOMPARE(m_fx->events().size(), 1);
     QVERIFY2(m_fx->events().at(0).startsWith("error: Unsaved work cannot be kept for recovery: "),
              qPrintable(m_fx->events().at(0)));
+    m_fx->prompts.expectQuestion(WorkshopQuestion, 1);
+    m_fx->prompts.expectQuestion(SaveQuestion, 1);
+    act("Exit1")->trigger();
 }
 
 void TestUnsavedWork::recentSkinsAreCutToEight()
