@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSessionManager>
@@ -54,6 +55,7 @@ constexpr int StatusBarHeight = 19;
 constexpr int PanelBorder = 2;   // the picture's bevels
 constexpr int LabelColumn = 106; // right of the panel
 constexpr int MaxRecentSkins = 8;
+constexpr const char* PngType = "image/png"; // how other programs put a picture on the clipboard
 
 // The recent skins as the settings file holds them: a name as text, or, one
 // that is not UTF-8 (as names unpacked from old archives can be), as its
@@ -364,9 +366,11 @@ void MainWindow::buildActions()
          nullptr,
          {Key(Key::Paste)},
          [this] {
-             const auto pointer = m_picture->pointer();
-             m_editor.paste(clipboardPicture(),
-                            pointer ? std::optional(Pixel{pointer->x(), pointer->y()}) : std::nullopt);
+             const auto at = m_picture->pointer();
+             const std::optional<Pixel> pointer = at ? std::optional(Pixel{at->x(), at->y()}) : std::nullopt;
+             m_editor.paste(
+                 clipboardPicture([&](int width, int height) { m_editor.pasteTarget(width, height, pointer); }),
+                 pointer);
          },
          true},
         {"SelectAll1",
@@ -871,7 +875,11 @@ void MainWindow::showRegionEntries(std::optional<QPoint> at)
               {tr("Import into %1...").arg(caption), [&editor, part] { editor.importRegion(part); }},
               {tr("Export %1...").arg(caption), [&editor, part] { editor.exportRegion(part); }},
               {tr("Paste %1 into %2").arg(qs(TemplateName), caption), [&editor, part] { editor.pasteTemplate(part); }},
-              {tr("Paste into %1").arg(caption), [this, part] { m_editor.pasteInto(part, clipboardPicture()); }}}) {
+              {tr("Paste into %1").arg(caption), [this, part] {
+                   m_editor.pasteInto(part, clipboardPicture([part](int width, int height) {
+                                          checkRegionSize(regionOf(part), width, height);
+                                      }));
+               }}}) {
             QAction* entry = action({}, text, nullptr, command);
             m_pictureMenu->insertAction(before, entry);
             m_regionEntries.push_back(entry);
@@ -1117,11 +1125,21 @@ void MainWindow::copy()
     QGuiApplication::clipboard()->setImage(toQImage(m_editor.copyPicture()));
 }
 
-Picture MainWindow::clipboardPicture() const
+Picture MainWindow::clipboardPicture(const std::function<void(int width, int height)>& checkSize) const
 {
+    // Another program's picture comes as a PNG, which Qt decodes whole
+    // before its size is known, and refuses as no picture at all where it
+    // is larger than Qt's image reader allows (8000 x 8000): its size is
+    // read from its header first.
+    if (const QMimeData* mime = QGuiApplication::clipboard()->mimeData(); mime && mime->hasFormat(PngType)) {
+        const QByteArray png = mime->data(PngType);
+        if (const auto size = pngSize(std::as_bytes(std::span(png.constData(), static_cast<std::size_t>(png.size())))))
+            checkSize(size->first, size->second);
+    }
     const QImage image = QGuiApplication::clipboard()->image();
     if (image.isNull())
         throw Error("The clipboard holds no picture to paste.");
+    checkSize(image.width(), image.height());
     return fromQImage(image);
 }
 

@@ -187,9 +187,11 @@ private:
     void showChangeColors();
     void showHueSaturation();
     // The clipboard: what Copy puts there, and the picture Paste takes from
-    // it (refused with a message where it holds none).
+    // it (refused with a message where it holds none). checkSize is given
+    // the picture's size before it is decoded or converted, and refuses it by
+    // throwing.
     void copy();
-    Picture clipboardPicture() const;
+    Picture clipboardPicture(const std::function<void(int width, int height)>& checkSize) const;
     // The selection on the picture, in the effects' entries ("Gray Scale
     // (Face, Hand)") and in the readout while the pointer is elsewhere.
     void showSelection();

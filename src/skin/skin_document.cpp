@@ -274,23 +274,32 @@ void SkinEditor::pasteInto(BodyPart part, const Picture& picture)
 
 void SkinEditor::paste(const Picture& picture, std::optional<Pixel> pointer)
 {
+    if (const std::optional<BodyPart> part = pasteTarget(picture.picture.Width(), picture.picture.Height(), pointer)) {
+        pasteInto(*part, picture);
+        return;
+    }
+    TBitmap pasted = m_skin;
+    drawPicture(picture, pasted, 0, 0);
+    setSkin(pasted, "Paste");
+}
+
+std::optional<BodyPart> SkinEditor::pasteTarget(int width, int height, std::optional<Pixel> pointer) const
+{
     if (!m_state.document.SkinLoaded)
         throw Error("Make or open a skin before pasting a picture into it.");
-    const int width = picture.picture.Width(), height = picture.picture.Height();
-    if (width == SkinSize && height == SkinSize) {
-        TBitmap pasted = m_skin;
-        drawPicture(picture, pasted, 0, 0);
-        setSkin(pasted, "Paste");
-        return;
-    }
+    if (width == SkinSize && height == SkinSize)
+        return std::nullopt;
+    BodyPart part;
     if (!m_selection.empty()) {
-        pasteInto(regionFitting(m_selection.parts(), width, height), picture);
-        return;
+        part = regionFitting(m_selection.parts(), width, height);
+    } else {
+        const std::vector<BodyPart> under = pointer ? regionsAt(pointer->x, pointer->y) : std::vector<BodyPart>();
+        if (under.empty())
+            throw Error("Select a region, or point at one, to paste the picture into it.");
+        part = regionFitting(under, width, height);
     }
-    const std::vector<BodyPart> under = pointer ? regionsAt(pointer->x, pointer->y) : std::vector<BodyPart>();
-    if (under.empty())
-        throw Error("Select a region, or point at one, to paste the picture into it.");
-    pasteInto(regionFitting(under, width, height), picture);
+    checkRegionSize(regionOf(part), width, height);
+    return part;
 }
 
 void SkinEditor::changeRegion(BodyPart part, int width, int height, std::string step, const std::function<void()>& draw)

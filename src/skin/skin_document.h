@@ -116,6 +116,11 @@ public:
     // Import's checks and messages, as the step "Paste into <Region>".
     // Transparency is drawn as Import draws it.
     void paste(const Picture& picture, std::optional<Pixel> pointer);
+    // Where paste puts a picture of this size, refused as paste refuses it
+    // (no skin, no region to go into, too big for its region) before any of
+    // its pixels is read: the region, or none for a picture that covers the
+    // whole skin.
+    std::optional<BodyPart> pasteTarget(int width, int height, std::optional<Pixel> pointer) const;
     // The same into the given region.
     void pasteInto(BodyPart part, const Picture& picture);
     // Files dropped on the skin pixel (x, y): one BMP of 256 x 256 opens as

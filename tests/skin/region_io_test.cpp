@@ -1,3 +1,4 @@
+#include "bmp_fixtures.h"
 #include "imaging/bmp.h"
 #include "imaging/picture_file.h"
 #include "skin/region_io.h"
@@ -168,41 +169,6 @@ TEST_F(RegionTransfer, TooBigPictureLeavesTheSkinUntouched)
     EXPECT_FALSE(runGuarded(prompts, [&] { editor.importRegion(BodyPart::Hand); }));
     EXPECT_THAT(prompts.events, ::testing::ElementsAre("error: Hand's width is too big. Width must be 38."));
     EXPECT_TRUE(samePicture(editor.skin(), skin));
-}
-
-// The headers of a picture and none of its pixels: a BMP of run-length data
-// cut after its first byte (its decode ends in a read error), or a PNG with
-// no image data (not valid). Only a refusal from the header gives a size message.
-std::string headerOnly(bool png, std::uint32_t width, std::uint32_t height)
-{
-    std::string file;
-    const auto put = [&](std::uint32_t v, int bytes, bool bigEndian) {
-        for (int i = 0; i < bytes; ++i)
-            file += static_cast<char>(v >> 8 * (bigEndian ? bytes - 1 - i : i));
-    };
-    if (!png) {
-        file = "BM";
-        const std::uint32_t offset = 14 + 40 + 1024;
-        put(offset + 1, 4, false), put(0, 4, false), put(offset, 4, false);
-        put(40, 4, false), put(width, 4, false), put(height, 4, false), put(1, 2, false), put(8, 2, false);
-        put(1, 4, false), put(0, 4, false), put(2835, 4, false), put(2835, 4, false), put(256, 4, false);
-        put(0, 4, false);
-        return file + std::string(1024 + 1, '\0');
-    }
-    file = "\x89PNG\r\n\x1a\n";
-    put(13, 4, true);
-    std::string ihdr = "IHDR";
-    file.swap(ihdr);
-    put(width, 4, true), put(height, 4, true);
-    file += std::string("\x08\x02\0\0\0", 5);
-    std::uint32_t crc = 0xFFFFFFFF;
-    for (unsigned char c : file) {
-        crc ^= c;
-        for (int k = 0; k < 8; ++k)
-            crc = crc >> 1 ^ (crc & 1 ? 0xEDB88320 : 0);
-    }
-    put(crc ^ 0xFFFFFFFF, 4, true);
-    return ihdr + file;
 }
 
 // A picture too big for where it goes is refused from its header, with the

@@ -62,4 +62,9 @@ inline void PrintTo(const BadFixture& f, std::ostream* os)
     *os << f.name;
 }
 
+// The headers of a picture and none of its pixels: a BMP of run-length data
+// cut after its first byte (its decode ends in a read error), or a PNG with
+// no image data (not valid). Only a refusal from the header gives a size message.
+std::string headerOnly(bool png, std::uint32_t width, std::uint32_t height);
+
 } // namespace orvanta::test

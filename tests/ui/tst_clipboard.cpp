@@ -1,6 +1,7 @@
 // Copy and Paste through the system clipboard (the offscreen platform keeps
 // one in the process): what Copy puts there, and where Paste draws what
 // another program put there. The drawing rules are the core's.
+#include "bmp_fixtures.h"
 #include "controls/skin_view.h"
 #include "imaging/picture_file.h"
 #include "program_test.h"
@@ -32,6 +33,8 @@ private slots:
     void aPictureWithTransparencyIsBlended();
     void pasteGoesUnderAPointerThatCameBackWithoutMoving();
     void nothingToPasteIsToldAndChangesNothing();
+    void aPictureTooBigIsRefusedFromItsSize_data();
+    void aPictureTooBigIsRefusedFromItsSize();
 
 private:
     QAction* act(const char* name) { return m_fx->action(QString::fromLatin1(name)); }
@@ -163,6 +166,50 @@ void TestClipboard::nothingToPasteIsToldAndChangesNothing()
              QStringLiteral("error: Select a region, or point at one, to paste the picture into it."));
     QVERIFY(editor().skin() == before);
     QCOMPARE(editor().history().steps(), steps);
+}
+
+void TestClipboard::aPictureTooBigIsRefusedFromItsSize_data()
+{
+    QTest::addColumn<QString>("entry"); // Paste1, or the picture menu's entry
+    QTest::addColumn<QString>("message");
+    // The Hand selected, the pointer on the Face.
+    QTest::newRow("Paste") << "Paste1"
+                           << "Hand image is too big. Image must be 38 x 33.";
+    QTest::newRow("Paste into Face") << "Paste into Face"
+                                     << "Face image is too big. Image must be 128 x 185.";
+}
+
+// Another program's screenshot of 8000 x 8000, as the clipboard gives a
+// picture from outside: a PNG, here one with its header alone. Refused
+// from that header with the size message Import gives the same file, where
+// a decode would find no picture in it (and Qt's refuses a real one that
+// large), and a conversion would first take a gigabyte.
+void TestClipboard::aPictureTooBigIsRefusedFromItsSize()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, message);
+    const std::string png = test::headerOnly(true, 8000, 8000);
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("image/png"), QByteArray(png.data(), static_cast<qsizetype>(png.size())));
+    clipboard()->setMimeData(data);
+    editor().select({BodyPart::Hand});
+    hover({200, 20});
+    const TBitmap before = editor().skin();
+    if (entry == "Paste1") {
+        act("Paste1")->trigger();
+    } else {
+        QMenu* menu = m_fx->form().findChild<QMenu*>(MainWindow::PictureMenu);
+        emit picture()->customContextMenuRequested(QPoint(200, 20));
+        QAction* into = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text() == entry)
+                into = a;
+        menu->close();
+        QVERIFY(into);
+        into->trigger();
+    }
+    QCOMPARE(m_fx->events().last(), "error: " + message);
+    QVERIFY(editor().skin() == before);
 }
 
 QTEST_MAIN(TestClipboard)
