@@ -4,9 +4,32 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <utility>
 
 namespace orvanta {
+namespace {
+
+// What the heap takes for a block of this many bytes: glibc's malloc keeps
+// a word beside it and rounds up to 16 bytes, to at least 32.
+std::size_t heapBlock(std::size_t bytes)
+{
+    return bytes == 0 ? 0 : std::max<std::size_t>(32, (bytes + 8 + 15) / 16 * 16);
+}
+
+std::size_t heapBytes(const TBitmap& bitmap)
+{
+    return heapBlock(bitmap.pixelStoreBytes()) + heapBlock(bitmap.palette().capacity() * sizeof(TColor)) +
+           heapBlock(bitmap.alphaHeader().capacity());
+}
+
+// Characters too many for the string's own object are on the heap.
+std::size_t heapBytes(const std::string& text)
+{
+    return text.capacity() > std::string().capacity() ? heapBlock(text.capacity() + 1) : 0;
+}
+
+} // namespace
 
 SkinPatch SkinPatch::whole(const TBitmap& skin)
 {
@@ -82,26 +105,32 @@ bool SkinPatch::matches(const TBitmap& skin) const
 
 std::size_t SkinPatch::bytes() const
 {
-    std::size_t total = sizeof(SkinPatch) + m_skin.bits().size() + m_skin.palette().size() * sizeof(TColor);
+    std::size_t total = heapBytes(m_skin) + heapBlock(m_pieces.capacity() * sizeof(Piece));
     for (const Piece& piece : m_pieces)
-        total += sizeof(Piece) + piece.pixels.bits().size() + piece.pixels.palette().size() * sizeof(TColor);
+        total += heapBytes(piece.pixels);
     return total;
+}
+
+std::size_t SkinHistory::bytesOf(const Step& step)
+{
+    return sizeof(Step) + step.patch.bytes() + heapBytes(step.name) + heapBytes(step.state.document.CurrentPath) +
+           heapBytes(step.state.document.DisplayName);
 }
 
 void SkinHistory::record(std::string name, SkinPatch before, DocumentState state)
 {
     for (const Step& dropped : m_redo)
-        m_bytes -= dropped.patch.bytes();
+        m_bytes -= bytesOf(dropped);
     m_redo.clear();
-    m_bytes += before.bytes();
     m_undo.push_back({std::move(name), std::move(before), std::move(state)});
+    m_bytes += bytesOf(m_undo.back());
     trim();
 }
 
 void SkinHistory::trim()
 {
     while (m_bytes > m_maxBytes && m_undo.size() > 1) {
-        m_bytes -= m_undo.front().patch.bytes();
+        m_bytes -= bytesOf(m_undo.front());
         m_undo.pop_front();
     }
 }
@@ -120,10 +149,10 @@ const std::string& SkinHistory::redoName() const
 
 void SkinHistory::swap(Step& step, TBitmap& skin, DocumentState& state)
 {
-    m_bytes -= step.patch.bytes();
+    m_bytes -= bytesOf(step);
     step.patch.swapWith(skin);
-    m_bytes += step.patch.bytes();
     std::swap(step.state, state);
+    m_bytes += bytesOf(step);
 }
 
 void SkinHistory::undo(TBitmap& skin, DocumentState& state)

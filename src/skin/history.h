@@ -35,6 +35,7 @@ public:
     // The skin holds exactly the kept part: a step that kept it changed
     // nothing.
     bool matches(const TBitmap& skin) const;
+    // What it keeps on the heap, with what the heap takes beside each block.
     std::size_t bytes() const;
 
 private:
@@ -52,9 +53,10 @@ private:
 
 class SkinHistory {
 public:
-    // The history keeps at most this many bytes of pictures; the oldest
-    // steps go first. A whole-skin step of a 24-bit skin takes 192 KiB, so
-    // this keeps over 300 of them.
+    // The history takes at most this many bytes of memory; the oldest steps
+    // go first. A whole-skin step of a 24-bit skin takes 192 KiB, so this
+    // keeps over 300 of them; a step of a few pixels takes a few hundred
+    // bytes, most of them for the step itself and the document it keeps.
     static constexpr std::size_t DefaultMaxBytes = std::size_t{64} * 1024 * 1024;
     explicit SkinHistory(std::size_t maxBytes = DefaultMaxBytes) : m_maxBytes(maxBytes) {}
 
@@ -79,6 +81,8 @@ private:
         SkinPatch patch;
         DocumentState state;
     };
+    // What a step takes in memory, its patch and its texts with it.
+    static std::size_t bytesOf(const Step& step);
     void swap(Step& step, TBitmap& skin, DocumentState& state);
     void trim();
 

@@ -12,6 +12,8 @@
 
 #include <functional>
 
+#include <malloc.h>
+
 namespace orvanta::test {
 namespace {
 
@@ -367,6 +369,76 @@ TEST_F(HistoryTest, KeepsAtLeast200WholeSkinStepsAndDropsTheOldestPastItsBound)
     // Back to the picture before the oldest step kept, step 20.
     EXPECT_EQ(small.skin().Pixels(0, 0), RGB(19, 0, 0));
 }
+
+// A long history of one kind of step, and the memory the heap gives it:
+// what the bound counts must be what the steps really take, also where each
+// is a few pixels and most of its cost is the step and its document.
+struct LongHistoryCase {
+    const char* name;
+    PixelFormat format;
+    std::size_t pathLength; // of the document's file
+    std::function<SkinPatch(const TBitmap& skin, int i)> step;
+};
+
+void PrintTo(const LongHistoryCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LongHistory : public ::testing::TestWithParam<LongHistoryCase> {};
+
+std::size_t heapInUse()
+{
+    const struct mallinfo2 heap = ::mallinfo2();
+    return heap.uordblks + heap.hblkhd;
+}
+
+TEST_P(LongHistory, TakesNoMoreMemoryThanItsBound)
+{
+    const LongHistoryCase& c = GetParam();
+    const TBitmap skin = makePicture(256, 256, c.format, 3);
+    DocumentState state;
+    state.document.CurrentPath = "/home/someone/" + std::string(c.pathLength, 'd') + "/skin.bmp";
+    state.document.DisplayName = "a skin of some length.bmp";
+    TBitmap now = skin;
+    DocumentState document = state;
+    constexpr std::size_t Bound = std::size_t{4} << 20;
+    const std::size_t before = heapInUse();
+    SkinHistory history(Bound);
+    for (int i = 0; history.steps() == static_cast<std::size_t>(i); ++i)
+        history.record("Paste into Left Fore Arm", c.step(skin, i), state);
+    // Undone and redone, each step holds the other version.
+    while (history.canUndo())
+        history.undo(now, document);
+    while (history.canRedo())
+        history.redo(now, document);
+    const std::size_t taken = heapInUse() - before;
+    if (taken == 0)
+        GTEST_SKIP() << "the heap is not the C library's";
+    EXPECT_LE(taken, Bound + Bound / 8) << history.steps() << " steps";
+    EXPECT_GE(taken, Bound / 2) << history.steps() << " steps: the bound was not used";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, LongHistory,
+    ::testing::Values(
+        LongHistoryCase{"OnePixel", PixelFormat::Bit24, 0,
+                        [](const TBitmap& skin, int i) { return SkinPatch::area(skin, i % 256, i / 256 % 256, 1, 1); }},
+        LongHistoryCase{"OnePixelOfAPaletteSkin", PixelFormat::Bit8, 0,
+                        [](const TBitmap& skin, int i) { return SkinPatch::area(skin, i % 256, i / 256 % 256, 1, 1); }},
+        LongHistoryCase{"OnePixelOfADocumentDeepInFolders", PixelFormat::Bit24, 2000,
+                        [](const TBitmap& skin, int i) { return SkinPatch::area(skin, i % 256, i / 256 % 256, 1, 1); }},
+        LongHistoryCase{"SelectedRegions", PixelFormat::Bit24, 0,
+                        [](const TBitmap& skin, int i) {
+                            return SkinPatch::areas(skin, {{i % 200, 0, i % 200 + 2, 2},
+                                                           {0, 100, 3, 101},
+                                                           {50, 50, 51, 51},
+                                                           {9, 9, 10, 10},
+                                                           {200, 0, 201, 1}});
+                        }},
+        LongHistoryCase{"WholeSkin", PixelFormat::Bit24, 0,
+                        [](const TBitmap& skin, int) { return SkinPatch::whole(skin); }}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(HistoryTest, ModifiedAfterAChangeNotAfterASaveOrAnOpen)
 {
