@@ -99,6 +99,9 @@ public:
     // questions): unsaved work, the skin's and the Workshop's own, goes to
     // the recovery files now, for the next start to offer. No window may open, so a failure is told on stderr.
     void keepUnsavedWork();
+    // Writes the skin's recovery copy now where it holds unsaved work; a
+    // failure is told in the error box, the first time in a run.
+    void keepForRecovery();
     // Opens the file as the skin as Open Skin does, as a command: a file
     // that cannot be opened is told in the error box.
     void openSkinFile(const std::string& path);
@@ -126,7 +129,6 @@ private:
     // The revisions of the skin and of the Workshop's picture.
     using WorkState = std::pair<std::uint64_t, std::uint64_t>;
     WorkState workState();
-    void keepForRecovery();
     // One command's row: its action's object name, text with mnemonic, icon
     // (by its name in the resources), keys, what it runs, whether it needs a
     // skin, and whether it leaves a stroke under way alone.

@@ -169,7 +169,8 @@ Program::~Program() = default;
 SkinAccess Program::skinAccess()
 {
     return {prompts, mainWindow->editor(), [this] { mainWindow->refresh(); },
-            [this](const TBitmap* picture) { mainWindow->previewSkin(picture); }};
+            [this](const TBitmap* picture) { mainWindow->previewSkin(picture); },
+            [this] { mainWindow->keepForRecovery(); }};
 }
 
 void Program::start(const std::string& skinFile)

@@ -18,6 +18,10 @@ struct SkinAccess {
     // Shows the picture on the main window in place of the skin, which does
     // not change; none shows the skin again, exactly as it is.
     std::function<void(const TBitmap*)> previewSkin;
+    // Writes the skin's recovery copy now, where it holds unsaved work: work
+    // that a window hands to the skin from a recovery copy of its own is
+    // kept there before that copy goes.
+    std::function<void()> keepSkin;
 };
 
 } // namespace orvanta

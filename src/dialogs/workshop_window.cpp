@@ -234,10 +234,8 @@ void WorkshopWindow::picturePressed(int x, int y)
 
 void WorkshopWindow::handBack()
 {
-    if (m_workshop.handBack(m_access.editor)) {
-        m_access.showSkin();
-        followForRecovery();
-    }
+    if (m_workshop.handBack(m_access.editor))
+        showHandedBack();
     close();
 }
 
@@ -246,10 +244,8 @@ bool WorkshopWindow::mayDiscard()
     if (!m_workshop.hasOwnChanges())
         return true;
     const bool may = m_workshop.mayDiscard(m_access.editor);
-    if (!m_workshop.hasOwnChanges()) {
-        m_access.showSkin();
-        followForRecovery();
-    }
+    if (!m_workshop.hasOwnChanges())
+        showHandedBack();
     return may;
 }
 
@@ -258,6 +254,15 @@ void WorkshopWindow::keepOwnChangesNow()
     m_recoveryTimer.stop();
     if (m_workshop.hasOwnChanges())
         m_recovery.write(m_workshop.picture());
+}
+
+void WorkshopWindow::showHandedBack()
+{
+    m_access.showSkin();
+    // Applied, the changes are in the skin's copy before this window's goes:
+    // the skin's delay would have left a crash nothing of them.
+    m_access.keepSkin();
+    followForRecovery();
 }
 
 void WorkshopWindow::followForRecovery()

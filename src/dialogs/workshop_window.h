@@ -92,6 +92,9 @@ private:
     // After the picture or what the skin holds of it changed: keeps changes
     // of its own for recovery, and drops the copy once there are none.
     void followForRecovery();
+    // After its changes went to the skin or were let go: shows the skin and
+    // keeps it for recovery, and this window's copy goes.
+    void showHandedBack();
 
     SkinAccess m_access;
     Workshop m_workshop;

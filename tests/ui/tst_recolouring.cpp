@@ -197,7 +197,8 @@ void TestRecolouring::hueSaturationOkShowsTheSkinWithoutEndingThePreviewFirst()
                                            [&](const TBitmap* preview) {
                                                shownPictures << (preview ? "preview" : "skin");
                                                m_fx->form().previewSkin(preview);
-                                           }},
+                                           },
+                                           [this] { m_fx->form().keepForRecovery(); }},
                                 {});
         own.start();
         own.findChild<QSpinBox*>(HueSaturationDialog::HueValue)->setValue(120);

@@ -64,6 +64,7 @@ private slots:
     void workshopChangesAreAskedAboutBeforeTheyGo_data();
     void workshopChangesAreAskedAboutBeforeTheyGo();
     void workshopChangesDiscardedForAnOpenThatIsCancelledStay();
+    void workshopChangesAreKeptForRecovery_data();
     void workshopChangesAreKeptForRecovery();
     void recoveryFileFollowsUnsavedWork();
     void recoveryFileKeepsUpWithWorkThatGoesOn();
@@ -416,8 +417,16 @@ void TestUnsavedWork::workshopChangesDiscardedForAnOpenThatIsCancelledStay()
     QVERIFY(workshop->workshop().picture() == changed);
 }
 
+void TestUnsavedWork::workshopChangesAreKeptForRecovery_data()
+{
+    QTest::addColumn<bool>("byOk"); // else by Apply, as Exit asks before the changes go
+    QTest::newRow("OK") << true;
+    QTest::newRow("Apply") << false;
+}
+
 void TestUnsavedWork::workshopChangesAreKeptForRecovery()
 {
+    QFETCH(bool, byOk);
     QVERIFY(m_fx->start());
     const std::filesystem::path state = m_fx->dir() / "state";
     WorkshopWindow* workshop = workshopWithAChange();
@@ -434,10 +443,16 @@ void TestUnsavedWork::workshopChangesAreKeptForRecovery()
     QCOMPARE(recoveryFiles(state), QStringList());
     QTest::keyClick(workshop, Qt::Key_Y, Qt::ControlModifier);
     QVERIFY(QTest::qWaitFor([&] { return recoveryFiles(state).size() == 1; }, 2000));
-    // Handed back, the skin's own recovery file holds the picture instead.
-    workshop->findChild<QPushButton*>(WorkshopWindow::OkButton)->click();
-    QCOMPARE(recoveryFiles(state), QStringList());
-    QVERIFY(QTest::qWaitFor([&] { return recoveryFiles(state).size() == 1; }, 2000));
+    // Handed back, the skin's own recovery file holds the picture instead,
+    // at once: no moment of a crash finds the changes in neither.
+    if (byOk) {
+        workshop->findChild<QPushButton*>(WorkshopWindow::OkButton)->click();
+    } else {
+        m_fx->prompts.expectQuestion(WorkshopQuestion, 0);
+        QVERIFY(workshop->mayDiscard());
+    }
+    QCOMPARE(recoveryFiles(state).size(), 1);
+    QVERIFY(!recoveryFiles(state).at(0).contains("workshop"));
     copy.LoadFromFile(state / recoveryFiles(state).at(0).toStdString());
     QVERIFY(copy == m_fx->form().editor().skin());
     QCOMPARE(copy.Pixels(5, 5), RGB(0, 0, 255));
