@@ -200,6 +200,12 @@ int main(int argc, char* argv[])
             keepForAnAbruptEnd(*g_program);
     });
     const int status = QApplication::exec();
+    // An end by a fault (the templates gone) asks nothing: the unsaved work
+    // goes to the recovery files, for the next start to offer, as at the end
+    // Qt makes by exit(), which runs none of the destructors that would
+    // remove the copies as after a clean end.
+    if (status == 0 && prompts.endStatus() != 0)
+        std::exit(prompts.endStatus());
     g_program = nullptr;
-    return status != 0 ? status : prompts.endStatus();
+    return status;
 }
