@@ -300,20 +300,15 @@ void SkinView::paintEvent(QPaintEvent* event)
 QPoint SkinView::skinPixel(QPointF at) const
 {
     const qreal ratio = m_scaled.isNull() ? devicePixelRatioF() : m_scaled.devicePixelRatio();
-    // The picture is drawn from the whole device pixel nearest the view's
-    // corner in its window (halves rounded up, also left of or above the
-    // window where the picture is scrolled), which at a fractional ratio lies
-    // between device pixels; each device column and row shows the skin pixel
-    // the scaled picture put there.
-    const QPointF corner = QPointF(mapTo(window(), QPoint(0, 0))) * ratio;
-    const auto source = [&](qreal position, qreal offset) {
-        const int device =
-            static_cast<int>(std::floor(position * ratio + offset + 1e-6)) - static_cast<int>(std::floor(offset + 0.5));
+    // Each device column and row shows the skin pixel the scaled picture put
+    // there.
+    const auto source = [&](int device) {
         if (device >= 0 && device < static_cast<int>(m_sources.size()))
             return m_sources[static_cast<std::size_t>(device)];
         return static_cast<int>(std::floor(device / (m_zoom * ratio)));
     };
-    return {source(at.x(), corner.x()), source(at.y(), corner.y())};
+    const QPoint device = devicePixelIn(this, at, ratio);
+    return {source(device.x()), source(device.y())};
 }
 
 QRect SkinView::highlightArea(std::optional<QPoint> pixel) const

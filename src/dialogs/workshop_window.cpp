@@ -17,7 +17,6 @@
 #include <QPushButton>
 #include <QShortcut>
 
-#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -38,12 +37,12 @@ public:
 protected:
     void mouseMoveEvent(QMouseEvent* event) override
     {
-        const QPoint at = pixelAt(pointerIn(this, event));
+        const QPoint at = shownPixel(this, pointerIn(this, event));
         onMove(at.x(), at.y());
     }
     void mousePressEvent(QMouseEvent* event) override
     {
-        const QPoint at = pixelAt(pointerIn(this, event));
+        const QPoint at = shownPixel(this, pointerIn(this, event));
         onPress(at.x(), at.y());
     }
     void dragEnterEvent(QDragEnterEvent* event) override { acceptFileCopy(event); }
@@ -56,14 +55,6 @@ protected:
         // hold the drag's source until the box is closed.
         QMetaObject::invokeMethod(
             this, [this, files = localFiles(event->mimeData())] { onDrop(files); }, Qt::QueuedConnection);
-    }
-
-private:
-    // The pixel a position falls in: a position between whole ones (a
-    // tablet, a fractional scale) would round to the next pixel.
-    static QPoint pixelAt(QPointF position)
-    {
-        return {static_cast<int>(std::floor(position.x())), static_cast<int>(std::floor(position.y()))};
     }
 };
 

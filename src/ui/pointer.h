@@ -2,6 +2,7 @@
 // it.
 #pragma once
 
+#include <QPoint>
 #include <QPointF>
 
 class QSinglePointEvent;
@@ -16,5 +17,13 @@ namespace orvanta {
 // its window keeps the device pixel the window system gave. At a ratio of 1
 // the two are the same.
 QPointF pointerIn(const QWidget* widget, const QSinglePointEvent* event);
+
+// The device pixel at a position in the widget (as pointerIn gives it),
+// counted from the first device pixel of a picture the widget draws at its
+// corner with the ratio. At a fractional ratio the corner lies between
+// device pixels, and such a picture is drawn from the nearest whole one
+// (halves rounded up, also left of or above the window, where a picture is
+// scrolled).
+QPoint devicePixelIn(const QWidget* widget, QPointF at, qreal ratio);
 
 } // namespace orvanta

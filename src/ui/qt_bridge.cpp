@@ -1,5 +1,7 @@
 #include "ui/qt_bridge.h"
 
+#include "ui/pointer.h"
+
 #include <QLabel>
 #include <QPixmap>
 
@@ -52,20 +54,61 @@ Picture fromQImage(const QImage& image)
     return clear ? Picture(std::move(colours), std::move(opacity)) : Picture(std::move(colours));
 }
 
+namespace {
+
+// Source pixel `device * count / across` for each device pixel, `across`
+// being the count at the ratio, rounded: every pixel is shown, and the
+// position under the pointer maps back with the same sum.
+int sourceOf(int device, int count, int across)
+{
+    const long long scaled = static_cast<long long>(device) * count;
+    return static_cast<int>(scaled >= 0 ? scaled / across : -((-scaled + across - 1) / across));
+}
+
+QImage atDevicePixels(const QImage& picture, qreal ratio)
+{
+    const int width = static_cast<int>(std::lround(picture.width() * ratio));
+    const int height = static_cast<int>(std::lround(picture.height() * ratio));
+    QImage result(width, height, QImage::Format_RGB32);
+    std::vector<int> columns(static_cast<std::size_t>(width));
+    for (int x = 0; x < width; ++x)
+        columns[static_cast<std::size_t>(x)] = sourceOf(x, picture.width(), width);
+    for (int y = 0; y < height; ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(picture.constScanLine(sourceOf(y, picture.height(), height)));
+        auto* out = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            out[x] = in[columns[static_cast<std::size_t>(x)]];
+    }
+    result.setDevicePixelRatio(ratio);
+    return result;
+}
+
+} // namespace
+
 void showPicture(QLabel* label, const TBitmap& bitmap)
 {
-    // The painter's own scaling of a picture puts each pixel's block one
-    // device pixel off (at 2x the first pixel three device pixels wide), so
-    // the pixel under the pointer was not the one shown: the label gets the
-    // picture at its device pixels instead.
+    // The painter's own scaling of a picture puts pixels where no sum of the
+    // pointer's position finds them (at 2x the first pixel three device
+    // pixels wide, at 1.5x a neighbour for about half the positions): the
+    // label gets the picture at its device pixels instead.
     QImage picture = toQImage(bitmap);
     const qreal ratio = label->devicePixelRatioF();
-    if (ratio != 1 && ratio == std::floor(ratio) && !picture.isNull()) {
-        picture =
-            picture.scaled(picture.size() * static_cast<int>(ratio), Qt::IgnoreAspectRatio, Qt::FastTransformation);
-        picture.setDevicePixelRatio(ratio);
-    }
+    if (ratio != 1 && !picture.isNull())
+        picture = atDevicePixels(picture, ratio);
     label->setPixmap(QPixmap::fromImage(picture));
+}
+
+QPoint shownPixel(const QLabel* label, QPointF at)
+{
+    const QPixmap shown = label->pixmap();
+    const qreal ratio = shown.isNull() ? 1 : shown.devicePixelRatio();
+    if (ratio == 1)
+        return {static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y()))};
+    const QPoint device = devicePixelIn(label, at, ratio);
+    // The picture's own size, which its size at the ratio was rounded from.
+    const int width = qRound(shown.width() / ratio);
+    const int height = qRound(shown.height() / ratio);
+    return {sourceOf(device.x(), width, shown.width()), sourceOf(device.y(), height, shown.height())};
 }
 
 } // namespace orvanta

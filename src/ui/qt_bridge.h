@@ -5,6 +5,8 @@
 #include "imaging/png.h"
 
 #include <QImage>
+#include <QPoint>
+#include <QPointF>
 #include <QRect>
 
 class QLabel;
@@ -19,8 +21,12 @@ QImage toQImage(const TBitmap& bitmap, QRect area);
 // A picture from another program (the clipboard): its colours as Bit24 and,
 // where any pixel is not opaque, the opacity of each (straight alpha).
 Picture fromQImage(const QImage& image);
-// Shows the bitmap as the label's picture, each pixel a block of whole
-// device pixels where the label's device pixel ratio is whole.
+// Shows the bitmap as the label's picture, drawn at the label's device
+// pixels: above a ratio of 1 each pixel is a block of whole device pixels,
+// at a fractional ratio some a device pixel wider or higher than others.
 void showPicture(QLabel* label, const TBitmap& bitmap);
+// The pixel of the label's picture that showPicture drew at a position in
+// the label (as pointerIn gives it); off the picture, a pixel off it.
+QPoint shownPixel(const QLabel* label, QPointF at);
 
 } // namespace orvanta

@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QUrl>
 
 using namespace orvanta;
@@ -24,6 +25,8 @@ using orvanta::testing::ProgramTest;
 namespace {
 
 const TColor Red = RGB(255, 0, 0);
+// A blue that marks a picture's pixels among the window's own colours.
+constexpr int Marker = 77;
 
 } // namespace
 
@@ -154,31 +157,58 @@ void TestWorkshop::inspectorShowsThePixelUnderThePointer()
 
 void TestWorkshop::inspectorNamesThePixelUnderThePointerAtAnyScale()
 {
-    // ctest runs this case at a device pixel ratio of 2 too, where Qt rounds
-    // the pointer's position for the picture to whole logical pixels: each
-    // device pixel of the picture must name the pixel drawn there.
+    // ctest runs this case at device pixel ratios 1.25, 1.5 and 2 too. Qt
+    // hands the picture the pointer through whole logical pixels, rounded,
+    // and at a fractional ratio the picture starts between device pixels:
+    // each device pixel that shows a picture pixel must name that pixel, for
+    // a move and for a press.
     TBitmap coordinates(256, 256, PixelFormat::Bit24);
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x)
-            coordinates.SetPixels(x, y, RGB(x, y, 0));
+            coordinates.SetPixels(x, y, RGB(x, y, Marker));
     workshop()->workshop().setPicture(coordinates);
     workshop()->showPicture();
     QCoreApplication::processEvents();
-    // The picture as it paints itself, in device pixels.
-    const QImage shown = picture()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const qreal ratio = picture()->devicePixelRatioF();
-    QCOMPARE(shown.size(), QSize(256, 256) * ratio);
-    const QPoint corner = picture()->mapTo(workshop(), QPoint(0, 0));
-    for (int d = 0; d < shown.width(); ++d) {
-        const QPoint inPicture(d, (d * 7) % shown.height());
-        const QPointF inWindow = QPointF(corner) + QPointF(inPicture) / ratio;
-        const QRgb colour = shown.pixel(inPicture);
-        const QPointF at = QPointF(inWindow.toPoint() - corner);
-        QMouseEvent event(QEvent::MouseMove, at, inWindow, picture()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
-                          Qt::NoModifier);
-        QApplication::sendEvent(picture(), &event);
-        QCOMPARE(workshop()->windowTitle(), QStringLiteral("Workshop [%1 - %2]").arg(qRed(colour)).arg(qGreen(colour)));
+    const QImage shown =
+        workshop()->screen()->grabWindow(workshop()->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = workshop()->devicePixelRatioF();
+    // Device pixels along a row and a column through the picture, its
+    // diagonal, and its last row and column.
+    const QRect area(QPointF(picture()->mapTo(workshop(), QPoint(0, 0)) * ratio).toPoint() - QPoint(2, 2),
+                     QSize(256, 256) * ratio + QSize(4, 4));
+    QList<QPoint> devices;
+    for (int d = 0; d < area.width(); ++d)
+        devices << area.topLeft() + QPoint(d, area.height() / 3) << area.topLeft() + QPoint(area.width() / 2, d)
+                << area.topLeft() + QPoint(d, d) << area.topLeft() + QPoint(d, area.height() - 3)
+                << area.topLeft() + QPoint(area.width() - 3, d);
+    int checked = 0;
+    for (const QPoint device : devices) {
+        const QRgb colour = shown.pixel(device);
+        if (qBlue(colour) != Marker)
+            continue;
+        const QPointF inWindow = QPointF(device) / ratio;
+        QWidget* target = picture();
+        const QPointF at = QPointF(inWindow.toPoint() - target->mapTo(workshop(), QPoint(0, 0)));
+        const auto send = [&](QEvent::Type type, Qt::MouseButton button) {
+            QMouseEvent event(type, at, inWindow, target->mapToGlobal(at), button,
+                              type == QEvent::MouseButtonPress ? button : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &event);
+        };
+        const QString where = QStringLiteral("device %1, %2: ").arg(device.x()).arg(device.y());
+        workshop()->setWindowTitle(QString());
+        send(QEvent::MouseMove, Qt::NoButton);
+        QCOMPARE(where + workshop()->windowTitle(),
+                 where + QStringLiteral("Workshop [%1 - %2]").arg(qRed(colour)).arg(qGreen(colour)));
+        workshop()->workshop().ClickX = workshop()->workshop().ClickY = -1;
+        send(QEvent::MouseButtonPress, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, Qt::LeftButton);
+        QCOMPARE(
+            where +
+                QStringLiteral("pressed %1, %2").arg(workshop()->workshop().ClickX).arg(workshop()->workshop().ClickY),
+            where + QStringLiteral("pressed %1, %2").arg(qRed(colour)).arg(qGreen(colour)));
+        ++checked;
     }
+    QVERIFY(checked > 256);
 }
 
 void TestWorkshop::valueLabelsTakeTheWindowsFontWhereItFits()
