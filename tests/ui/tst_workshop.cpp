@@ -161,7 +161,7 @@ void TestWorkshop::inspectorNamesThePixelUnderThePointerAtAnyScale()
     // hands the picture the pointer through whole logical pixels, rounded,
     // and at a fractional ratio the picture starts between device pixels:
     // each device pixel that shows a picture pixel must name that pixel, for
-    // a move and for a press.
+    // a move and for a press, wherever Qt delivers the event.
     TBitmap coordinates(256, 256, PixelFormat::Bit24);
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x)
@@ -187,7 +187,8 @@ void TestWorkshop::inspectorNamesThePixelUnderThePointerAtAnyScale()
         if (qBlue(colour) != Marker)
             continue;
         const QPointF inWindow = QPointF(device) / ratio;
-        QWidget* target = picture();
+        QWidget* target = workshop()->childAt(inWindow.toPoint());
+        QVERIFY(target);
         const QPointF at = QPointF(inWindow.toPoint() - target->mapTo(workshop(), QPoint(0, 0)));
         const auto send = [&](QEvent::Type type, Qt::MouseButton button) {
             QMouseEvent event(type, at, inWindow, target->mapToGlobal(at), button,
