@@ -987,26 +987,36 @@ void MainWindow::placeClient()
 {
     // At 1x: a 260-pixel panel, the labels' column beside it, 366 x 308 in
     // all. The panel grows with the picture up to what the screen can hold.
+    // Where the screen cannot hold even the skin at 1x (800 x 600 at 2x),
+    // the panel shrinks that way and the picture scrolls: a window past the
+    // screen's edge would leave the skin's last rows and the status bar out
+    // of reach.
     const int side = SkinSize * m_picture->zoom();
     const int toolBox = m_toolBox->isVisibleTo(this) ? ToolBox::Width : 0;
     const QRect screen = this->screen()->availableGeometry();
     const QMargins frame = expectedFrame(this);
     const int menu = menuBar()->sizeHint().height();
-    const int view = std::min(
-        {side, screen.width() - frame.left() - frame.right() - toolBox - LabelColumn - 2 * PanelBorder,
-         screen.height() - frame.top() - frame.bottom() - menu - CoolBarHeight - StatusBarHeight - 2 * PanelBorder});
-    const int panel = std::max(view, SkinSize) + 2 * PanelBorder;
-    const QSize client(toolBox + panel + LabelColumn, CoolBarHeight + panel + StatusBarHeight);
+    const int across = screen.width() - frame.left() - frame.right() - toolBox - LabelColumn - 2 * PanelBorder;
+    const int down =
+        screen.height() - frame.top() - frame.bottom() - menu - CoolBarHeight - StatusBarHeight - 2 * PanelBorder;
+    const int view = std::min({side, across, down});
+    // However small the screen, a picture large enough to work in.
+    constexpr int SmallestView = SkinSize / 4;
+    const QSize panel = QSize(std::max({view, std::min(SkinSize, across), SmallestView}),
+                              std::max({view, std::min(SkinSize, down), SmallestView})) +
+                        QSize(2 * PanelBorder, 2 * PanelBorder);
+    const QSize client(toolBox + panel.width() + LabelColumn, CoolBarHeight + panel.height() + StatusBarHeight);
 
     m_client->setFixedSize(client);
     m_coolBar->setGeometry(0, 0, client.width(), CoolBarHeight);
     // The tool box, while shown, stands at the left of the picture.
     const int left = toolBox;
-    m_toolBox->setGeometry(0, CoolBarHeight, ToolBox::Width, panel);
-    m_panel->setGeometry(left, CoolBarHeight, panel, panel);
-    m_scroller->setGeometry(PanelBorder, PanelBorder, panel - 2 * PanelBorder, panel - 2 * PanelBorder);
+    m_toolBox->setGeometry(0, CoolBarHeight, ToolBox::Width, panel.height());
+    m_panel->setGeometry(QRect(QPoint(left, CoolBarHeight), panel));
+    m_scroller->setGeometry(PanelBorder, PanelBorder, panel.width() - 2 * PanelBorder,
+                            panel.height() - 2 * PanelBorder);
     for (const auto& [label, top] : m_besidePicture)
-        label->move(left + panel + 4, top);
+        label->move(left + panel.width() + 4, top);
     m_statusBar->setGeometry(0, client.height() - StatusBarHeight, client.width(), StatusBarHeight);
     // The readout takes the rest of the status bar whatever its text, and
     // keeps that size until the next layout here: a panel whose size may

@@ -38,6 +38,7 @@ private slots:
     void everyMenuTitleFitsTheBar();
     void atActualSizeTheWindowAndPictureAreAsBefore();
     void zoomGrowsTheWindowAndIsRemembered();
+    void onAScreenTooLowForTheWholeSkinThePictureScrolls();
     void zoomedPixelsAreCrispSquares();
     void theZoomedPictureRepeatsEachPixelAsQtScalesIt();
     void aStrokesChangedPixelsReachTheScreen();
@@ -153,6 +154,23 @@ void TestView::zoomGrowsTheWindowAndIsRemembered()
     QCOMPARE(picture()->zoom(), 6);
     act("ActualSize1")->trigger();
     QCOMPARE(m_fx->form().centralWidget()->size(), QSize(366, 308));
+}
+
+void TestView::onAScreenTooLowForTheWholeSkinThePictureScrolls()
+{
+    // ctest runs this case on a screen of 800 x 600 at a device pixel ratio
+    // of 2 too, which holds 400 x 300: too low for the window with the whole
+    // skin shown at 1x.
+    QVERIFY(m_fx->start());
+    act("NewSkin1")->trigger();
+    const QRect free = m_fx->form().screen()->availableGeometry();
+    QVERIFY(free.contains(m_fx->form().frameGeometry()));
+    // Every pixel of the skin can still be scrolled into sight.
+    auto* scroller = m_fx->form().findChild<QScrollArea*>();
+    scroller->horizontalScrollBar()->setValue(scroller->horizontalScrollBar()->maximum());
+    scroller->verticalScrollBar()->setValue(scroller->verticalScrollBar()->maximum());
+    QVERIFY(scroller->viewport()->rect().contains(picture()->mapTo(scroller->viewport(), QPoint(255, 255))));
+    QCOMPARE(picture()->size(), QSize(256, 256));
 }
 
 void TestView::zoomedPixelsAreCrispSquares()
