@@ -245,13 +245,24 @@ void WorkshopWindow::showPicture()
         return;
     m_shownRevision = m_workshop.revision();
     orvanta::showPicture(m_picture, m_workshop.picture());
+    // The values are those of the pixel as it is now, also under a pointer
+    // that stands still through an Undo or Replace Colors.
+    showInspected();
     m_preview->workshopChanged();
 }
 
 void WorkshopWindow::pointerMoved(int x, int y)
 {
-    const InspectorTexts texts = inspect(m_workshop.picture(), x, y);
-    setWindowTitle(QString::fromStdString(texts.caption));
+    m_inspected = QPoint(x, y);
+    setWindowTitle(QString::fromStdString(inspect(m_workshop.picture(), x, y).caption));
+    showInspected();
+}
+
+void WorkshopWindow::showInspected()
+{
+    if (!m_inspected)
+        return;
+    const InspectorTexts texts = inspect(m_workshop.picture(), m_inspected->x(), m_inspected->y());
     QPalette swatch = m_swatch->palette();
     swatch.setColor(QPalette::Window, QColor(GetRValue(texts.color), GetGValue(texts.color), GetBValue(texts.color)));
     m_swatch->setPalette(swatch);

@@ -9,6 +9,7 @@
 #include "skin/workshop.h"
 #include "ui/dialog_builder.h"
 
+#include <QPoint>
 #include <QTimer>
 
 class QComboBox;
@@ -17,6 +18,7 @@ class QLabel;
 class QListView;
 
 #include <memory>
+#include <optional>
 
 namespace orvanta {
 
@@ -84,6 +86,8 @@ private:
     // Cancel.
     void buildInspectorColumn();
     void buildHistoryKeys();
+    // The swatch and the four values of the pixel the pointer last named.
+    void showInspected();
     void handBack();
     // Save, and what the skin's document then knows of the file.
     void save();
@@ -102,6 +106,7 @@ private:
     QTimer m_recoveryTimer;
     std::unique_ptr<PreviewDialog> m_preview;
     std::uint64_t m_shownRevision = ~std::uint64_t{0};
+    std::optional<QPoint> m_inspected;
 
     QLabel* m_picture;
     QListView* m_colorList;

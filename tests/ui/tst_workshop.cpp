@@ -39,6 +39,7 @@ private slots:
 
     void inspectorShowsThePixelUnderThePointer();
     void inspectorNamesThePixelUnderThePointerAtAnyScale();
+    void theValuesFollowThePictureUnderAStillPointer();
     void valueLabelsTakeTheWindowsFontWhereItFits();
     void openImageRefusesPicturesOver256_data();
     void openImageRefusesPicturesOver256();
@@ -210,6 +211,35 @@ void TestWorkshop::inspectorNamesThePixelUnderThePointerAtAnyScale()
         ++checked;
     }
     QVERIFY(checked > 256);
+}
+
+void TestWorkshop::theValuesFollowThePictureUnderAStillPointer()
+{
+    const TColor orange = RGB(255, 128, 0), blue = RGB(0, 0, 255);
+    TBitmap picture(256, 256, PixelFormat::Bit24);
+    picture.SetPixels(12, 200, orange);
+    workshop()->workshop().setPicture(picture);
+    workshop()->showPicture();
+    mouse(QEvent::MouseMove, {12, 200}, Qt::NoButton);
+    const QString caption = workshop()->windowTitle();
+    const auto values = [&] {
+        return QStringList{
+            text(WorkshopWindow::HexLabel), text(WorkshopWindow::RgbLabel),
+            workshop()->findChild<QWidget*>(WorkshopWindow::SwatchPanel)->palette().color(QPalette::Window).name()};
+    };
+    const QStringList orangeValues{"HeX: 0x000080FF", "RGB: 255,128,0", "#ff8000"};
+    const QStringList blueValues{"HeX: 0x00FF0000", "RGB: 0,0,255", "#0000ff"};
+    QCOMPARE(values(), orangeValues);
+    m_fx->prompts.expectColor("Colour to replace", 0, orange);
+    m_fx->prompts.expectColor("Replace with", 0, blue);
+    click(workshop(), WorkshopWindow::ReplaceColorsButton);
+    QCOMPARE(values(), blueValues);
+    QTest::keyClick(workshop(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(values(), orangeValues);
+    QTest::keyClick(workshop(), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(values(), blueValues);
+    // The caption still names the pixel, or what Enumerate put there.
+    QCOMPARE(workshop()->windowTitle(), caption);
 }
 
 void TestWorkshop::valueLabelsTakeTheWindowsFontWhereItFits()
