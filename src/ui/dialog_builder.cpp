@@ -1,12 +1,16 @@
 #include "ui/dialog_builder.h"
 
 #include "skin/prompts.h"
+#include "ui/placement.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -41,6 +45,7 @@ SecondaryWindow::SecondaryWindow(const char* name, const QString& caption, QSize
 {
     setObjectName(QString::fromLatin1(name));
     setWindowTitle(caption);
+    m_fixedSize = fixedClientSize;
     if (fixedClientSize.isValid()) {
         setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
         setFixedSize(fixedClientSize);
@@ -51,6 +56,7 @@ void SecondaryWindow::setVisible(bool visible)
 {
     if (visible && !m_shownBefore) {
         m_shownBefore = true;
+        fitScreen();
         placeAtFirstShowing();
     }
     QDialog::setVisible(visible);
@@ -62,6 +68,39 @@ void SecondaryWindow::setVisible(bool visible)
         if (QWidget* focused = focusWidget())
             focused->clearFocus();
     }
+}
+
+void SecondaryWindow::fitScreen()
+{
+    const QSize room = screen()->availableGeometry().size().shrunkBy(expectedFrame(this));
+    if (!m_fixedSize.isValid() || (m_fixedSize.width() <= room.width() && m_fixedSize.height() <= room.height()))
+        return;
+    auto* content = new QWidget;
+    content->setFixedSize(m_fixedSize);
+    // In their order, which is that of the tab chain.
+    const QObjectList children = this->children();
+    for (QObject* child : children) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (!widget || widget->isWindow())
+            continue;
+        const bool shown = !widget->isHidden();
+        widget->setParent(content);
+        widget->setVisible(shown);
+    }
+    auto* scroller = new QScrollArea(this);
+    scroller->setFocusPolicy(Qt::NoFocus);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidget(content);
+    // A scroll bar one way takes room the other way.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroller);
+    QSize size = m_fixedSize;
+    if (size.width() > room.width())
+        size.rheight() += bar;
+    if (size.height() > room.height())
+        size.rwidth() += bar;
+    size = size.boundedTo(room);
+    scroller->setGeometry(QRect(QPoint(0, 0), size));
+    setFixedSize(size);
 }
 
 void SecondaryWindow::showEvent(QShowEvent* event)

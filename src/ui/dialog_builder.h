@@ -30,7 +30,10 @@ class Prompts;
 class SecondaryWindow : public QDialog {
 public:
     // A fixed client size makes a fixed dialog border with a close button
-    // only; an empty size leaves an ordinary resizable window.
+    // only; an empty size leaves an ordinary resizable window. A fixed
+    // window larger than its screen's free area (a high scale on a small
+    // screen) is made smaller to fit, frame included, and its controls
+    // scroll.
     SecondaryWindow(const char* name, const QString& caption, QSize fixedClientSize = {});
 
     // Places the window before its first showing, so the window system gets
@@ -47,6 +50,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void fitScreen();
+
+    QSize m_fixedSize;
     bool m_shownBefore = false;
 };
 

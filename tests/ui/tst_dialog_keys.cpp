@@ -1,7 +1,8 @@
 // Keys in the secondary windows: Enter presses a button only while that
 // button has the focus, a window shown again starts with the focus where it
 // did at first, and Escape closes a window the way its title-bar
-// close button does (Change Colors alone ignores it).
+// close button does (Change Colors alone ignores it). On a screen too small
+// for a window every control still comes into sight.
 #include "dialogs/about_window.h"
 #include "dialogs/change_colors_dialog.h"
 #include "dialogs/hue_saturation_dialog.h"
@@ -11,10 +12,15 @@
 #include "program_test.h"
 #include "ui/placement.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QSlider>
 
 #include <initializer_list>
 
@@ -29,6 +35,7 @@ private slots:
     void cleanup() { finishProgram(Expect::NoEventsOrProblems); }
 
     void noWindowHasADefaultButton();
+    void everyControlComesIntoSightOnAScreenTooSmallForTheWindow();
     void enterOutsideAButtonPressesNothing_data();
     void enterOutsideAButtonPressesNothing();
     void enterPressesTheFocusedButton();
@@ -76,6 +83,32 @@ void TestDialogKeys::noWindowHasADefaultButton()
                      qPrintable(QStringLiteral("%1 in %2").arg(button->objectName(), QString::fromLatin1(name))));
         // Nor does one hold the focus when the window opens.
         QVERIFY2(!qobject_cast<QPushButton*>(w->focusWidget()), name);
+    }
+}
+
+void TestDialogKeys::everyControlComesIntoSightOnAScreenTooSmallForTheWindow()
+{
+    // ctest runs this case on a screen of 800 x 600 at a device pixel ratio
+    // of 2 too, which holds 400 x 300: narrower than the Workshop and
+    // Change Colors.
+    for (const char* name : {ChangeColorsDialog::ObjectName, WorkshopWindow::ObjectName, PreviewDialog::ObjectName,
+                             OptionsDialog::ObjectName, HueSaturationDialog::ObjectName}) {
+        QWidget* w = open(QString::fromLatin1(name));
+        const QRect free = w->screen()->availableGeometry();
+        for (QWidget* control : w->findChildren<QWidget*>()) {
+            const bool isControl = qobject_cast<QAbstractButton*>(control) || qobject_cast<QSlider*>(control) ||
+                                   qobject_cast<QComboBox*>(control) || qobject_cast<QLineEdit*>(control) ||
+                                   qobject_cast<QAbstractItemView*>(control) || qobject_cast<QLabel*>(control);
+            if (!isControl || !control->isVisibleTo(w))
+                continue;
+            for (QWidget* up = control->parentWidget(); up != w; up = up->parentWidget())
+                if (auto* scroller = qobject_cast<QScrollArea*>(up))
+                    scroller->ensureWidgetVisible(control, 0, 0);
+            const QRect place(control->mapToGlobal(QPoint(0, 0)), control->size());
+            QVERIFY2(free.contains(place) && w->geometry().contains(place),
+                     qPrintable(QStringLiteral("%1 in %2").arg(control->objectName(), QString::fromLatin1(name))));
+        }
+        w->close();
     }
 }
 
