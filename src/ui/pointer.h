@@ -15,7 +15,8 @@ namespace orvanta {
 // ratio of 1 that may lie in the pixel beside the one under the pointer
 // (at 2x, the right half of a pixel gives the next). The event's position in
 // its window keeps the device pixel the window system gave. At a ratio of 1
-// the two are the same.
+// the two are the same. An event whose position in its window is not where
+// the pointer is on the screen gives the position on the screen.
 QPointF pointerIn(const QWidget* widget, const QSinglePointEvent* event);
 
 // The device pixel at a position in the widget (as pointerIn gives it),

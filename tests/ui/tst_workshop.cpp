@@ -211,6 +211,17 @@ void TestWorkshop::inspectorNamesThePixelUnderThePointerAtAnyScale()
         ++checked;
     }
     QVERIFY(checked > 256);
+
+    // A move Qt makes itself when a window appears under a still pointer
+    // (the Preview, after a press) comes with no position in the window: a
+    // place whose device pixel is whole at every ratio here.
+    const QPoint inWindow(112, 128);
+    const QRgb under = shown.pixel((QPointF(inWindow) * ratio).toPoint());
+    const QPointF at(inWindow - picture()->mapTo(workshop(), QPoint(0, 0)));
+    QMouseEvent made(QEvent::MouseMove, at, QPointF(-1, -1), picture()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(picture(), &made);
+    QCOMPARE(workshop()->windowTitle(), QStringLiteral("Workshop [%1 - %2]").arg(qRed(under)).arg(qGreen(under)));
 }
 
 void TestWorkshop::theValuesFollowThePictureUnderAStillPointer()
