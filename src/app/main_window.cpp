@@ -14,6 +14,7 @@
 #include "skin/templates.h"
 #include "ui/dialog_builder.h"
 #include "ui/placement.h"
+#include "ui/pointer.h"
 #include "ui/qt_bridge.h"
 
 #include <QActionGroup>
@@ -772,6 +773,7 @@ void MainWindow::buildClientArea()
     });
 
     m_scroller->setWidget(m_picture);
+    takePointerAtTheEdge(m_picture);
 
     auto* madeBy = new QLabel(tr("Made by Orvanta"), client);
     madeBy->setObjectName(QString::fromLatin1(MadeByLabel));

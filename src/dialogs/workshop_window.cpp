@@ -29,48 +29,21 @@ namespace {
 // dropped on it.
 class PictureView : public QLabel {
 public:
-    explicit PictureView(QWidget* panel) : QLabel(panel)
-    {
-        setAcceptDrops(true);
-        // Qt picks the widget under the pointer at its position rounded to
-        // whole logical pixels: above a ratio of 1 the picture's last device
-        // column and row round to the panel around it.
-        panel->setMouseTracking(true);
-        panel->installEventFilter(this);
-    }
+    explicit PictureView(QWidget* parent) : QLabel(parent) { setAcceptDrops(true); }
     std::function<void(int, int)> onMove;
     std::function<void(int, int)> onPress;
     std::function<void(const std::vector<std::string>&)> onDrop;
 
 protected:
-    void mouseMoveEvent(QMouseEvent* event) override { moved(event); }
-    void mousePressEvent(QMouseEvent* event) override { pressed(event); }
-    bool eventFilter(QObject* watched, QEvent* event) override
+    void mouseMoveEvent(QMouseEvent* event) override
     {
-        if (watched != parent() || devicePixelRatioF() == 1)
-            return false;
-        switch (event->type()) {
-        case QEvent::MouseMove: {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            if (!m_pressedOnPanel && !shows(mouse))
-                return false;
-            moved(mouse);
-            return true;
-        }
-        case QEvent::MouseButtonPress: {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            if (!shows(mouse))
-                return false;
-            m_pressedOnPanel = true;
-            pressed(mouse);
-            return true;
-        }
-        case QEvent::MouseButtonRelease:
-            if (static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton)
-                m_pressedOnPanel = false;
-            return false;
-        default: return false;
-        }
+        const QPoint at = shownPixel(this, pointerIn(this, event));
+        onMove(at.x(), at.y());
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        const QPoint at = shownPixel(this, pointerIn(this, event));
+        onPress(at.x(), at.y());
     }
     void dragEnterEvent(QDragEnterEvent* event) override { acceptFileCopy(event); }
     void dragMoveEvent(QDragMoveEvent* event) override { acceptFileCopy(event); }
@@ -83,23 +56,6 @@ protected:
         QMetaObject::invokeMethod(
             this, [this, files = localFiles(event->mimeData())] { onDrop(files); }, Qt::QueuedConnection);
     }
-
-private:
-    void moved(const QMouseEvent* event)
-    {
-        const QPoint at = shownPixel(this, pointerIn(this, event));
-        onMove(at.x(), at.y());
-    }
-    void pressed(const QMouseEvent* event)
-    {
-        const QPoint at = shownPixel(this, pointerIn(this, event));
-        onPress(at.x(), at.y());
-    }
-    // The device pixel under the pointer shows a pixel of the picture.
-    bool shows(const QMouseEvent* event) const { return rect().contains(shownPixel(this, pointerIn(this, event))); }
-
-    // A press the panel took holds the pointer there until the release.
-    bool m_pressedOnPanel = false;
 };
 
 QComboBox* comboBox(QWidget* parent, const char* name, const QStringList& items, int top)
@@ -139,6 +95,7 @@ void WorkshopWindow::buildPicture()
     addLabel(this, PreviewLabel, tr("Preview:"), 8, 8);
     auto* view = addPicture<PictureView>(this, {8, 24, 260, 260}, Bevel::SunkenPanel, 2);
     view->setMouseTracking(true);
+    takePointerAtTheEdge(view);
     view->onMove = [this](int x, int y) { pointerMoved(x, y); };
     view->onPress = [this](int x, int y) { picturePressed(x, y); };
     view->onDrop = [this](const std::vector<std::string>& files) {

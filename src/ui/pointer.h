@@ -27,4 +27,12 @@ QPointF pointerIn(const QWidget* widget, const QSinglePointEvent* event);
 // scrolled).
 QPoint devicePixelIn(const QWidget* widget, QPointF at, qreal ratio);
 
+// Gives the widget the mouse presses, moves and releases the widgets around
+// it in its window get where the pointer lies on the widget. Qt picks the
+// widget under the pointer at its position rounded to whole logical pixels:
+// above a ratio of 1 the widget's last device column and row go to the one
+// around it. A press taken so keeps the moves and the release coming until
+// the buttons are up, as a press on the widget itself does.
+void takePointerAtTheEdge(QWidget* widget);
+
 } // namespace orvanta

@@ -44,6 +44,7 @@ private slots:
     void aStrokesChangedPixelsReachTheScreen();
     void thePointerNamesThePixelShownUnderIt_data();
     void thePointerNamesThePixelShownUnderIt();
+    void thePicturesLastDevicePixelsNameItsLastPixels();
     void pointerMovesShowTheReadoutAndRepaintNoPicture();
     void atActualSizeTheReadoutShowsWholePartsThatFit();
     void theReadoutFollowsTheSkinUnderAStillPointer();
@@ -351,6 +352,48 @@ void TestView::thePointerNamesThePixelShownUnderIt()
         ++checked;
     }
     QVERIFY(checked > side);
+}
+
+void TestView::thePicturesLastDevicePixelsNameItsLastPixels()
+{
+    // ctest runs this case at device pixel ratios 1.25, 1.5 and 2 too, where
+    // Qt gives the picture's last device column and row, rounded to whole
+    // logical pixels, to the scroll area around it.
+    QVERIFY(m_fx->start());
+    // Each skin pixel's colour names it, with a blue of its own.
+    constexpr int marker = 77;
+    TBitmap skin(256, 256, PixelFormat::Bit24);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            skin.SetPixels(x, y, RGB(x, y, marker));
+    skin.SaveToFile(m_fx->file("coordinates.bmp"));
+    QVERIFY(m_fx->form().editor().openSkinFile(m_fx->file("coordinates.bmp")));
+    m_fx->form().refresh();
+    QCoreApplication::processEvents();
+    QWidget& form = m_fx->form();
+    // The window as it paints itself, in device pixels.
+    const QImage shown = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = form.devicePixelRatioF();
+    const QPoint middle = (QPointF(picture()->mapTo(&form, QPoint(128, 128))) * ratio).toPoint();
+    const auto isPicture = [&](QPoint device) { return qBlue(shown.pixel(device)) == marker; };
+    QPoint lastColumn(middle.x(), middle.y()), lastRow(middle.x(), middle.y());
+    while (isPicture(lastColumn + QPoint(1, 0)))
+        lastColumn.rx()++;
+    while (isPicture(lastRow + QPoint(0, 1)))
+        lastRow.ry()++;
+    for (const QPoint device : {lastColumn, lastRow}) {
+        const QPointF inWindow = QPointF(device) / ratio;
+        QWidget* target = form.childAt(inWindow.toPoint());
+        QVERIFY(target);
+        const QPointF at = QPointF(inWindow.toPoint() - target->mapTo(&form, QPoint(0, 0)));
+        QMouseEvent event(QEvent::MouseMove, at, inWindow, target->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+        const QRgb colour = shown.pixel(device);
+        const QString where = QStringLiteral("device %1, %2").arg(device.x()).arg(device.y());
+        QVERIFY2(picture()->pointer(), qPrintable(where));
+        QCOMPARE(*picture()->pointer(), QPoint(qRed(colour), qGreen(colour)));
+    }
 }
 
 void TestView::pointerMovesShowTheReadoutAndRepaintNoPicture()
