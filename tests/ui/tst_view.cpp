@@ -5,6 +5,7 @@
 #include "program_test.h"
 #include "skin/templates.h"
 #include "test_pictures.h"
+#include "ui/file_drop.h"
 #include "ui/look.h"
 #include "ui/qt_bridge.h"
 
@@ -19,6 +20,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QSysInfo>
 #include <QToolButton>
 
 #include <cmath>
@@ -55,6 +57,8 @@ private slots:
     void pictureMenuOffersTheRegionUnderThePointer();
     void dragOverThePictureTakesLocalFilesAsACopy_data();
     void dragOverThePictureTakesLocalFilesAsACopy();
+    void aDragNamesTheFilesOfThisMachineByTheirBytes_data();
+    void aDragNamesTheFilesOfThisMachineByTheirBytes();
     void dropsOpenOrImport_data();
     void dropsOpenOrImport();
     void keysAndTooltips();
@@ -590,6 +594,36 @@ void TestView::dragOverThePictureTakesLocalFilesAsACopy()
     QCOMPARE(move.isAccepted() ? move.dropAction() : Qt::IgnoreAction, taken ? Qt::CopyAction : Qt::IgnoreAction);
     QDragLeaveEvent leave;
     QApplication::sendEvent(picture(), &leave);
+}
+
+void TestView::aDragNamesTheFilesOfThisMachineByTheirBytes_data()
+{
+    QTest::addColumn<QByteArray>("uriList");
+    QTest::addColumn<QByteArrayList>("files"); // none: the drag is not taken
+    QTest::newRow("escapes") << QByteArray("file:///tmp/a%20b%25c.bmp\r\n") << QByteArrayList{"/tmp/a b%c.bmp"};
+    QTest::newRow("a name that is not UTF-8")
+        << QByteArray("file:///tmp/a%FF.bmp\r\n") << QByteArrayList{"/tmp/a\xFF.bmp"};
+    QTest::newRow("two files") << QByteArray("file:///tmp/a.bmp\r\nfile:///tmp/b.png\r\n")
+                               << QByteArrayList{"/tmp/a.bmp", "/tmp/b.png"};
+    QTest::newRow("localhost") << QByteArray("file://localhost/tmp/a.bmp\r\n") << QByteArrayList{"/tmp/a.bmp"};
+    QTest::newRow("this machine by name") << "file://" + QSysInfo::machineHostName().toUtf8() + "/tmp/a.bmp\r\n"
+                                          << QByteArrayList{"/tmp/a.bmp"};
+    QTest::newRow("another machine") << QByteArray("file://elsewhere.example.org/tmp/a.bmp\r\n") << QByteArrayList{};
+    QTest::newRow("no folder") << QByteArray("file:a.bmp\r\n") << QByteArrayList{};
+    QTest::newRow("a web address among files")
+        << QByteArray("file:///tmp/a.bmp\r\nhttps://example.org/b.bmp\r\n") << QByteArrayList{};
+}
+
+void TestView::aDragNamesTheFilesOfThisMachineByTheirBytes()
+{
+    QFETCH(QByteArray, uriList);
+    QFETCH(QByteArrayList, files);
+    QMimeData data;
+    data.setData(QStringLiteral("text/uri-list"), uriList);
+    QByteArrayList found;
+    for (const std::string& file : localFiles(&data))
+        found << QByteArray::fromStdString(file);
+    QCOMPARE(found, files);
 }
 
 void TestView::dropsOpenOrImport_data()
