@@ -31,4 +31,14 @@ bool chooseFileToSave(Prompts& prompts, FileDialog& dialog, const std::string& o
     }
 }
 
+std::optional<FileStamp> fileStamp(const std::string& path)
+{
+    std::error_code ec;
+    FileStamp stamp;
+    stamp.bytes = std::filesystem::file_size(path, ec);
+    if (!ec)
+        stamp.written = std::filesystem::last_write_time(path, ec);
+    return ec ? std::nullopt : std::optional(stamp);
+}
+
 } // namespace orvanta

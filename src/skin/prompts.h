@@ -6,8 +6,11 @@
 #include "imaging/color.h"
 #include "imaging/error.h"
 
+#include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +53,16 @@ class Prompts;
 // permission) is refused at once with the save's Error.
 bool chooseFileToSave(Prompts& prompts, FileDialog& dialog, const std::string& ownFile,
                       const std::function<bool()>& ownFileChanged = {});
+
+// A file as this program last read or wrote it, by its length and time of
+// change, to tell afterwards whether another program has written it since
+// (a save's ownFileChanged). None where the file cannot be looked at.
+struct FileStamp {
+    std::uintmax_t bytes = 0;
+    std::filesystem::file_time_type written;
+    bool operator==(const FileStamp&) const = default;
+};
+std::optional<FileStamp> fileStamp(const std::string& path);
 
 // For a dialog that starts empty every time: clears its file name when the
 // command that used it ends, also by an error.

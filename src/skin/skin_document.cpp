@@ -99,21 +99,11 @@ void SkinEditor::showDocumentFile()
         m_state.document.CurrentPath = file->second.path;
 }
 
-std::optional<SkinEditor::FileStamp> SkinEditor::stampOf(const std::string& path)
-{
-    std::error_code ec;
-    FileStamp stamp;
-    stamp.bytes = std::filesystem::file_size(path, ec);
-    if (!ec)
-        stamp.written = std::filesystem::last_write_time(path, ec);
-    return ec ? std::nullopt : std::optional(stamp);
-}
-
 void SkinEditor::forgetFileVersion(const std::string& path)
 {
     const std::string key = fileKey(path);
     m_fileVersions.erase(key);
-    m_fileStamps[key] = stampOf(path); // written by this program
+    m_fileStamps[key] = fileStamp(path); // written by this program
 }
 
 bool SkinEditor::modified() const
@@ -199,7 +189,7 @@ bool SkinEditor::open(const std::string& path)
 {
     // Taken before the file is read: a change while it is read is then
     // seen as one made since.
-    const std::optional<FileStamp> stamp = stampOf(path);
+    const std::optional<FileStamp> stamp = fileStamp(path);
     TBitmap probe = loadSkin(path);
     const DocumentState before = m_state;
     SkinPatch patch = SkinPatch::whole(m_skin);
@@ -221,14 +211,14 @@ bool SkinEditor::saveSkin()
     saveSkinDialog.fileName = file.path.empty() ? file.name : file.path;
     const auto ownFileChanged = [&] {
         const auto known = m_fileStamps.find(fileKey(file.path));
-        return known == m_fileStamps.end() || known->second != stampOf(file.path);
+        return known == m_fileStamps.end() || known->second != fileStamp(file.path);
     };
     if (!chooseFileToSave(m_prompts, saveSkinDialog, file.path, ownFileChanged))
         return false;
     const std::string& chosen = saveSkinDialog.fileName;
     m_skin.SaveToFile(chosen);
     m_fileVersions[fileKey(chosen)] = m_state.version;
-    m_fileStamps[fileKey(chosen)] = stampOf(chosen);
+    m_fileStamps[fileKey(chosen)] = fileStamp(chosen);
     file.path = chosen;
     file.name = std::filesystem::path(chosen).filename().string();
     showDocumentFile();

@@ -280,12 +280,6 @@ private:
     // Each file's length and time of change when this program last read or
     // wrote it, by the same path: a save onto a document's own file that
     // another program has written since asks before it replaces that work.
-    struct FileStamp {
-        std::uintmax_t bytes = 0;
-        std::filesystem::file_time_type written;
-        bool operator==(const FileStamp&) const = default;
-    };
-    static std::optional<FileStamp> stampOf(const std::string& path);
     std::map<std::string, std::optional<FileStamp>> m_fileStamps;
     SkinHistory m_history;
 };

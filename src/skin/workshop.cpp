@@ -182,11 +182,13 @@ void Workshop::dropFiles(const std::vector<std::string>& files)
 
 bool Workshop::save()
 {
-    if (!chooseFileToSave(m_prompts, saveDialog, m_savedFile))
+    const auto savedFileChanged = [this] { return fileStamp(m_savedFile) != m_savedStamp; };
+    if (!chooseFileToSave(m_prompts, saveDialog, m_savedFile, savedFileChanged))
         return false;
     savePicture(m_picture, saveDialog.fileName,
                 pictureTypeOf(saveDialog.fileName, saveDialog.pngChosen ? PictureType::Png : PictureType::Bmp));
     m_savedFile = saveDialog.fileName;
+    m_savedStamp = fileStamp(m_savedFile);
     return true;
 }
 

@@ -116,8 +116,9 @@ public:
     // Files dropped on the picture: a single one is opened by
     // openImageFile; any other number throws Error and changes nothing.
     void dropFiles(const std::vector<std::string>& files);
-    // Asks before replacing a file other than the one it last saved. Writes
-    // a PNG as exportRegion does, else a BMP. Returns whether it wrote one.
+    // Asks before replacing a file other than the one it last saved, or that
+    // one where another program has written it since. Writes a PNG as
+    // exportRegion does, else a BMP. Returns whether it wrote one.
     bool save();
     // Asks for the colour to replace, then for its replacement, and replaces
     // only when both dialogs were confirmed: a cancel in either leaves the
@@ -149,6 +150,7 @@ private:
     std::uint64_t m_lastVersion = 0; // the newest version made
     std::uint64_t m_baseVersion = 0; // of the picture taken from or handed to the skin
     std::string m_savedFile;
+    std::optional<FileStamp> m_savedStamp; // of m_savedFile as its save left it
 };
 
 // The Preview: the workshop picture with the overlay drawn in at the last

@@ -341,6 +341,64 @@ INSTANTIATE_TEST_SUITE_P(
                       EnumerateCase{"NothingChosen", -1, 0, {}}, EnumerateCase{"PastTheLast", 5, 0, {}}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// The file the Workshop saved last is saved onto again without a question,
+// unless another program has written it since: that is the user's work too.
+struct SavedFileCase {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> change;
+    bool asked;
+};
+
+void PrintTo(const SavedFileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class WorkshopSave : public ScriptedUserTestWithParam<SavedFileCase> {};
+
+TEST_P(WorkshopSave, AsksBeforeReplacingWhatAnotherProgramWroteOverItsFile)
+{
+    const SavedFileCase& c = GetParam();
+    const std::string saved = (dir / "w.bmp").string();
+    Workshop workshop(prompts);
+    workshop.activate(filled(4, 4, Red), 1, 1);
+    prompts.expectFile(FileDialog::Save, "", "", saved);
+    ASSERT_TRUE(workshop.save());
+    c.change(saved);
+    const std::string before = readFile(saved);
+
+    prompts.expectFile(FileDialog::Save, "", saved, saved);
+    if (c.asked) {
+        const std::string question =
+            "w.bmp has been changed by another program.\nDo you want to replace it? / Yes / [No]";
+        prompts.expectQuestion(question, 1);
+        prompts.expectFile(FileDialog::Save, "", saved, std::nullopt);
+        EXPECT_FALSE(workshop.save());
+        EXPECT_EQ(readFile(saved), before);
+        prompts.expectFile(FileDialog::Save, "", saved, saved);
+        prompts.expectQuestion(question, 0);
+    }
+    ASSERT_TRUE(workshop.save());
+    EXPECT_TRUE(loadBmp(saved) == workshop.picture());
+    // What this save wrote is the file's as the Workshop knows it.
+    prompts.expectFile(FileDialog::Save, "", saved, saved);
+    EXPECT_TRUE(workshop.save());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, WorkshopSave,
+    ::testing::Values(SavedFileCase{"None", [](const std::filesystem::path&) {}, false},
+                      SavedFileCase{"RewrittenByAnotherProgram",
+                                    [](const std::filesystem::path& saved) {
+                                        const auto written = std::filesystem::last_write_time(saved);
+                                        saveBmp(filled(4, 4, Blue), saved);
+                                        std::filesystem::last_write_time(saved, written + std::chrono::seconds(3));
+                                    },
+                                    true},
+                      SavedFileCase{"Removed",
+                                    [](const std::filesystem::path& saved) { std::filesystem::remove(saved); }, false}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 // An overlay from a file, chosen in Open Image's dialog or dropped on the
 // picture: one rule, the loader's and the size check's messages, and a
 // refused file changes nothing.
