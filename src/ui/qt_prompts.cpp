@@ -27,6 +27,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 namespace orvanta {
 namespace {
@@ -171,13 +173,18 @@ bool QtPrompts::execute(FileDialog& dialog)
     const QString folderKey = QStringLiteral("folders/") + QString::fromStdString(dialog.files);
     if (m_folders && m_folders->contains(folderKey))
         box.setDirectory(existingFolder(m_folders->value(folderKey).toString()));
+    // The file the dialog offers at first, as it shows it.
+    QString offeredAs;
     if (!dialog.fileName.empty()) {
         const QFileInfo name(QFile::decodeName(dialog.fileName.c_str()));
         if (name.isAbsolute() && !name.dir().exists()) {
-            box.setDirectory(existingFolder(name.path()));
+            const QString folder = existingFolder(name.path());
+            box.setDirectory(folder);
             box.selectFile(name.fileName());
+            offeredAs = QDir(folder).absoluteFilePath(name.fileName());
         } else {
             box.selectFile(name.filePath());
+            offeredAs = name.absoluteFilePath();
         }
     }
 
@@ -196,12 +203,16 @@ bool QtPrompts::execute(FileDialog& dialog)
     if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
         return false;
     dialog.fileName = QFile::encodeName(box.selectedFiles().constFirst()).toStdString();
-    // A name that is not UTF-8 comes back from the dialog changed, since a
-    // QString cannot hold its bytes: taken as offered (Save Skin over the
-    // skin's own file), it keeps them, or the save would go to another file.
-    const QString shown = QFile::decodeName(offered.c_str());
-    if (QFile::encodeName(shown).toStdString() != offered &&
-        QFileInfo(box.selectedFiles().constFirst()).absoluteFilePath() == QFileInfo(shown).absoluteFilePath())
+    // A name that is not UTF-8, the file's or its folder's, comes back from
+    // the dialog changed, since a QString cannot hold its bytes, and such a
+    // folder is not shown at all: the dialog starts in the one above it.
+    // Taken as offered (Save Skin over the skin's own file), the name keeps
+    // its bytes, or the save would go to another file, in another folder.
+    std::error_code ec;
+    const std::filesystem::path offeredFolder = std::filesystem::path(offered).parent_path();
+    if (QFile::encodeName(QFile::decodeName(offered.c_str())).toStdString() != offered &&
+        QFileInfo(box.selectedFiles().constFirst()).absoluteFilePath() == offeredAs &&
+        std::filesystem::is_directory(offeredFolder.empty() ? "." : offeredFolder, ec))
         dialog.fileName = offered;
     // With the patterns hidden the filter comes back as its name alone.
     const auto nameOf = [](const QString& filter) { return filter.section(QLatin1Char('('), 0, 0).trimmed(); };

@@ -73,6 +73,7 @@ private slots:
     void fileDialogsStartInAFolderThatIsThere_data();
     void fileDialogsStartInAFolderThatIsThere();
     void aFolderUsedAgainLeavesTheSettingsFileAsItIs();
+    void anOfferedNameTakenAsItIsKeepsItsBytes_data();
     void anOfferedNameTakenAsItIsKeepsItsBytes();
     void saveDialogsTellWhetherThePngFilterWasChosen_data();
     void saveDialogsTellWhetherThePngFilterWasChosen();
@@ -200,16 +201,36 @@ void TestQtPrompts::aFolderUsedAgainLeavesTheSettingsFileAsItIs()
     QCOMPARE(file.readAll(), text);
 }
 
-// A name that is not UTF-8 (Latin-1, as old archives unpack) does not
-// survive a QString: taken as offered, it must still name the same file.
+// A name that is not UTF-8 (Latin-1, as old archives unpack), of the file or
+// of its folder, does not survive a QString: taken as offered, it must still
+// name the same file. Where that folder is gone, the file is saved where the
+// dialog showed it.
+void TestQtPrompts::anOfferedNameTakenAsItIsKeepsItsBytes_data()
+{
+    QTest::addColumn<QByteArray>("offered"); // under the test's folder
+    QTest::addColumn<bool>("folderThere");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::newRow("the file's name") << QByteArray("sk\xe4n.bmp") << true << QByteArray("sk\xe4n.bmp");
+    QTest::newRow("its folder's name") << QByteArray("f\xfcr/skin.bmp") << true << QByteArray("f\xfcr/skin.bmp");
+    QTest::newRow("its folder's name, the folder gone")
+        << QByteArray("g\xfcne/skin.bmp") << false << QByteArray("skin.bmp");
+}
+
 void TestQtPrompts::anOfferedNameTakenAsItIsKeepsItsBytes()
 {
+    QFETCH(QByteArray, offered);
+    QFETCH(bool, folderThere);
+    QFETCH(QByteArray, saved);
+    const std::filesystem::path dir = QFile::encodeName(m_dir.path()).toStdString();
+    const std::filesystem::path file = dir / offered.toStdString();
+    if (folderThere)
+        std::filesystem::create_directories(file.parent_path());
     QtPrompts prompts;
-    const std::string offered = QFile::encodeName(m_dir.path()).toStdString() + "/sk\xe4n.bmp";
-    FileDialog dialog{FileDialog::Save, "Save skin.", offered};
+    FileDialog dialog{FileDialog::Save, "Save skin.", file.string()};
     QTimer::singleShot(0, [] { static_cast<QDialog*>(QApplication::activeModalWidget())->accept(); });
     QVERIFY(prompts.execute(dialog));
-    QCOMPARE(QByteArray::fromStdString(dialog.fileName), QByteArray::fromStdString(offered));
+    QCOMPARE(QByteArray::fromStdString(dialog.fileName),
+             QByteArray::fromStdString((dir / saved.toStdString()).string()));
 }
 
 void TestQtPrompts::saveDialogsTellWhetherThePngFilterWasChosen_data()
