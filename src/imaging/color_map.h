@@ -5,6 +5,7 @@
 
 #include "imaging/bitmap.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -12,15 +13,22 @@
 namespace orvanta {
 
 // Replaces every pixel's colour c by f(c) in place. A palette format changes
-// its palette instead of its indices, so the result is exact there too; the
-// 16-bit formats convert a row at a time and store the nearest colour they
-// hold.
+// the palette entries its pixels use instead of its indices, so the result is
+// exact there too; the 16-bit formats convert a row at a time and store the
+// nearest colour they hold.
 template <class F> void mapColors(TBitmap& bitmap, F f)
 {
     if (isPaletteFormat(bitmap.PixelFormat())) {
+        // Only the entries pixels refer to: the others are no colour of the
+        // picture, and changing them would make a routine that changes no
+        // pixel give another picture (Gray Scale of a gray skin a step).
+        std::array<bool, 256> used{};
+        for (const std::uint8_t index : bitmap.bits())
+            used[index] = true;
         std::vector<TColor> palette = bitmap.palette();
-        for (TColor& c : palette)
-            c = f(c);
+        for (std::size_t i = 0; i < palette.size(); ++i)
+            if (used[i])
+                palette[i] = f(palette[i]);
         bitmap.setPalette(palette);
         return;
     }

@@ -1,3 +1,4 @@
+#include "imaging/color_list.h"
 #include "imaging/filters.h"
 #include "test_pictures.h"
 
@@ -166,6 +167,33 @@ TEST_P(FiltersInEveryFormat, HueSaturationChangesEachPixelByTheRule)
         for (int x = 0; x < 9; ++x)
             EXPECT_EQ(out.Pixels(x, y),
                       expectedColor(format, src.Pixels(x, y), [&](TColor c) { return changeHsl(c, change); }));
+}
+
+// The entries of a palette that no pixel refers to are no colour of the
+// picture: a routine that changes none of its pixels gives the picture back
+// as it was, so that Gray Scale of a gray skin is no step. Black and white,
+// which every format holds and none of these routines changes, beside the
+// other colours of the default palettes.
+TEST_P(FiltersInEveryFormat, ARoutineThatChangesNoPixelGivesThePictureBack)
+{
+    TBitmap src(4, 2, GetParam());
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            src.SetPixels(x, y, (x + y) % 2 ? RGB(255, 255, 255) : RGB(0, 0, 0));
+    const std::pair<const char*, std::function<TBitmap(const TBitmap&)>> routines[] = {
+        {"GrayScale", GrayScale},
+        {"HueSaturation",
+         [](const TBitmap& b) {
+             return HueSaturation(b, {120, 40, 0, false});
+         }},
+        {"ReplaceColor of a colour no pixel has",
+         [](const TBitmap& b) {
+             TBitmap replaced = b;
+             return ReplaceColor(replaced, RGB(255, 0, 0), RGB(0, 255, 0));
+         }},
+    };
+    for (const auto& [name, routine] : routines)
+        EXPECT_EQ(routine(src), src) << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(AllFormats, FiltersInEveryFormat, ::testing::ValuesIn(AllFormats),
