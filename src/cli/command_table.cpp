@@ -447,7 +447,8 @@ const CommandRow Commands[] = {
     {.name = "shift",
      .summary = "Shift each skin's red, green and blue (Change Colors)",
      .details = "Adds R, G and B to every pixel's channels, stopping at 0 and 255. As with Change Colors, the "
-                "result is a 24-bit skin unless all three are 0; with --region only those regions change, and "
+                "result is a 24-bit skin (a 32-bit one with alpha keeps it) unless all three are 0; with --region "
+                "only those regions change, and "
                 "the skin keeps its format. A negative offset needs no quoting: shift -20 0 10 ...",
      .gives = Gives::Skins,
      .addOptions = shiftOptions,

@@ -337,11 +337,16 @@ TBitmap HueSaturation(const TBitmap& src, const HslChange& change)
     return out;
 }
 
+PixelFormat shiftFormat(const TBitmap& src)
+{
+    return src.hasAlpha() ? PixelFormat::Bit32 : PixelFormat::Bit24;
+}
+
 TBitmap shiftColors(const TBitmap& src, int red, int green, int blue)
 {
     if (red == 0 && green == 0 && blue == 0)
         return src;
-    return OffsetColors(src, red, green, blue, PixelFormat::Bit24);
+    return OffsetColors(src, red, green, blue, shiftFormat(src));
 }
 
 } // namespace orvanta

@@ -20,7 +20,11 @@ TBitmap Negative(const TBitmap& src);
 // colours that format holds.
 TBitmap OffsetColors(const TBitmap& src, int red, int green, int blue, PixelFormat format);
 
-// Change Colors' shift: OffsetColors into a 24-bit picture, unless all three
+// The format Change Colors' shift gives: 24-bit, except that a picture with
+// alpha stays 32-bit and keeps it (a 24-bit picture has none to keep).
+PixelFormat shiftFormat(const TBitmap& src);
+
+// Change Colors' shift: OffsetColors into shiftFormat, unless all three
 // offsets are 0, which ask for no shift and give the picture unchanged, in
 // its own format.
 TBitmap shiftColors(const TBitmap& src, int red, int green, int blue);

@@ -14,7 +14,7 @@ void ColorShiftPreview::activate(const TBitmap& skin, const RegionSelection& sel
 
 void ColorShiftPreview::change(int red, int green, int blue)
 {
-    m_effect = [=](const TBitmap& picture) { return OffsetColors(picture, red, green, blue, PixelFormat::Bit24); };
+    m_effect = [=](const TBitmap& picture) { return OffsetColors(picture, red, green, blue, shiftFormat(picture)); };
     show();
 }
 

@@ -22,8 +22,9 @@ public:
 
     // With nothing selected: after an activation, shiftColors' picture (the
     // skin itself while all positions are 0); after a change, always a
-    // shift's 24-bit picture, also at positions all 0. With a selection, the
-    // skin in its own format, shifted inside the selection.
+    // shift's picture in shiftFormat (24-bit, or 32-bit with the skin's
+    // alpha), also at positions all 0. With a selection, the skin in its own
+    // format, shifted inside the selection.
     const TBitmap& picture() const { return m_picture; }
     // What makes the picture from the skin, for OK to apply as a step.
     const PictureEffect& effect() const { return m_effect; }

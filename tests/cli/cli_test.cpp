@@ -80,9 +80,7 @@ TBitmap inRegions(const TBitmap& skin, std::initializer_list<BodyPart> parts, co
 const ChangeCase ChangeCases[] = {
     {"Gray", {"gray"}, [](TBitmap s) { return GrayScale(s); }},
     {"Negative", {"negative"}, [](TBitmap s) { return Negative(s); }},
-    {"Shift",
-     {"shift", "40", "-20", "255"},
-     [](TBitmap s) { return OffsetColors(s, 40, -20, 255, PixelFormat::Bit24); }},
+    {"Shift", {"shift", "40", "-20", "255"}, [](TBitmap s) { return shiftColors(s, 40, -20, 255); }},
     {"ShiftByNothingKeepsTheFormat", {"shift", "0", "0", "0"}, [](TBitmap s) { return s; }},
     {"ReplaceHtml", {"replace", "#993300", "0,0,255"}, [](TBitmap s) { return ReplaceColor(s, Rust, RGB(0, 0, 255)); }},
     {"ReplaceHex", {"replace", "0x00003399", "$00FFFFFF"}, [](TBitmap s) { return ReplaceColor(s, Rust, 0xFFFFFF); }},

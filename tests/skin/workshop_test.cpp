@@ -567,5 +567,31 @@ TEST(ColorShiftPreview, ShowsTheSkinShiftedByThePositionsAlsoRightAfterActivatio
     EXPECT_EQ(preview.picture().Pixels(1, 1), skin.Pixels(1, 1));
 }
 
+// A skin with alpha keeps it, and its format and header, through the shift:
+// a 24-bit picture would have none, and OK would drop it from the skin.
+TEST(ColorShiftPreview, KeepsTheAlphaOfASkinThatHasIt)
+{
+    TBitmap skin = filled(4, 2, RGB(100, 100, 100), PixelFormat::Bit32);
+    for (std::size_t i = 3; i < skin.bits().size(); i += 4)
+        skin.bits()[i] = static_cast<std::uint8_t>(30 * i);
+    skin.setAlpha(std::vector<std::uint8_t>(124));
+    ColorShiftPreview preview;
+    const auto expectShiftedWithAlpha = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const TBitmap& shown = preview.picture();
+        ASSERT_EQ(shown.PixelFormat(), PixelFormat::Bit32);
+        EXPECT_EQ(shown.alphaHeader(), skin.alphaHeader());
+        EXPECT_EQ(shown.Pixels(1, 1), RGB(110, 100, 95));
+        for (std::size_t i = 3; i < skin.bits().size(); i += 4)
+            ASSERT_EQ(shown.bits()[i], skin.bits()[i]) << "alpha of pixel " << i / 4;
+    };
+    preview.activate(skin, {}, 10, 0, -5);
+    expectShiftedWithAlpha("at the activation");
+    preview.change(11, 0, -5);
+    preview.change(10, 0, -5);
+    expectShiftedWithAlpha("after a change");
+    EXPECT_TRUE(preview.effect()(skin) == preview.picture()) << "OK stores what the preview shows";
+}
+
 } // namespace
 } // namespace orvanta::test
