@@ -30,8 +30,8 @@ std::filesystem::path defaultConfigFile()
     const char* config = std::getenv("XDG_CONFIG_HOME");
     if (config && *config == '/')
         return std::filesystem::path(config) / "orvanta" / "orvanta.conf";
-    const char* home = std::getenv("HOME");
-    return std::filesystem::path(home ? home : "/tmp") / ".config" / "orvanta" / "orvanta.conf";
+    const std::filesystem::path home = homeFolder();
+    return home.empty() ? home : home / ".config" / "orvanta" / "orvanta.conf";
 }
 
 namespace {
@@ -60,6 +60,10 @@ std::string fullName(const std::string& file)
 // empty name reads and writes no file), and says so on stderr.
 QString settingsFileName(const std::filesystem::path& file)
 {
+    if (file.empty()) {
+        std::fprintf(stderr, "orvanta: there is no home folder: the settings are neither read nor kept\n");
+        return {};
+    }
     std::error_code ec;
     const std::filesystem::file_status status = std::filesystem::status(file, ec);
     if (!std::filesystem::exists(status) || std::filesystem::is_regular_file(status))

@@ -28,7 +28,8 @@ class OptionsDialog;
 class PreviewDialog;
 class WorkshopWindow;
 
-// $XDG_CONFIG_HOME/orvanta/orvanta.conf, or under ~/.config.
+// $XDG_CONFIG_HOME/orvanta/orvanta.conf, or under ~/.config; empty without a
+// home folder (homeFolder), and then nothing is read or kept.
 std::filesystem::path defaultConfigFile();
 
 struct Settings {

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -87,13 +88,28 @@ std::string leftOverQuestion(const RecoveryFile::LeftOver& left, std::size_t num
 
 } // namespace
 
+std::filesystem::path homeFolder()
+{
+    if (const char* home = std::getenv("HOME"); home && *home == '/')
+        return home;
+    // Started without one (by env -i, a service, some sudo rules): a folder
+    // standing in for it, such as /tmp, would be one other users reach.
+    std::vector<char> buffer(16384);
+    struct passwd entry {
+    }, *found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+        *found->pw_dir == '/')
+        return found->pw_dir;
+    return {};
+}
+
 std::filesystem::path defaultRecoveryFolder()
 {
     // Qt 6.4 knows no state folder; the XDG rule is simple enough.
     if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state == '/')
         return std::filesystem::path(state) / "orvanta";
-    const char* home = std::getenv("HOME");
-    return std::filesystem::path(home ? home : "/tmp") / ".local" / "state" / "orvanta";
+    const std::filesystem::path home = homeFolder();
+    return home.empty() ? home : home / ".local" / "state" / "orvanta";
 }
 
 RecoveryFile::RecoveryFile(std::filesystem::path folder)
@@ -114,6 +130,11 @@ RecoveryFile::RecoveryFile(std::filesystem::path folder, RecoveryOf of, std::sha
 
 void RecoveryFile::makeLock()
 {
+    if (m_folder.empty()) {
+        m_lockProblem = "There is no folder to keep it in: neither XDG_STATE_HOME nor HOME names one, and the "
+                        "user has no home folder";
+        return;
+    }
     std::error_code ec;
     // Told by itself: without the folder, the lock file's error would only
     // say that its folder is not there.

@@ -27,7 +27,13 @@ namespace orvanta {
 
 class SkinEditor;
 
-// $XDG_STATE_HOME/orvanta, or ~/.local/state/orvanta when that is not set.
+// The user's home folder: $HOME where it names a folder from the root, else
+// the one the password database gives the user, never a folder shared with
+// others such as /tmp; empty when neither names one.
+std::filesystem::path homeFolder();
+
+// $XDG_STATE_HOME/orvanta, or ~/.local/state/orvanta when that is not set;
+// empty without a home folder, and then nothing is kept.
 std::filesystem::path defaultRecoveryFolder();
 
 // What a recovery file keeps: the skin's unsaved work, or the Workshop's

@@ -2,6 +2,7 @@
 // what a run that died leaves behind is offered once it has been checked
 // like Open Skin, and cleared when it is taken or thrown away.
 #include "bmp_fixtures.h"
+#include "environment.h"
 #include "imaging/bmp.h"
 #include "imaging/file_io.h"
 #include "skin/recovery.h"
@@ -10,6 +11,8 @@
 #include "test_pictures.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -121,6 +124,79 @@ TEST_F(RecoveryTest, ALeftOverIsHeldWhileItIsOfferedAndClearedWithItsLockAndTemp
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_FALSE(std::filesystem::exists(folder / "recovery-00000000000000b1.lock"));
     EXPECT_FALSE(std::filesystem::exists(folder / temporaryFileName(file.filename().string(), 0xa3)));
+}
+
+std::string homeInPasswordDatabase()
+{
+    const struct passwd* entry = ::getpwuid(::getuid());
+    return entry ? entry->pw_dir : "";
+}
+
+struct FolderCase {
+    const char* name;
+    const char* state;  // XDG_STATE_HOME; nullptr: not set
+    const char* home;   // HOME; nullptr: not set
+    const char* folder; // nullptr: under the home the password database gives
+};
+
+void PrintTo(const FolderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DefaultFolder : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(DefaultFolder, IsTheUsersOwnNeverOneOthersShare)
+{
+    const FolderCase& c = GetParam();
+    Environment environment;
+    environment.set("XDG_STATE_HOME", c.state);
+    environment.set("HOME", c.home);
+    ASSERT_NE(homeInPasswordDatabase(), "");
+    EXPECT_EQ(defaultRecoveryFolder(), c.folder
+                                           ? std::filesystem::path(c.folder)
+                                           : std::filesystem::path(homeInPasswordDatabase()) / ".local/state/orvanta");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Environments, DefaultFolder,
+    ::testing::Values(FolderCase{"StateHome", "/data/state", "/home/ann", "/data/state/orvanta"},
+                      FolderCase{"Home", nullptr, "/home/ann", "/home/ann/.local/state/orvanta"},
+                      // A relative state folder is ignored, as the XDG rule says.
+                      FolderCase{"RelativeStateHome", "state", "/home/ann", "/home/ann/.local/state/orvanta"},
+                      FolderCase{"NoHome", nullptr, nullptr, nullptr}, FolderCase{"EmptyHome", nullptr, "", nullptr},
+                      // It would name a folder under wherever the program started.
+                      FolderCase{"RelativeHome", nullptr, "ann", nullptr}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// A user the password database does not know (a container's made-up id)
+// with no HOME has no folder to keep copies in: a change says so once.
+TEST_F(RecoveryTest, WithoutAnyHomeNothingIsKeptAndTheFirstChangeSaysWhy)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to become a user without an entry";
+    uid_t unknown = 40000;
+    while (::getpwuid(unknown))
+        ++unknown;
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::unsetenv("HOME");
+        ::unsetenv("XDG_STATE_HOME");
+        if (::setgroups(0, nullptr) != 0 || ::setgid(unknown) != 0 || ::setuid(unknown) != 0)
+            ::_exit(2);
+        const std::filesystem::path none = defaultRecoveryFolder();
+        RecoveryFile run(none);
+        const bool kept = run.keep(filled(256, 256, Green), prompts) || run.keep(filled(256, 256, Green), prompts);
+        const std::vector<std::string> told{"error: Unsaved work cannot be kept for recovery: There is no folder to "
+                                            "keep it in: neither XDG_STATE_HOME nor HOME names one, and the user "
+                                            "has no home folder."};
+        ::_exit(none.empty() && !kept && prompts.events == told ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 // What stands where the recovery folder is to be made, whoever runs the

@@ -1,6 +1,7 @@
 // The settings file: what the program remembers reaches it a short while
 // after a change, many changes at once, and all of it at the end; what did
 // not change is not written again; the recent skins keep their names' bytes.
+#include "environment.h"
 #include "program_test.h"
 #include "test_pictures.h"
 
@@ -8,7 +9,9 @@
 
 #include <filesystem>
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace orvanta;
 using namespace orvanta::testing;
@@ -25,6 +28,8 @@ private slots:
     void reopeningTheFirstRecentSkinLeavesTheFileAsItIs();
     void recentSkinsKeepNamesThatAreNotUtf8();
     void aPipeInPlaceOfTheFileIsNeitherReadNorWritten();
+    void theFileIsTheUsersOwn_data();
+    void theFileIsTheUsersOwn();
 
 private:
     QString fileText() const
@@ -125,6 +130,34 @@ void TestSettingsFile::aPipeInPlaceOfTheFileIsNeitherReadNorWritten()
     m_fx->program->configWrites.flush();
     QCOMPARE(m_fx->program->config.value(QStringLiteral("view/zoom")).toInt(), 2);
     QVERIFY(std::filesystem::is_fifo(config));
+}
+
+void TestSettingsFile::theFileIsTheUsersOwn_data()
+{
+    const struct passwd* entry = ::getpwuid(::getuid());
+    QVERIFY(entry);
+    const QString own = QString::fromLocal8Bit(entry->pw_dir) + QStringLiteral("/.config/orvanta/orvanta.conf");
+    QTest::addColumn<QByteArray>("configHome");
+    QTest::addColumn<QByteArray>("home"); // a null one: not set
+    QTest::addColumn<QString>("file");
+    QTest::newRow("config home") << QByteArray("/data/config") << QByteArray("/home/ann")
+                                 << QStringLiteral("/data/config/orvanta/orvanta.conf");
+    QTest::newRow("home") << QByteArray() << QByteArray("/home/ann")
+                          << QStringLiteral("/home/ann/.config/orvanta/orvanta.conf");
+    // Not /tmp, where another user may have put a file or link of theirs.
+    QTest::newRow("no home") << QByteArray() << QByteArray() << own;
+    QTest::newRow("relative home") << QByteArray() << QByteArray("ann") << own;
+}
+
+void TestSettingsFile::theFileIsTheUsersOwn()
+{
+    QFETCH(QByteArray, configHome);
+    QFETCH(QByteArray, home);
+    QFETCH(QString, file);
+    test::Environment environment;
+    environment.set("XDG_CONFIG_HOME", configHome.isNull() ? nullptr : configHome.constData());
+    environment.set("HOME", home.isNull() ? nullptr : home.constData());
+    QCOMPARE(QString::fromStdString(defaultConfigFile().string()), file);
 }
 
 QTEST_MAIN(TestSettingsFile)
