@@ -46,6 +46,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <system_error>
+#include <utility>
 
 namespace orvanta {
 namespace {
@@ -299,12 +300,17 @@ void MainWindow::keepForRecovery()
 void MainWindow::keepUnsavedWork()
 {
     m_recoveryTimer.stop();
-    const auto keep = [](const std::function<void()>& write) {
+    // The Workshop's copy is in the skin's folder: what keeps one from
+    // being written keeps the other, and is told once.
+    bool told = false;
+    const auto keep = [&told](const std::function<void()>& write) {
         try {
             write();
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "orvanta: %s\n",
-                         errorBoxText(std::string("Unsaved work cannot be kept for recovery: ") + e.what()).c_str());
+            if (!std::exchange(told, true))
+                std::fprintf(
+                    stderr, "orvanta: %s\n",
+                    errorBoxText(std::string("Unsaved work cannot be kept for recovery: ") + e.what()).c_str());
         }
     };
     if (m_editor.modified())

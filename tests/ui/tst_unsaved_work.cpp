@@ -14,11 +14,13 @@
 #include <QPushButton>
 #include <QSet>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <ctime>
 #include <fstream>
+#include <iterator>
 
 using namespace orvanta;
 using orvanta::testing::ProgramTest;
@@ -74,6 +76,7 @@ private slots:
     void aSessionEndThatAllowsNoQuestionKeepsTheWorkAtOnce_data();
     void aSessionEndThatAllowsNoQuestionKeepsTheWorkAtOnce();
     void aSessionEndThatAllowsNoQuestionKeepsTheWorkshopsChangesAtOnce();
+    void anEndThatAsksNothingTellsAFolderThatCannotBeWrittenOnce();
     void recentSkinsAreCutToEight();
 
 private:
@@ -549,6 +552,36 @@ void TestUnsavedWork::aSessionEndThatAllowsNoQuestionKeepsTheWorkshopsChangesAtO
     copy.LoadFromFile(state / recoveryFiles(state).at(0).toStdString());
     QVERIFY(copy == workshop->workshop().picture());
     QCOMPARE(copy.Pixels(0, 0), RGB(0, 0, 255));
+}
+
+// With both the skin and the Workshop's picture changed, a folder that
+// keeps either copy from being written is one line on stderr, not one for
+// each.
+void TestUnsavedWork::anEndThatAsksNothingTellsAFolderThatCannotBeWrittenOnce()
+{
+    const std::filesystem::path state = m_fx->dir() / "state";
+    std::ofstream(state) << "not a folder";
+    QVERIFY(m_fx->start());
+    QVERIFY(workshopWithAChange());
+    act("Negative1")->trigger();
+    QVERIFY(m_fx->form().editor().modified());
+    m_fx->prompts.events.clear();
+    const std::filesystem::path errors = m_fx->dir() / "stderr.txt";
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    const int file = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(file, 2);
+    ::close(file);
+    const bool mayEnd = m_fx->form().mayEndSession(false);
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    QVERIFY(mayEnd);
+    QCOMPARE(m_fx->events(), QStringList());
+    std::ifstream told(errors);
+    const std::string text((std::istreambuf_iterator<char>(told)), std::istreambuf_iterator<char>());
+    QCOMPARE(text, "orvanta: Unsaved work cannot be kept for recovery: Cannot create folder \"" + state.string() +
+                       "\". Not a directory.\n");
 }
 
 void TestUnsavedWork::aLeftOverRecoveryFileIsOfferedAtStartUp_data()
