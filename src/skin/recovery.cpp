@@ -59,10 +59,38 @@ int holdLock(int fd, const std::filesystem::path& lock)
     return fd;
 }
 
-int takeLock(const std::filesystem::path& lock, int flags)
+int takeLock(const std::filesystem::path& lock)
 {
-    const int fd = ::open(lock.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | flags, 0600);
+    const int fd = ::open(lock.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     return fd < 0 ? -1 : holdLock(fd, lock);
+}
+
+// The lock of a left-over copy, made where it is missing.
+struct LeftOverLock {
+    enum { Held, Busy, None, Unopened } state;
+    int fd = -1;
+    std::string problem; // why it could not be opened
+};
+
+LeftOverLock takeLeftOversLock(const std::filesystem::path& lock)
+{
+    constexpr int Flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | Flags, 0600);
+    // Where it cannot be written (a file system mounted read-only, a run as
+    // another user), it is locked for reading: a lock needs no more.
+    if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+        fd = ::open(lock.c_str(), O_RDONLY | Flags);
+    if (fd >= 0) {
+        fd = holdLock(fd, lock);
+        return {fd >= 0 ? LeftOverLock::Held : LeftOverLock::Busy, fd};
+    }
+    // None, and none could be made: every run makes its lock before its
+    // copy and holds it while it lives, so this one's run is over.
+    if (errno == ENOENT)
+        return {LeftOverLock::None};
+    if (errno == EACCES || errno == EPERM)
+        return {LeftOverLock::Unopened, -1, "Cannot open file \"" + lock.string() + "\". " + std::strerror(errno)};
+    return {LeftOverLock::Busy}; // a link or worse in its place: passed over, as such copies are
 }
 
 bool isRegularFile(const std::filesystem::path& path)
@@ -82,8 +110,12 @@ std::string leftOverQuestion(const RecoveryFile::LeftOver& left, std::size_t num
     const std::string which = count > 1
                                   ? "unsaved " + what + " " + std::to_string(number) + " of " + std::to_string(count)
                                   : "the unsaved " + what;
+    const std::string stays =
+        left.stays().empty()
+            ? ""
+            : " It cannot be removed from \"" + left.file().parent_path().string() + "\": " + left.stays() + ".";
     return "Orvanta did not close properly. Restore " + which + " from " + written + " (" +
-           std::to_string((left.bytes() + 512) / 1024) + " KB)?";
+           std::to_string((left.bytes() + 512) / 1024) + " KB)?" + stays;
 }
 
 } // namespace
@@ -205,14 +237,15 @@ void RecoveryFile::remove()
     removeQuietly(m_path);
 }
 
-RecoveryFile::LeftOver::LeftOver(std::filesystem::path file, int lock, std::time_t written, std::uintmax_t bytes)
-    : m_file(std::move(file)), m_lock(lock), m_written(written), m_bytes(bytes)
+RecoveryFile::LeftOver::LeftOver(std::filesystem::path file, int lock, std::time_t written, std::uintmax_t bytes,
+                                 std::string stays)
+    : m_file(std::move(file)), m_lock(lock), m_written(written), m_bytes(bytes), m_stays(std::move(stays))
 {
 }
 
 RecoveryFile::LeftOver::LeftOver(LeftOver&& other) noexcept
     : m_file(std::move(other.m_file)), m_lock(std::exchange(other.m_lock, -1)), m_written(other.m_written),
-      m_bytes(other.m_bytes)
+      m_bytes(other.m_bytes), m_stays(std::move(other.m_stays))
 {
 }
 
@@ -225,6 +258,7 @@ RecoveryFile::LeftOver& RecoveryFile::LeftOver::operator=(LeftOver&& other) noex
         m_lock = std::exchange(other.m_lock, -1);
         m_written = other.m_written;
         m_bytes = other.m_bytes;
+        m_stays = std::move(other.m_stays);
     }
     return *this;
 }
@@ -266,7 +300,7 @@ std::optional<std::filesystem::path> RecoveryFile::LeftOver::setAside()
     return moved;
 }
 
-std::vector<RecoveryFile::LeftOver> RecoveryFile::leftOvers() const
+std::vector<RecoveryFile::LeftOver> RecoveryFile::leftOvers(std::vector<std::string>* unoffered) const
 {
     std::vector<std::filesystem::path> names;
     std::error_code ec;
@@ -274,6 +308,7 @@ std::vector<RecoveryFile::LeftOver> RecoveryFile::leftOvers() const
         if (entry.path().filename().string().rfind(Prefix, 0) == 0)
             names.push_back(entry.path());
 
+    const std::string stays = ::access(m_folder.c_str(), W_OK) == 0 ? "" : std::strerror(errno);
     std::vector<LeftOver> found;
     for (const std::filesystem::path& name : names) {
         if (name == m_path || name == lockOf(m_path))
@@ -285,21 +320,27 @@ std::vector<RecoveryFile::LeftOver> RecoveryFile::leftOvers() const
             std::error_code missing;
             if (std::filesystem::symlink_status(copy, missing).type() != std::filesystem::file_type::not_found)
                 continue;
-            if (const int lock = takeLock(name, 0); lock >= 0)
+            if (const int lock = takeLock(name); lock >= 0)
                 LeftOver(copy, lock, 0, 0).discard();
             continue;
         }
         if (name.extension() != ".bmp" || !isRegularFile(name))
             continue;
-        const int lock = takeLock(lockOf(name), O_CREAT);
-        if (lock < 0)
+        const LeftOverLock lock = takeLeftOversLock(lockOf(name));
+        if (lock.state == LeftOverLock::Busy)
             continue; // a program that is running
-        struct stat st {};
-        if (::lstat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-            ::close(lock);
+        if (lock.state == LeftOverLock::Unopened) {
+            if (unoffered)
+                unoffered->push_back("The recovery file \"" + name.string() + "\" cannot be offered: " + lock.problem);
             continue;
         }
-        found.emplace_back(name, lock, st.st_mtime, static_cast<std::uintmax_t>(st.st_size));
+        struct stat st {};
+        if (::lstat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+            if (lock.fd >= 0)
+                ::close(lock.fd);
+            continue;
+        }
+        found.emplace_back(name, lock.fd, st.st_mtime, static_cast<std::uintmax_t>(st.st_size), stays);
     }
     std::sort(found.begin(), found.end(),
               [](const LeftOver& a, const LeftOver& b) { return a.written() > b.written(); });
@@ -308,7 +349,10 @@ std::vector<RecoveryFile::LeftOver> RecoveryFile::leftOvers() const
 
 bool offerLeftOvers(RecoveryFile& recovery, SkinEditor& editor, Prompts& prompts)
 {
-    std::vector<RecoveryFile::LeftOver> found = recovery.leftOvers();
+    std::vector<std::string> unoffered;
+    std::vector<RecoveryFile::LeftOver> found = recovery.leftOvers(&unoffered);
+    for (const std::string& message : unoffered)
+        prompts.showError(errorBoxText(message));
     for (std::size_t i = 0; i < found.size(); ++i) {
         RecoveryFile::LeftOver& left = found[i];
         TBitmap skin;
@@ -321,16 +365,20 @@ bool offerLeftOvers(RecoveryFile& recovery, SkinEditor& editor, Prompts& prompts
                               (moved ? " It was moved to \"" + moved->string() + "\"." : " It stays where it is."));
             continue;
         }
-        switch (prompts.ask(leftOverQuestion(left, i + 1, found.size()), {"Restore", "Discard", "Later"})) {
-        case 0:
+        const bool removable = left.stays().empty();
+        const int answer = prompts.ask(leftOverQuestion(left, i + 1, found.size()),
+                                       removable ? std::vector<std::string>{"Restore", "Discard", "Later"}
+                                                 : std::vector<std::string>{"Restore", "Later"});
+        if (answer == 0) {
             editor.restore(std::move(skin));
             // The left-over goes only once this run keeps the work itself.
             if (recovery.keep(editor.skin(), prompts))
                 left.discard();
             return true;
-        case 1: left.discard(); break;
-        default: break; // kept for a later start
         }
+        if (removable && answer == 1)
+            left.discard();
+        // Otherwise it is kept for a later start.
     }
     return false;
 }

@@ -71,7 +71,9 @@ public:
     // offers it too.
     class LeftOver {
     public:
-        LeftOver(std::filesystem::path file, int lock, std::time_t written, std::uintmax_t bytes);
+        // stays: why it cannot be removed, empty when it can.
+        LeftOver(std::filesystem::path file, int lock, std::time_t written, std::uintmax_t bytes,
+                 std::string stays = {});
         LeftOver(LeftOver&& other) noexcept;
         LeftOver& operator=(LeftOver&& other) noexcept;
         ~LeftOver();
@@ -82,6 +84,10 @@ public:
         RecoveryOf of() const;
         std::time_t written() const { return m_written; }
         std::uintmax_t bytes() const { return m_bytes; }
+        // Why it cannot be removed (its folder cannot be written: a file
+        // system mounted read-only, another user's folder); empty when it
+        // can. It can still be restored.
+        const std::string& stays() const { return m_stays; }
 
         // Forgets it: the copy, its temporary file and its lock go.
         void discard();
@@ -96,13 +102,16 @@ public:
         int m_lock = -1;
         std::time_t m_written = 0;
         std::uintmax_t m_bytes = 0;
+        std::string m_stays;
     };
 
     // The copies of runs that ended without cleaning up, newest first. Only
     // regular files count: a folder, a link or a pipe of such a name is
     // never offered. A dead run that left no copy has its lock and
-    // temporary file removed here.
-    std::vector<LeftOver> leftOvers() const;
+    // temporary file removed here. A copy whose lock this user cannot open,
+    // not even to read (another user's), may be a running program's: it is
+    // not offered, and unoffered, when given, says why for each.
+    std::vector<LeftOver> leftOvers(std::vector<std::string>* unoffered = nullptr) const;
 
 private:
     RecoveryFile(std::filesystem::path folder, RecoveryOf of, std::shared_ptr<bool> failureTold);
@@ -122,7 +131,9 @@ private:
 // whose it is (the skin's or the Workshop's), when it was last changed and
 // its size. Restore makes it the editor's
 // skin and ends the offers; Discard removes it; Later, Escape or the
-// title-bar close keep it for a later start. A copy that does not open is
+// title-bar close keep it for a later start. A copy that cannot be removed
+// is offered with "Restore" or "Later" only, and the question says why it
+// stays. A copy that cannot be offered is told with one message. A copy that does not open is
 // set aside with one message that names it as a recovery file and says
 // where it is now. A restored skin is kept in this run's own file before the
 // left-over goes. Returns whether a skin was restored.

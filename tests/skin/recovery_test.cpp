@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,6 +28,7 @@ namespace orvanta::test {
 namespace {
 
 constexpr TColor Green = RGB(0, 200, 0);
+constexpr uid_t Nobody = 65534;
 
 class RecoveryTest : public ScriptedUserTest {
 protected:
@@ -169,35 +171,157 @@ INSTANTIATE_TEST_SUITE_P(
                       FolderCase{"RelativeHome", nullptr, "ann", nullptr}),
     [](const auto& p) { return std::string(p.param.name); });
 
+std::string writtenText(const std::filesystem::path& file)
+{
+    struct stat st {};
+    ::stat(file.c_str(), &st);
+    std::tm local{};
+    localtime_r(&st.st_mtime, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+bool runningAsRoot()
+{
+    return ::geteuid() == 0;
+}
+
+// Runs work in a child process as the user, which needs root, and gives
+// what it reported, "" when all was as expected.
+std::string asUser(uid_t user, const std::function<std::string()>& work)
+{
+    std::fflush(nullptr);
+    int report[2];
+    if (::pipe(report) != 0)
+        return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(report[0]);
+        std::string problem = "could not become user " + std::to_string(user);
+        if (::setgroups(0, nullptr) == 0 && ::setgid(user) == 0 && ::setuid(user) == 0)
+            problem = work();
+        [[maybe_unused]] const ssize_t written = ::write(report[1], problem.data(), problem.size());
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    std::string problem;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(report[0], buffer, sizeof buffer)) > 0;)
+        problem.append(buffer, static_cast<std::size_t>(got));
+    ::close(report[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? problem : "the child process failed";
+}
+
 // A user the password database does not know (a container's made-up id)
 // with no HOME has no folder to keep copies in: a change says so once.
 TEST_F(RecoveryTest, WithoutAnyHomeNothingIsKeptAndTheFirstChangeSaysWhy)
 {
-    if (::geteuid() != 0)
+    if (!runningAsRoot())
         GTEST_SKIP() << "needs root to become a user without an entry";
     uid_t unknown = 40000;
     while (::getpwuid(unknown))
         ++unknown;
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::unsetenv("HOME");
-        ::unsetenv("XDG_STATE_HOME");
-        if (::setgroups(0, nullptr) != 0 || ::setgid(unknown) != 0 || ::setuid(unknown) != 0)
-            ::_exit(2);
-        const std::filesystem::path none = defaultRecoveryFolder();
-        RecoveryFile run(none);
-        const bool kept = run.keep(filled(256, 256, Green), prompts) || run.keep(filled(256, 256, Green), prompts);
-        const std::vector<std::string> told{"error: Unsaved work cannot be kept for recovery: There is no folder to "
-                                            "keep it in: neither XDG_STATE_HOME nor HOME names one, and the user "
-                                            "has no home folder."};
-        ::_exit(none.empty() && !kept && prompts.events == told ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(asUser(unknown,
+                     [&] {
+                         ::unsetenv("HOME");
+                         ::unsetenv("XDG_STATE_HOME");
+                         const std::filesystem::path none = defaultRecoveryFolder();
+                         RecoveryFile run(none);
+                         if (!none.empty())
+                             return "kept in " + none.string();
+                         if (run.keep(filled(256, 256, Green), prompts) || run.keep(filled(256, 256, Green), prompts))
+                             return std::string("kept");
+                         return ::testing::PrintToString(prompts.events);
+                     }),
+              ::testing::PrintToString(std::vector<std::string>{
+                  "error: Unsaved work cannot be kept for recovery: There is no folder to keep it in: neither "
+                  "XDG_STATE_HOME nor HOME names one, and the user has no home folder."}));
 }
+
+// Copies in a folder the user cannot write (a file system mounted
+// read-only, a folder of a run as another user): a dead run's is offered
+// to be restored, and the question says it stays; one whose lock cannot
+// be opened at all may be a running program's, so it is told, not offered;
+// a running program's is neither.
+struct UnwritableCase {
+    const char* name;
+    mode_t lockMode; // 0: no lock
+    bool lockHeld;   // by a program that is running
+    int answer;      // 0 Restore, 1 Later; -1: not offered
+    bool toldNotOffered;
+};
+
+void PrintTo(const UnwritableCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UnwritableFolder : public RecoveryTest, public ::testing::WithParamInterface<UnwritableCase> {};
+
+TEST_P(UnwritableFolder, ADeadRunsCopyIsOfferedToBeRestoredAndSaysItStays)
+{
+    if (!runningAsRoot())
+        GTEST_SKIP() << "needs root to make a folder the user cannot write";
+    const UnwritableCase& c = GetParam();
+    const auto file = folder / "recovery-00000000000000a1.bmp";
+    const auto lock = folder / "recovery-00000000000000a1.lock";
+    filled(256, 256, Green).SaveToFile(file);
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    int held = -1;
+    if (c.lockMode) {
+        writeFile(lock, "");
+        ASSERT_EQ(::chmod(lock.c_str(), c.lockMode), 0);
+        if (c.lockHeld) {
+            held = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+        }
+    }
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const std::string question = "Orvanta did not close properly. Restore the unsaved skin from " + writtenText(file) +
+                                 " (192 KB)? It cannot be removed from \"" + folder.string() +
+                                 "\": Permission denied. / [Restore] / Later";
+    const std::string report = asUser(Nobody, [&] {
+        if (c.answer >= 0)
+            prompts.expectQuestion(question, c.answer);
+        RecoveryFile run(folder);
+        SkinEditor editor(prompts, dir / "Templates");
+        const bool restored = offerLeftOvers(run, editor, prompts);
+        std::vector<std::string> told;
+        if (c.toldNotOffered)
+            told.push_back("error: The recovery file \"" + file.string() + "\" cannot be offered: Cannot open file \"" +
+                           lock.string() + "\". Permission denied.");
+        if (c.answer == 0) {
+            // Restored, it is the run's unsaved work, which the folder
+            // cannot keep either.
+            std::filesystem::path own = run.path();
+            told.push_back("error: Unsaved work cannot be kept for recovery: Cannot create file \"" +
+                           own.replace_extension(".lock").string() + "\". Permission denied.");
+        }
+        std::string problem;
+        if (restored != (c.answer == 0) || (restored && editor.skin().Pixels(5, 5) != Green))
+            problem += "restored: " + std::to_string(restored) + "\n";
+        for (const std::string& p : prompts.problems())
+            problem += p + "\n";
+        if (prompts.events != told)
+            problem += "told: " + ::testing::PrintToString(prompts.events);
+        return problem;
+    });
+    if (held >= 0)
+        ::close(held);
+    EXPECT_EQ(report, "");
+    EXPECT_TRUE(std::filesystem::exists(file));
+}
+
+INSTANTIATE_TEST_SUITE_P(Locks, UnwritableFolder,
+                         ::testing::Values(UnwritableCase{"ReadableLockRestore", 0644, false, 0, false},
+                                           UnwritableCase{"NoLockLater", 0, false, 1, false},
+                                           UnwritableCase{"RunningProgramsCopy", 0644, true, -1, false},
+                                           UnwritableCase{"LockThatCannotBeOpened", 0600, false, -1, true}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // What stands where the recovery folder is to be made, whoever runs the
 // program, and the reason the message must give for it.
@@ -253,17 +377,6 @@ INSTANTIATE_TEST_SUITE_P(
                       // folder is not there.
                       BlockedFolderCase{"LinkToNowhereInItsPlace", "orvanta", true, "orvanta", "File exists"}),
     [](const auto& p) { return std::string(p.param.name); });
-
-std::string writtenText(const std::filesystem::path& file)
-{
-    struct stat st {};
-    ::stat(file.c_str(), &st);
-    std::tm local{};
-    localtime_r(&st.st_mtime, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    return text;
-}
 
 // What each answer to the question does.
 struct AnswerCase {
