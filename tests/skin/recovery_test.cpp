@@ -229,9 +229,9 @@ TEST_F(RecoveryTest, WithoutAnyHomeNothingIsKeptAndTheFirstChangeSaysWhy)
                          ::unsetenv("HOME");
                          ::unsetenv("XDG_STATE_HOME");
                          const std::filesystem::path none = defaultRecoveryFolder();
-                         RecoveryFile run(none);
                          if (!none.empty())
-                             return "kept in " + none.string();
+                             return "would keep copies in " + none.string();
+                         RecoveryFile run(none);
                          if (run.keep(filled(256, 256, Green), prompts) || run.keep(filled(256, 256, Green), prompts))
                              return std::string("kept");
                          return ::testing::PrintToString(prompts.events);
