@@ -188,7 +188,7 @@ void MainWindow::showStatusName()
 }
 
 QAction* MainWindow::action(const QString& name, const QString& text, const char* iconName,
-                            std::function<void()> command, bool leavesStroke)
+                            std::function<void()> command, OnStroke onStroke)
 {
     auto* result = new QAction(text, this);
     result->setObjectName(name);
@@ -196,17 +196,16 @@ QAction* MainWindow::action(const QString& name, const QString& text, const char
         result->setIcon(icon(iconName));
     if (command)
         connect(result, &QAction::triggered, this,
-                [this, command = std::move(command), leavesStroke] { run(command, leavesStroke); });
+                [this, command = std::move(command), onStroke] { run(command, onStroke); });
     return result;
 }
 
-void MainWindow::run(const std::function<void()>& command, bool leavesStroke)
+void MainWindow::run(const std::function<void()>& command, OnStroke onStroke)
 {
-    // A command by its key in the middle of a stroke (Ctrl+Z with the
-    // button held) takes the stroke back first: it works on the skin as it
-    // was before the stroke.
-    if (!leavesStroke)
+    if (onStroke == OnStroke::TakeBack)
         m_tools->cancel();
+    else if (onStroke == OnStroke::End)
+        m_tools->release();
     runGuarded(m_program.prompts, command);
     refresh();
 }
@@ -347,7 +346,13 @@ void MainWindow::buildActions()
          nullptr,
          {Key(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), Key(Qt::CTRL | Qt::Key_Y)},
          [&editor] { editor.redo(); }},
-        {"Workshop1", tr("&Workshop"), "workshop", {Key(Qt::CTRL | Qt::Key_K)}, [this] { showWorkshop(); }, true},
+        {"Workshop1",
+         tr("&Workshop"),
+         "workshop",
+         {Key(Qt::CTRL | Qt::Key_K)},
+         [this] { showWorkshop(); },
+         true,
+         OnStroke::End},
         {"GrayScale1",
          tr("&Gray Scale"),
          nullptr,
@@ -360,14 +365,16 @@ void MainWindow::buildActions()
          nullptr,
          {Key(Qt::CTRL | Qt::Key_U)},
          [this] { showChangeColors(); },
-         true},
+         true,
+         OnStroke::End},
         {"HueSaturation1",
          tr("&Hue/Saturation..."),
          nullptr,
          {Key(Qt::CTRL | Qt::SHIFT | Qt::Key_U)},
          [this] { showHueSaturation(); },
-         true},
-        {"Copy1", tr("&Copy"), nullptr, {Key(Key::Copy)}, [this] { copy(); }, true},
+         true,
+         OnStroke::End},
+        {"Copy1", tr("&Copy"), nullptr, {Key(Key::Copy)}, [this] { copy(); }, true, OnStroke::Leave},
         {"Paste1",
          tr("&Paste"),
          nullptr,
@@ -386,33 +393,45 @@ void MainWindow::buildActions()
          {Key(Qt::CTRL | Qt::Key_A)},
          [this] { select(RegionSelection::all()); },
          true,
-         true},
+         OnStroke::Leave},
         {"SelectNone1",
          tr("Select &None"),
          nullptr,
          {Key(Qt::CTRL | Qt::SHIFT | Qt::Key_A)},
          [this] { select({}); },
          true,
-         true},
+         OnStroke::Leave},
         {"ZoomIn1",
          tr("Zoom &In"),
          nullptr,
          {Key(Qt::CTRL | Qt::Key_Plus), Key(Qt::CTRL | Qt::Key_Equal)},
          [this] { setZoom(m_picture->zoom() + 1); },
          false,
-         true},
+         OnStroke::Leave},
         {"ZoomOut1",
          tr("Zoom &Out"),
          nullptr,
          {Key(Qt::CTRL | Qt::Key_Minus)},
          [this] { setZoom(m_picture->zoom() - 1); },
          false,
-         true},
-        {"ActualSize1", tr("&Actual Size"), nullptr, {Key(Qt::CTRL | Qt::Key_0)}, [this] { setZoom(1); }, false, true},
+         OnStroke::Leave},
+        {"ActualSize1",
+         tr("&Actual Size"),
+         nullptr,
+         {Key(Qt::CTRL | Qt::Key_0)},
+         [this] { setZoom(1); },
+         false,
+         OnStroke::Leave},
         {"RegionOutlines1", tr("&Region Outlines"), nullptr, {Key(Qt::CTRL | Qt::Key_R)}, {}},
         {"PixelGrid1", tr("&Pixel Grid"), nullptr, {Key(Qt::CTRL | Qt::Key_G)}, {}},
-        {"Options1", tr("&Options"), "options", {Key(Qt::CTRL | Qt::Key_Comma)}, [this] { showOptions(); }},
-        {"About1", tr("&About"), "about", {Key(Qt::Key_F1)}, [this] { showAbout(); }},
+        {"Options1",
+         tr("&Options"),
+         "options",
+         {Key(Qt::CTRL | Qt::Key_Comma)},
+         [this] { showOptions(); },
+         false,
+         OnStroke::End},
+        {"About1", tr("&About"), "about", {Key(Qt::Key_F1)}, [this] { showAbout(); }, false, OnStroke::End},
         {"Homepage1", tr("Homepage"), "homepage", {}, [this] { openHomepage(); }},
         {"Upgrade1", tr("Upgrade"), "upgrade", {}, {}},
         {"Mail1", tr("e-&Mail"), "mail", {}, [this] { writeMail(); }},
@@ -433,57 +452,69 @@ void MainWindow::buildActions()
          {Key(Qt::Key_V)},
          [this] { chooseTool(Tool::Pointer); },
          false,
-         true},
+         OnStroke::Leave},
         {"PencilTool1",
          tr("Pe&ncil"),
          "pencil_tool",
          {Key(Qt::Key_B)},
          [this] { chooseTool(Tool::Pencil); },
          false,
-         true},
-        {"LineTool1", tr("&Line"), "line_tool", {Key(Qt::Key_L)}, [this] { chooseTool(Tool::Line); }, false, true},
+         OnStroke::Leave},
+        {"LineTool1",
+         tr("&Line"),
+         "line_tool",
+         {Key(Qt::Key_L)},
+         [this] { chooseTool(Tool::Line); },
+         false,
+         OnStroke::Leave},
         {"RectangleTool1",
          tr("&Rectangle"),
          "rectangle_tool",
          {Key(Qt::Key_U)},
          [this] { chooseTool(Tool::Rectangle); },
          false,
-         true},
-        {"FillTool1", tr("&Fill"), "fill_tool", {Key(Qt::Key_G)}, [this] { chooseTool(Tool::Fill); }, false, true},
+         OnStroke::Leave},
+        {"FillTool1",
+         tr("&Fill"),
+         "fill_tool",
+         {Key(Qt::Key_G)},
+         [this] { chooseTool(Tool::Fill); },
+         false,
+         OnStroke::Leave},
         {"PickerTool1",
          tr("Colour P&icker"),
          "picker_tool",
          {Key(Qt::Key_I)},
          [this] { chooseTool(Tool::Picker); },
          false,
-         true},
+         OnStroke::Leave},
         {"SwapColours1",
          tr("S&wap Colours"),
          nullptr,
          {Key(Qt::Key_X)},
          [this] { m_tools->swapColours(); },
          false,
-         true},
+         OnStroke::Leave},
         {"SmallerBrush1",
          tr("&Smaller Brush"),
          nullptr,
          {Key(Qt::Key_BracketLeft)},
          [this] { m_tools->changeBrush(-1); },
          false,
-         true},
+         OnStroke::Leave},
         {"LargerBrush1",
          tr("Lar&ger Brush"),
          nullptr,
          {Key(Qt::Key_BracketRight)},
          [this] { m_tools->changeBrush(1); },
          false,
-         true},
+         OnStroke::Leave},
         {"KeepInside1", tr("&Keep Inside Region"), nullptr, {}, {}},
         {"Mirror1", tr("&Mirror"), nullptr, {Key(Qt::Key_M)}, {}},
     };
     for (const Command& command : commands) {
         QAction* made =
-            action(QString::fromLatin1(command.name), command.text, command.icon, command.run, command.leavesStroke);
+            action(QString::fromLatin1(command.name), command.text, command.icon, command.run, command.onStroke);
         made->setShortcuts(command.keys);
         // The toolbar shows icons only: its tooltips name the command and
         // its key.
@@ -647,6 +678,11 @@ void MainWindow::buildMenus()
     QMenu* www = help->addMenu(icon("web"), tr("W&wW"));
     www->menuAction()->setObjectName(QString::fromLatin1(WebMenu));
     addEntries(www, {"Homepage1", "Upgrade1", "Mail1"});
+    // A menu opened by its key while the button is held takes the mouse,
+    // and the button's release with it: the stroke ends as at its release,
+    // before any entry of the menu runs.
+    for (QAction* menu : bar->actions())
+        connect(menu->menu(), &QMenu::aboutToShow, this, [this] { m_tools->release(); });
 
     // The picture menu: its own Undo and Redo at its top, without the keys.
     m_pictureMenu = new QMenu(this);

@@ -129,9 +129,26 @@ private:
     // The revisions of the skin and of the Workshop's picture.
     using WorkState = std::pair<std::uint64_t, std::uint64_t>;
     WorkState workState();
+    // What a command by its key does to a stroke under way (the button held
+    // on the picture).
+    enum class OnStroke {
+        // It works on the skin as it was before the stroke: one that changes
+        // the skin or saves it (Ctrl+Z, Ctrl+S).
+        TakeBack,
+        // The stroke goes on as it began: a key that picks a tool, a colour
+        // or the brush for the next stroke, pressed out of habit while the
+        // button is held; one that changes only the view (a zoom, as
+        // Ctrl+wheel does, or the selection, which a stroke under way does
+        // not keep to); Copy, which takes the skin as the last step left it.
+        Leave,
+        // The stroke ends as at its release, a step of its own: a command
+        // that opens a window, which takes the mouse and starts from the skin
+        // with the stroke, as after a release.
+        End,
+    };
     // One command's row: its action's object name, text with mnemonic, icon
     // (by its name in the resources), keys, what it runs, whether it needs a
-    // skin, and whether it leaves a stroke under way alone.
+    // skin, and what it does to a stroke under way.
     struct Command {
         const char* name;
         QString text;
@@ -139,7 +156,7 @@ private:
         QList<QKeySequence> keys;
         std::function<void()> run; // none for an entry that does nothing
         bool needsSkin = false;
-        bool leavesStroke = false;
+        OnStroke onStroke = OnStroke::TakeBack;
     };
     void buildActions();
     QAction* named(std::string_view name) const;
@@ -176,13 +193,8 @@ private:
     void showRecentFiles();
     void openRecent(const std::string& path);
     QAction* action(const QString& name, const QString& text, const char* icon, std::function<void()> command,
-                    bool leavesStroke = false);
-    // A command takes a stroke under way back first, unless it leaves the
-    // stroke alone: a key that picks a tool, a colour or the brush for the
-    // next stroke, pressed out of habit while the button is held, or one
-    // that changes only the view (a zoom, as Ctrl+wheel does, or the
-    // selection, which a stroke under way does not keep to).
-    void run(const std::function<void()>& command, bool leavesStroke = false);
+                    OnStroke onStroke = OnStroke::TakeBack);
+    void run(const std::function<void()>& command, OnStroke onStroke = OnStroke::TakeBack);
 
     void exit();
     void showWorkshop();

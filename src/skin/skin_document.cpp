@@ -249,12 +249,15 @@ void SkinEditor::importInto(BodyPart part, const Picture& picture, const std::st
 
 TBitmap SkinEditor::copyPicture() const
 {
+    // A stroke under way is no part of the skin until its release: a line
+    // or a rectangle shown now may not be the one it ends with.
+    const TBitmap& skin = m_paint ? m_paint->before : m_skin;
     PixelRect area;
     for (const PixelRect& r : m_selection.rects())
         area.add(r);
     if (area.empty())
-        return m_skin;
-    return CropBitmap(m_skin, area.left, area.top, area.width(), area.height(), m_skin.PixelFormat());
+        return skin;
+    return CropBitmap(skin, area.left, area.top, area.width(), area.height(), skin.PixelFormat());
 }
 
 void SkinEditor::pasteInto(BodyPart part, const Picture& picture)

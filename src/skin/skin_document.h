@@ -107,7 +107,8 @@ public:
     // pixel as the step "Import <Region>".
     void importRegionPicture(BodyPart part, const Picture& picture) { importInto(part, picture, "Import "); }
     // The clipboard's picture: the bounding rectangle of the selected
-    // regions, or the whole skin while none is selected.
+    // regions, or the whole skin while none is selected; in the middle of a
+    // stroke, of the skin as it was before the stroke.
     TBitmap copyPicture() const;
     // A picture from the clipboard: one of 256 x 256 is drawn over the whole
     // skin as the step "Paste" (the skin keeps its format); a smaller one

@@ -4,10 +4,16 @@
 // tests/skin/painting_test.cpp); these check that the window calls them.
 #include "controls/skin_view.h"
 #include "controls/tool_box.h"
+#include "dialogs/about_window.h"
+#include "dialogs/change_colors_dialog.h"
+#include "dialogs/hue_saturation_dialog.h"
+#include "dialogs/options_dialog.h"
+#include "dialogs/workshop_window.h"
 #include "program_test.h"
 #include "test_pictures.h"
 #include "ui/qt_bridge.h"
 
+#include <QClipboard>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -44,6 +50,7 @@ private slots:
     void theRightButtonPaintsTheSecondColourAndOpensNoMenu();
     void escapeTakesTheStrokeBack();
     void aToolOrViewKeyInTheMiddleOfAStrokeLeavesTheStrokeAlone();
+    void aKeyThatOpensAWindowInTheMiddleOfAStrokeEndsIt();
     void aPictureMovedInTheMiddleOfAStrokeJoinsNothingAcrossIt();
     void aQuestionInTheMiddleOfAStrokeLosesNoStroke_data();
     void aQuestionInTheMiddleOfAStrokeLosesNoStroke();
@@ -267,8 +274,8 @@ void TestPainting::escapeTakesTheStrokeBack()
 }
 
 // A tool's, a colour's or the brush's key pressed out of habit while the
-// button is held, or one that selects regions: the stroke goes on as it
-// began and is one step at its release; the key applies from the next
+// button is held, one that selects regions, or Copy: the stroke goes on as
+// it began and is one step at its release; the key applies from the next
 // stroke.
 void TestPainting::aToolOrViewKeyInTheMiddleOfAStrokeLeavesTheStrokeAlone()
 {
@@ -285,6 +292,11 @@ void TestPainting::aToolOrViewKeyInTheMiddleOfAStrokeLeavesTheStrokeAlone()
          [this] { return m_fx->form().editor().selection() == RegionSelection::all(); }},
         {"Ctrl+Shift+A", Qt::CTRL | Qt::SHIFT | Qt::Key_A,
          [this] { return m_fx->form().editor().selection().empty(); }},
+        // Copy takes the skin as the last step left it.
+        {"Ctrl+C", Qt::CTRL | Qt::Key_C,
+         [this] {
+             return QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32) == toQImage(skin());
+         }},
         {"]", Qt::Key_BracketRight,
          [this] {
              stroke({{60, 140}});
@@ -307,6 +319,50 @@ void TestPainting::aToolOrViewKeyInTheMiddleOfAStrokeLeavesTheStrokeAlone()
         QCOMPARE(act("Undo1")->text(), QStringLiteral("&Undo Pencil"));
         act("Undo1")->trigger();
         QVERIFY2(k.applies(), k.what);
+    }
+}
+
+// A key that opens a window or a menu while the button is held: the window
+// takes the mouse, so the stroke ends there as at its release, one step, and
+// the window starts from the skin with it.
+void TestPainting::aKeyThatOpensAWindowInTheMiddleOfAStrokeEndsIt()
+{
+    act("PencilTool1")->trigger();
+    act("SwapColours1")->trigger(); // white on the black skin
+    QMenu* effects = nullptr;
+    for (QAction* menu : m_fx->form().findChild<QMenuBar*>(MainWindow::MenuBar)->actions())
+        if (menu->text() == QStringLiteral("&Effects"))
+            effects = menu->menu();
+    QVERIFY(effects);
+    Program& program = *m_fx->program;
+    const struct {
+        const char* what;
+        QKeyCombination key;
+        std::function<QWidget*()> window;
+    } keys[] = {
+        {"F1", QKeyCombination(Qt::Key_F1), [&] { return program.about.made(); }},
+        {"Ctrl+,", Qt::CTRL | Qt::Key_Comma, [&] { return program.options.made(); }},
+        {"Ctrl+K", Qt::CTRL | Qt::Key_K, [&] { return program.workshop.made(); }},
+        {"Ctrl+U", Qt::CTRL | Qt::Key_U, [&] { return program.changeColors.made(); }},
+        {"Ctrl+Shift+U", Qt::CTRL | Qt::SHIFT | Qt::Key_U, [&] { return program.hueSaturation.made(); }},
+        {"Alt+E", Qt::ALT | Qt::Key_E, [&] { return effects; }},
+    };
+    for (const auto& k : keys) {
+        mouse(QEvent::MouseButtonPress, {10, 100}, Qt::LeftButton);
+        mouse(QEvent::MouseMove, {20, 100}, Qt::LeftButton);
+        QTest::keyClick(&m_fx->form(), k.key.key(), k.key.keyboardModifiers());
+        QWidget* window = k.window();
+        QVERIFY2(window && window->isVisible(), k.what);
+        QVERIFY2(act("Undo1")->text() == QStringLiteral("&Undo Pencil"), k.what);
+        // The release the window may have taken paints nothing more.
+        mouse(QEvent::MouseMove, {30, 100}, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, {30, 100}, Qt::LeftButton);
+        QVERIFY2(count(White) == 11, k.what);
+        window->close();
+        m_fx->form().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&m_fx->form()));
+        act("Undo1")->trigger();
+        QCOMPARE(act("Undo1")->text(), QStringLiteral("&Undo New Skin"));
     }
 }
 
