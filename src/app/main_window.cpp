@@ -788,6 +788,7 @@ void MainWindow::buildClientArea()
     m_tools->onStroke = [this] { refresh(); };
     m_tools->onTell = [this](const QString& text) { m_statusBar->showMessage(text, 4000); };
     m_picture->onPress = [this](QPoint pixel, Qt::MouseButton button, Qt::KeyboardModifiers keys) {
+        leaveMenuBarKeys();
         // The pointer picks regions; Ctrl+click adds or removes one.
         if (m_tools->tool() == Tool::Pointer) {
             if (button == Qt::LeftButton && m_editor.document().SkinLoaded) {
@@ -804,7 +805,10 @@ void MainWindow::buildClientArea()
         m_scroller->ensureVisible(pixel.x() * zoom + zoom / 2, pixel.y() * zoom + zoom / 2, zoom, zoom);
         runGuarded(m_program.prompts, [&] { m_tools->drag(pixel); });
     };
-    m_picture->onRelease = [this] { runGuarded(m_program.prompts, [&] { m_tools->release(); }); };
+    m_picture->onRelease = [this] {
+        leaveMenuBarKeys();
+        runGuarded(m_program.prompts, [&] { m_tools->release(); });
+    };
     // Escape while the button is held takes the stroke back; else it
     // clears the selection.
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, [this] {
@@ -1124,7 +1128,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     // The menu bar is sent the shortcut's override while it has the focus,
     // which it may keep after its keyboard mode (where nothing else in the
     // window takes the focus); in that mode one of its menus is highlighted.
-    if (watched == menuBar() && event->type() == QEvent::ShortcutOverride && menuBar()->activeAction()) {
+    if (watched == menuBar() && event->type() == QEvent::ShortcutOverride && menuBar()->activeAction() &&
+        !m_picture->pressed()) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() == Qt::NoModifier)
             for (const QAction* menu : menuBar()->actions())
@@ -1147,6 +1152,13 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::leaveMenuBarKeys()
+{
+    // The bar leaves its keyboard mode as it loses the focus.
+    if (menuBar()->hasFocus())
+        menuBar()->clearFocus();
 }
 
 void MainWindow::exit()

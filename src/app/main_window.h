@@ -118,11 +118,16 @@ protected:
     // While the menu bar has the keyboard (after Alt alone), a letter that
     // opens one of its menus opens it, rather than running the one-letter
     // key of a tool (V opens View, not the Pointer); once it has left that
-    // mode, no letter opens a menu without Alt.
+    // mode, no letter opens a menu without Alt. While the button is held on
+    // the picture the letters are the tools'.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showStatusName();
+    // A press on the picture, and its release, take the keys back from the
+    // menu bar: Alt alone pressed before it, or while the button was held,
+    // gave the bar the keyboard, which a click elsewhere leaves.
+    void leaveMenuBarKeys();
     void showHistory();
     // Asks about unsaved work; false when the user cancelled.
     bool mayDiscard();

@@ -505,6 +505,41 @@ void TestPainting::aToolKeyGivesWayToTheMenuBarsLetter()
     QTest::keyClick(bar, Qt::Key_E);
     for (QAction* menu : bar->actions())
         QVERIFY2(!menu->menu()->isVisible(), qPrintable(menu->text()));
+
+    // A stroke on the picture takes the keys back from the bar, as a click
+    // elsewhere does, and while the button is held the letters are the
+    // tools': Alt alone before the stroke or in its middle, then V.
+    act("SwapColours1")->trigger(); // white on the black skin
+    const auto alt = [&] {
+        QTest::keyClick(&m_fx->form(), Qt::Key_Alt);
+        QVERIFY(bar->hasFocus());
+    };
+    const struct {
+        const char* what;
+        std::function<void()> before, during;
+    } cases[] = {
+        {"Alt before the stroke", alt, [] {}},
+        {"Alt in its middle", [] {}, alt},
+        {"Alt, then V in its middle", [] {},
+         [&] {
+             alt();
+             QTest::keyClick(bar, Qt::Key_V);
+         }},
+    };
+    for (const auto& c : cases) {
+        act("PencilTool1")->trigger();
+        c.before();
+        mouse(QEvent::MouseButtonPress, {10, 100}, Qt::LeftButton);
+        mouse(QEvent::MouseMove, {20, 100}, Qt::LeftButton);
+        c.during();
+        mouse(QEvent::MouseMove, {30, 100}, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, {30, 100}, Qt::LeftButton);
+        QVERIFY2(count(White) == 21, c.what);
+        QTest::keyClick(bar, Qt::Key_V);
+        QVERIFY2(!view->isVisible(), c.what);
+        QVERIFY2(act("PointerTool1")->isChecked(), c.what);
+        act("Undo1")->trigger();
+    }
 }
 
 void TestPainting::linesRectanglesAndFillsAreOneStepEach()
