@@ -115,11 +115,8 @@ void PaintingTools::press(QPoint pixel, Qt::MouseButton button, Qt::KeyboardModi
         return;
     }
     const TColor colour = secondary ? m_secondary : m_primary;
-    m_recent.erase(std::remove(m_recent.begin(), m_recent.end(), colour), m_recent.end());
-    m_recent.insert(m_recent.begin(), colour);
-    if (m_recent.size() > 8)
-        m_recent.resize(8);
-    remember();
+    m_strokeColour = colour;
+    m_revisionAtPress = m_editor.revision();
     SkinEditor::PaintStyle style{colour, m_brushSize, keepInside, mirror, (keys & Qt::ShiftModifier) != 0};
     show(m_editor.beginPaint(paintToolOf(m_tool), {pixel.x(), pixel.y()}, style));
     if (!m_editor.painting())
@@ -148,6 +145,16 @@ void PaintingTools::cancel()
 
 void PaintingTools::finish()
 {
+    // Only a colour that painted becomes a recent one: a stroke taken back,
+    // or one that changed no pixel and so is no step, leaves them as they
+    // were.
+    if (m_editor.revision() != m_revisionAtPress) {
+        m_recent.erase(std::remove(m_recent.begin(), m_recent.end(), m_strokeColour), m_recent.end());
+        m_recent.insert(m_recent.begin(), m_strokeColour);
+        if (m_recent.size() > 8)
+            m_recent.resize(8);
+        remember();
+    }
     if (m_editor.paintedNearest() && onTell)
         onTell(QStringLiteral("The palette has no free entry for the colour: the nearest one was painted."));
     if (onStroke)

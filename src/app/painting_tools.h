@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -80,6 +81,9 @@ private:
     TColor m_secondary;
     std::vector<TColor> m_recent;
     int m_brushSize = 1;
+    // The stroke under way: its colour, and the skin's revision before it.
+    TColor m_strokeColour = 0;
+    std::uint64_t m_revisionAtPress = 0;
 };
 
 } // namespace orvanta

@@ -59,6 +59,7 @@ private slots:
     void linesRectanglesAndFillsAreOneStepEach();
     void aStrokeStaysInsideItsRegionUnlessAsked();
     void coloursArePickedChosenSwappedAndRemembered();
+    void onlyAColourThatPaintedBecomesRecent();
     void theBrushGrowsAndShrinks();
     void aFullPaletteIsToldOnce();
 
@@ -627,6 +628,49 @@ void TestPainting::coloursArePickedChosenSwappedAndRemembered()
     auto* newest = toolBox()->findChild<QToolButton*>(QString::fromLatin1(ToolBox::RecentColourPrefix) + "1");
     QVERIFY(newest->isVisible());
     QCOMPARE(newest->toolTip(), QStringLiteral("#00FF00"));
+}
+
+// The recent colours are those painted with: a stroke that changed no pixel,
+// or one taken back, leaves them as they were.
+void TestPainting::onlyAColourThatPaintedBecomesRecent()
+{
+    act("PencilTool1")->trigger();
+    const auto recent = [this] { return m_fx->program->config.value("paint/recent").toList(); };
+    auto* newest = toolBox()->findChild<QToolButton*>(QString::fromLatin1(ToolBox::RecentColourPrefix) + "1");
+    const struct {
+        const char* what;
+        std::function<void()> paint;
+    } unpainted[] = {
+        {"black on the black skin",
+         [this] {
+             stroke({{10, 100}, {30, 100}});
+         }},
+        {"a fill of black on black",
+         [this] {
+             act("FillTool1")->trigger();
+             stroke({{10, 100}});
+             act("PencilTool1")->trigger();
+         }},
+        {"white taken back by Escape",
+         [this] {
+             act("SwapColours1")->trigger();
+             mouse(QEvent::MouseButtonPress, {10, 100}, Qt::LeftButton);
+             mouse(QEvent::MouseMove, {30, 100}, Qt::LeftButton);
+             QTest::keyClick(&m_fx->form(), Qt::Key_Escape);
+             mouse(QEvent::MouseButtonRelease, {30, 100}, Qt::LeftButton);
+             act("SwapColours1")->trigger();
+         }},
+    };
+    for (const auto& u : unpainted) {
+        u.paint();
+        QCOMPARE(act("Undo1")->text(), QStringLiteral("&Undo New Skin"));
+        QVERIFY2(recent().isEmpty(), u.what);
+        QVERIFY2(!newest->isVisible(), u.what);
+    }
+    act("SwapColours1")->trigger();
+    stroke({{10, 100}, {30, 100}});
+    QCOMPARE(recent(), QVariantList{White});
+    QCOMPARE(newest->toolTip(), QStringLiteral("#FFFFFF"));
 }
 
 void TestPainting::theBrushGrowsAndShrinks()
