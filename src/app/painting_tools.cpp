@@ -50,6 +50,10 @@ void PaintingTools::choose(Tool tool)
 
 void PaintingTools::showBrush()
 {
+    // A stroke under way goes on with the brush it began with, which stays
+    // outlined until its end.
+    if (m_editor.painting())
+        return;
     m_view.setBrushSize(m_tool == Tool::Pointer ? 0 : m_tool == Tool::Pencil ? m_brushSize : 1);
 }
 
@@ -139,12 +143,15 @@ void PaintingTools::release()
 
 void PaintingTools::cancel()
 {
-    if (m_editor.painting())
-        show(m_editor.cancelPaint());
+    if (!m_editor.painting())
+        return;
+    show(m_editor.cancelPaint());
+    showBrush();
 }
 
 void PaintingTools::finish()
 {
+    showBrush();
     // Only a colour that painted becomes a recent one: a stroke taken back,
     // or one that changed no pixel and so is no step, leaves them as they
     // were.

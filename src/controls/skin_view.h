@@ -47,6 +47,7 @@ public:
     // The square a brush of this size covers, outlined at the pixel under the
     // pointer; 0 outlines nothing.
     void setBrushSize(int size);
+    int brushSize() const { return m_brushSize; }
     // Whether the right button paints (a painting tool is chosen) rather than
     // opening the picture's menu.
     void setRightButtonPaints(bool paints) { m_rightButtonPaints = paints; }

@@ -685,6 +685,33 @@ void TestPainting::theBrushGrowsAndShrinks()
         act("SmallerBrush1")->trigger();
     stroke({{40, 120}});
     QCOMPARE(count(White), std::size_t{10}); // back to one pixel, no smaller
+
+    // The outline under the pointer is that of the brush painting: a key
+    // for the next stroke's shows from the end of the one under way, be
+    // that its release or Escape.
+    const struct {
+        const char* what;
+        QKeyCombination key;
+        int after;
+        bool escape;
+    } keys[] = {
+        {"]", QKeyCombination(Qt::Key_BracketRight), 2, false},
+        {"L", QKeyCombination(Qt::Key_L), 1, false},
+        {"V", QKeyCombination(Qt::Key_V), 0, false},
+        {"[, then Escape", QKeyCombination(Qt::Key_BracketLeft), 1, true},
+    };
+    for (const auto& k : keys) {
+        act("PencilTool1")->trigger();
+        const int painting = picture()->brushSize();
+        mouse(QEvent::MouseButtonPress, {10, 100}, Qt::LeftButton);
+        QTest::keyClick(&m_fx->form(), k.key.key(), k.key.keyboardModifiers());
+        mouse(QEvent::MouseMove, {20, 100}, Qt::LeftButton);
+        QVERIFY2(picture()->brushSize() == painting, k.what);
+        if (k.escape)
+            QTest::keyClick(&m_fx->form(), Qt::Key_Escape);
+        mouse(QEvent::MouseButtonRelease, {20, 100}, Qt::LeftButton);
+        QVERIFY2(picture()->brushSize() == k.after, k.what);
+    }
 }
 
 void TestPainting::aFullPaletteIsToldOnce()
