@@ -1085,6 +1085,11 @@ void MainWindow::placeClient()
     // A window that grew past the screen's edge moves back onto it.
     if (isVisible())
         keepOnScreen(this);
+    // Another pixel of the picture may lie under the pointer now, and the
+    // readout has another room: Ctrl+wheel and Ctrl+T run no command that
+    // would show it again.
+    m_picture->followPointer();
+    showPointer(m_picture->pointer());
 }
 
 void MainWindow::enableSkinCommands(bool enabled)

@@ -415,13 +415,18 @@ void SkinView::leaveEvent(QEvent* event)
     QLabel::leaveEvent(event);
 }
 
-void SkinView::moveEvent(QMoveEvent* event)
+void SkinView::followPointer()
 {
-    // Scrolling moves the picture under a pointer that stands still.
     if (m_pointer) {
         const QPoint at = mapFromGlobal(QCursor::pos());
         pointTo(rect().contains(at) ? std::optional(skinPixel(at)) : std::nullopt);
     }
+}
+
+void SkinView::moveEvent(QMoveEvent* event)
+{
+    // Scrolling moves the picture under a pointer that stands still.
+    followPointer();
     QLabel::moveEvent(event);
 }
 

@@ -53,6 +53,11 @@ public:
     void setRightButtonPaints(bool paints) { m_rightButtonPaints = paints; }
     // The skin pixel under the pointer, while it is over the picture.
     std::optional<QPoint> pointer() const { return m_pointer; }
+    // The picture changed its zoom, or it moved with its window or beside
+    // the tool box, under a pointer that stands still over it: the pointer
+    // is over the pixel now there. (A scroll, which moves the picture in its
+    // parent, is followed without a call.)
+    void followPointer();
     // The selected regions are outlined and the rest of the skin dimmed, on
     // screen only.
     void setSelection(const RegionSelection& selection);

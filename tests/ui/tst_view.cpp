@@ -22,8 +22,10 @@
 #include <QStatusBar>
 #include <QSysInfo>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <cmath>
+#include <functional>
 #include <tuple>
 
 using namespace orvanta;
@@ -51,6 +53,7 @@ private slots:
     void atActualSizeTheReadoutShowsWholePartsThatFit();
     void theReadoutFollowsTheSkinUnderAStillPointer();
     void afterAScrollTheReadoutFollowsThePixelUnderThePointer();
+    void afterAZoomTheReadoutNamesThePixelUnderTheStillPointer();
     void theReadoutNamesThePixelUnderAPointerBetweenWholePositions_data();
     void theReadoutNamesThePixelUnderAPointerBetweenWholePositions();
     void guidesAreRememberedAndTheGridNeedsFourTimes();
@@ -478,6 +481,50 @@ void TestView::afterAScrollTheReadoutFollowsThePixelUnderThePointer()
     // The wheel scrolls the picture 8 skin pixels up under the still pointer.
     scroller->verticalScrollBar()->setValue(64);
     QCOMPARE(fullText(), QStringLiteral("Foot Solb  5, 13  #000000"));
+}
+
+// A zoom, by Ctrl+wheel or a key, or the tool box shown beside the picture,
+// puts another pixel under a pointer that stands still: the readout names
+// that one at once, and Paste and the brush's outline take it.
+void TestView::afterAZoomTheReadoutNamesThePixelUnderTheStillPointer()
+{
+    QVERIFY(m_fx->start());
+    act("NewSkin1")->trigger();
+    auto* readout = m_fx->form().findChild<QLabel*>(MainWindow::PointerPanel);
+    const auto fullText = [readout] { return readout->toolTip().isEmpty() ? readout->text() : readout->toolTip(); };
+    const auto readoutOf = [this](QPoint pixel) {
+        return QString::fromStdString(pointerReadouts(m_fx->form().editor().skin(), pixel.x(), pixel.y()).front());
+    };
+    const QPoint at(200, 160);
+    const auto wheel = [this, at] {
+        QWheelEvent event(at, picture()->mapToGlobal(at), {}, {0, 120}, Qt::NoButton, Qt::ControlModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(picture(), &event);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> zoom;
+        int zoomAfter;
+    } zooms[] = {
+        {"Ctrl+wheel", wheel, 2},
+        {"Ctrl+-", [this] { QTest::keyClick(&m_fx->form(), Qt::Key_Minus, Qt::ControlModifier); }, 1},
+        {"Ctrl++", [this] { QTest::keyClick(&m_fx->form(), Qt::Key_Plus, Qt::ControlModifier); }, 2},
+        {"Ctrl+T, the picture beside the tool box",
+         [this] { QTest::keyClick(&m_fx->form(), Qt::Key_T, Qt::ControlModifier); }, 2},
+    };
+    QCursor::setPos(picture()->mapToGlobal(at));
+    move(at);
+    QCOMPARE(fullText(), readoutOf(at));
+    for (const auto& z : zooms) {
+        z.zoom();
+        QVERIFY2(picture()->zoom() == z.zoomAfter, z.what);
+        // The window may have moved to stay on the screen as it grew.
+        const QPoint in = picture()->mapFromGlobal(QCursor::pos());
+        QVERIFY2(picture()->rect().contains(in), z.what);
+        const QPoint pixel(in.x() / z.zoomAfter, in.y() / z.zoomAfter);
+        QVERIFY2(picture()->pointer() == pixel, z.what);
+        QVERIFY2(fullText() == readoutOf(pixel), qPrintable(fullText()));
+    }
 }
 
 // A pointer that reports positions between whole device pixels (a tablet, a
