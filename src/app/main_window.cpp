@@ -786,6 +786,9 @@ void MainWindow::buildClientArea()
     m_picture->onDrop = [this](const std::vector<std::string>& paths, QPoint pixel) { dropFiles(paths, pixel); };
     m_tools = std::make_unique<PaintingTools>(m_editor, m_program.prompts, m_program.config, *m_picture);
     m_tools->onStroke = [this] { refresh(); };
+    // The readout names the colour the pixel under the pointer has now, not
+    // the one it had before the stroke reached it.
+    m_tools->onPixels = [this] { showPointer(m_picture->pointer()); };
     m_tools->onTell = [this](const QString& text) { m_statusBar->showMessage(text, 4000); };
     m_picture->onPress = [this](QPoint pixel, Qt::MouseButton button, Qt::KeyboardModifiers keys) {
         leaveMenuBarKeys();

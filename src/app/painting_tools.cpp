@@ -174,6 +174,8 @@ void PaintingTools::show(const PixelRect& changed)
         return;
     const QRect area(changed.left, changed.top, changed.width(), changed.height());
     m_view.updatePixels(toQImage(m_editor.skin(), area), area.topLeft());
+    if (onPixels)
+        onPixels();
 }
 
 } // namespace orvanta

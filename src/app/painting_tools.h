@@ -61,6 +61,9 @@ public:
 
     // After a stroke or a fill: the skin changed as a whole step.
     std::function<void()> onStroke;
+    // Pixels of the skin changed, and are shown, in the middle of a stroke
+    // or as Escape takes it back.
+    std::function<void()> onPixels;
     // The colours or the brush changed.
     std::function<void()> onChange;
     // A short message for the status bar.

@@ -14,6 +14,7 @@
 #include "ui/qt_bridge.h"
 
 #include <QClipboard>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -244,11 +245,18 @@ void TestPainting::escapeTakesTheStrokeBack()
 {
     act("PencilTool1")->trigger();
     act("SwapColours1")->trigger();
+    // The readout names the colour the pixel under the pointer has now.
+    const auto readout = [this] {
+        const auto* panel = m_fx->form().findChild<QLabel*>(MainWindow::PointerPanel);
+        return panel->toolTip().isEmpty() ? panel->text() : panel->toolTip();
+    };
     mouse(QEvent::MouseButtonPress, {10, 100}, Qt::LeftButton);
     mouse(QEvent::MouseMove, {30, 100}, Qt::LeftButton);
     QCOMPARE(skin().Pixels(20, 100), White);
+    QVERIFY2(readout().endsWith("30, 100  #FFFFFF"), qPrintable(readout()));
     QTest::keyClick(&m_fx->form(), Qt::Key_Escape);
     QCOMPARE(count(White), std::size_t{0});
+    QVERIFY2(readout().endsWith("30, 100  #000000"), qPrintable(readout()));
     mouse(QEvent::MouseButtonRelease, {30, 100}, Qt::LeftButton);
     QCOMPARE(count(White), std::size_t{0});
     QCOMPARE(act("Undo1")->text(), QStringLiteral("&Undo New Skin"));
