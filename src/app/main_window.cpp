@@ -1136,8 +1136,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     // The menu bar is sent the shortcut's override while it has the focus,
     // which it may keep after its keyboard mode (where nothing else in the
     // window takes the focus); in that mode one of its menus is highlighted.
-    if (watched == menuBar() && event->type() == QEvent::ShortcutOverride && menuBar()->activeAction() &&
-        !m_picture->pressed()) {
+    // While the button is held on the picture it takes no key, though Alt
+    // gave it the keyboard: the letters are the tools', Escape takes the
+    // stroke back.
+    if (watched == menuBar() && event->type() == QEvent::ShortcutOverride && m_picture->pressed())
+        return true;
+    if (watched == menuBar() && event->type() == QEvent::ShortcutOverride && menuBar()->activeAction()) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() == Qt::NoModifier)
             for (const QAction* menu : menuBar()->actions())

@@ -119,7 +119,7 @@ protected:
     // opens one of its menus opens it, rather than running the one-letter
     // key of a tool (V opens View, not the Pointer); once it has left that
     // mode, no letter opens a menu without Alt. While the button is held on
-    // the picture the letters are the tools'.
+    // the picture the keys are the tools' and the stroke's.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

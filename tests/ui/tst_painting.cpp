@@ -516,8 +516,9 @@ void TestPainting::aToolKeyGivesWayToTheMenuBarsLetter()
         QVERIFY2(!menu->menu()->isVisible(), qPrintable(menu->text()));
 
     // A stroke on the picture takes the keys back from the bar, as a click
-    // elsewhere does, and while the button is held the letters are the
-    // tools': Alt alone before the stroke or in its middle, then V.
+    // elsewhere does, and while the button is held the keys are the tools'
+    // and the stroke's: Alt alone before the stroke or in its middle, then V,
+    // or Escape, which takes the stroke back.
     act("SwapColours1")->trigger(); // white on the black skin
     const auto alt = [&] {
         QTest::keyClick(&m_fx->form(), Qt::Key_Alt);
@@ -526,14 +527,22 @@ void TestPainting::aToolKeyGivesWayToTheMenuBarsLetter()
     const struct {
         const char* what;
         std::function<void()> before, during;
+        std::size_t painted;
     } cases[] = {
-        {"Alt before the stroke", alt, [] {}},
-        {"Alt in its middle", [] {}, alt},
+        {"Alt before the stroke", alt, [] {}, 21},
+        {"Alt in its middle", [] {}, alt, 21},
         {"Alt, then V in its middle", [] {},
          [&] {
              alt();
              QTest::keyClick(bar, Qt::Key_V);
-         }},
+         },
+         21},
+        {"Alt, then Escape in its middle", [] {},
+         [&] {
+             alt();
+             QTest::keyClick(bar, Qt::Key_Escape);
+         },
+         0},
     };
     for (const auto& c : cases) {
         act("PencilTool1")->trigger();
@@ -543,11 +552,13 @@ void TestPainting::aToolKeyGivesWayToTheMenuBarsLetter()
         c.during();
         mouse(QEvent::MouseMove, {30, 100}, Qt::LeftButton);
         mouse(QEvent::MouseButtonRelease, {30, 100}, Qt::LeftButton);
-        QVERIFY2(count(White) == 21, c.what);
+        QVERIFY2(count(White) == c.painted, c.what);
         QTest::keyClick(bar, Qt::Key_V);
         QVERIFY2(!view->isVisible(), c.what);
         QVERIFY2(act("PointerTool1")->isChecked(), c.what);
-        act("Undo1")->trigger();
+        if (c.painted)
+            act("Undo1")->trigger();
+        QCOMPARE(act("Undo1")->text(), QStringLiteral("&Undo New Skin"));
     }
 }
 
