@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <filesystem>
@@ -18,6 +19,15 @@
 #include <string>
 
 namespace orvanta::testing {
+
+// One notch of the wheel with Ctrl at a point of the widget: toward the
+// screen (a zoom in) for a positive notch, with the mouse buttons held.
+inline void ctrlWheel(QWidget* widget, QPointF at, int notch, Qt::MouseButtons buttons = Qt::NoButton)
+{
+    QWheelEvent event(at, widget->mapToGlobal(at), {}, {0, 120 * notch}, buttons, Qt::ControlModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &event);
+}
 
 class ProgramFixture {
 public:

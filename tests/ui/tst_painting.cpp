@@ -21,11 +21,11 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QToolButton>
-#include <QWheelEvent>
 
 #include <functional>
 
 using namespace orvanta;
+using orvanta::testing::ctrlWheel;
 using orvanta::testing::ProgramTest;
 
 namespace {
@@ -384,10 +384,7 @@ void TestPainting::aPictureMovedInTheMiddleOfAStrokeJoinsNothingAcrossIt()
     act("PencilTool1")->trigger();
     act("SwapColours1")->trigger(); // white on the black skin
     const auto wheel = [this] {
-        const QPointF at(picture()->width() / 2, picture()->height() / 2);
-        QWheelEvent event(at, picture()->mapToGlobal(at), {}, {0, 120}, Qt::LeftButton, Qt::ControlModifier,
-                          Qt::NoScrollPhase, false);
-        QApplication::sendEvent(picture(), &event);
+        ctrlWheel(picture(), QPointF(picture()->width() / 2, picture()->height() / 2), 1, Qt::LeftButton);
     };
     const struct {
         const char* what;

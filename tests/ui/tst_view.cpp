@@ -22,13 +22,13 @@
 #include <QStatusBar>
 #include <QSysInfo>
 #include <QToolButton>
-#include <QWheelEvent>
 
 #include <cmath>
 #include <functional>
 #include <tuple>
 
 using namespace orvanta;
+using orvanta::testing::ctrlWheel;
 using orvanta::testing::ProgramTest;
 
 class TestView : public ProgramTest {
@@ -151,9 +151,7 @@ void TestView::zoomGrowsTheWindowAndIsRemembered()
     QCOMPARE(picture()->zoom(), 7);
 
     // A Ctrl+wheel notch toward the user zooms out too.
-    QWheelEvent wheel(QPointF(5, 5), picture()->mapToGlobal(QPointF(5, 5)), {}, {0, -120}, Qt::NoButton,
-                      Qt::ControlModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(picture(), &wheel);
+    ctrlWheel(picture(), QPointF(5, 5), -1);
     QCOMPARE(picture()->zoom(), 6);
 
     // The next run opens at that zoom.
@@ -496,11 +494,7 @@ void TestView::afterAZoomTheReadoutNamesThePixelUnderTheStillPointer()
         return QString::fromStdString(pointerReadouts(m_fx->form().editor().skin(), pixel.x(), pixel.y()).front());
     };
     const QPoint at(200, 160);
-    const auto wheel = [this, at] {
-        QWheelEvent event(at, picture()->mapToGlobal(at), {}, {0, 120}, Qt::NoButton, Qt::ControlModifier,
-                          Qt::NoScrollPhase, false);
-        QApplication::sendEvent(picture(), &event);
-    };
+    const auto wheel = [this, at] { ctrlWheel(picture(), at, 1); };
     const struct {
         const char* what;
         std::function<void()> zoom;
