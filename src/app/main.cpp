@@ -44,7 +44,7 @@ orvanta::Program* g_program = nullptr;
 void keepForAnAbruptEnd(orvanta::Program& program)
 {
     program.mainWindow->keepUnsavedWork();
-    program.config.sync();
+    program.configWrites.flush();
 }
 
 extern "C" void onEndSignal(int signal)

@@ -79,7 +79,7 @@ GatheredWrites::GatheredWrites(QSettings& settings, int delayMs) : m_settings(se
 {
     m_delay.setSingleShot(true);
     m_delay.setInterval(delayMs);
-    connect(&m_delay, &QTimer::timeout, this, [this] { m_settings.sync(); });
+    connect(&m_delay, &QTimer::timeout, this, [this] { write(); });
     settings.installEventFilter(this);
 }
 
@@ -91,7 +91,19 @@ GatheredWrites::~GatheredWrites()
 void GatheredWrites::flush()
 {
     m_delay.stop();
+    write();
+}
+
+void GatheredWrites::write()
+{
     m_settings.sync();
+    // QSettings keeps the changes it could not write, for the run, and
+    // tries again at each write; an empty name has been told already.
+    if (m_settings.status() != QSettings::AccessError || m_told || m_settings.fileName().isEmpty())
+        return;
+    m_told = true;
+    std::fprintf(stderr, "orvanta: \"%s\" cannot be written: the settings are read but changes are not kept\n",
+                 QFile::encodeName(m_settings.fileName()).constData());
 }
 
 bool GatheredWrites::eventFilter(QObject*, QEvent* event)

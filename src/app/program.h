@@ -54,7 +54,9 @@ Settings buildSettings();
 // changes that go on and on are still written every delay; the file is
 // written whole or not at all (QSettings replaces it), so a crash loses at
 // most the changes of the last delay. What is pending is written when this
-// ends, with the program.
+// ends, with the program. A file that cannot be written (another user's,
+// or made read-only) is left as it is, and said so on stderr once: the
+// changes last for the run only.
 class GatheredWrites : public QObject {
 public:
     GatheredWrites(QSettings& settings, int delayMs);
@@ -67,8 +69,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void write();
+
     QSettings& m_settings;
     QTimer m_delay;
+    bool m_told = false;
 };
 
 // A secondary window, made the first time it is asked for rather than at

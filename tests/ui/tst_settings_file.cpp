@@ -8,7 +8,11 @@
 #include <QMenu>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,6 +32,7 @@ private slots:
     void reopeningTheFirstRecentSkinLeavesTheFileAsItIs();
     void recentSkinsKeepNamesThatAreNotUtf8();
     void aPipeInPlaceOfTheFileIsNeitherReadNorWritten();
+    void aFileThatCannotBeWrittenIsReadAndLeftAsItIs();
     void theFileIsTheUsersOwn_data();
     void theFileIsTheUsersOwn();
 
@@ -130,6 +135,50 @@ void TestSettingsFile::aPipeInPlaceOfTheFileIsNeitherReadNorWritten()
     m_fx->program->configWrites.flush();
     QCOMPARE(m_fx->program->config.value(QStringLiteral("view/zoom")).toInt(), 2);
     QVERIFY(std::filesystem::is_fifo(config));
+}
+
+// Another user's file (left by a run as root that kept HOME), or one made
+// read-only: it is read and left as it is, the changes last for the run,
+// and stderr says so once, not at each write.
+void TestSettingsFile::aFileThatCannotBeWrittenIsReadAndLeftAsItIs()
+{
+    const std::string config = m_fx->file("orvanta.conf");
+    writeFile("[view]\nzoom=2\n");
+    QCOMPARE(::chmod(config.c_str(), 0444), 0);
+    // Root writes any file: then the run is an ordinary user's, who may
+    // read the folder but write nothing in it.
+    const bool root = ::geteuid() == 0;
+    if (root)
+        QCOMPARE(::chmod(m_fx->dir().c_str(), 0755), 0);
+    const std::filesystem::path errors = m_fx->dir() / "stderr.txt";
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    const int told = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(told, 2);
+    ::close(told);
+    if (root)
+        QCOMPARE(::seteuid(65534), 0);
+    const bool started = m_fx->start();
+    int zoom = 0;
+    if (started) {
+        for (int step = 0; step < 2; ++step) {
+            act("ZoomIn1");
+            m_fx->program->configWrites.flush();
+        }
+        zoom = m_fx->program->config.value(QStringLiteral("view/zoom")).toInt();
+        m_fx->program.reset();
+    }
+    if (root)
+        QCOMPARE(::seteuid(0), 0);
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    QVERIFY(started);
+    QCOMPARE(zoom, 4);
+    QCOMPARE(fileText(), QStringLiteral("[view]\nzoom=2\n"));
+    std::ifstream text(errors);
+    const std::string lines((std::istreambuf_iterator<char>(text)), std::istreambuf_iterator<char>());
+    QCOMPARE(lines, "orvanta: \"" + config + "\" cannot be written: the settings are read but changes are not kept\n");
 }
 
 void TestSettingsFile::theFileIsTheUsersOwn_data()
