@@ -974,11 +974,18 @@ void MainWindow::openSkin()
         rememberRecent(m_editor.document().CurrentPath);
 }
 
-std::vector<std::string> MainWindow::recentSkins() const
+std::vector<std::string> MainWindow::recentSkins()
 {
-    std::vector<std::string> recent = recentFrom(m_program.config.value(QStringLiteral("recent/skins")));
+    std::vector<std::string> recent = storedRecent();
     recent.resize(std::min<std::size_t>(recent.size(), MaxRecentSkins));
     return recent;
+}
+
+std::vector<std::string> MainWindow::storedRecent()
+{
+    // QSettings reads the file again, where it changed, only as it writes.
+    m_program.configWrites.flush();
+    return recentFrom(m_program.config.value(QStringLiteral("recent/skins")));
 }
 
 void MainWindow::rememberRecent(const std::string& path)
@@ -1026,7 +1033,7 @@ void MainWindow::openRecent(const std::string& path)
         // A file that is gone leaves the list; the error says why.
         std::error_code ec;
         if (!std::filesystem::exists(path, ec) && !ec) {
-            std::vector<std::string> recent = recentFrom(m_program.config.value(QStringLiteral("recent/skins")));
+            std::vector<std::string> recent = storedRecent();
             std::erase(recent, path);
             storeRecent(recent);
         }

@@ -191,7 +191,11 @@ private:
     void openSkin();
     void saveSkin();
     // The last skins opened or saved, the newest first; at most eight.
-    std::vector<std::string> recentSkins() const;
+    std::vector<std::string> recentSkins();
+    // The list as the settings file holds it now: another editor running
+    // beside this one may have put its newest in since this run read it,
+    // and a list made from that older reading would drop them.
+    std::vector<std::string> storedRecent();
     void rememberRecent(const std::string& path);
     // Stored only when it differs from what is stored.
     void storeRecent(const std::vector<std::string>& recent);

@@ -31,6 +31,7 @@ private slots:
     void changesGoOnReachingTheFileWhileTheProgramRuns();
     void reopeningTheFirstRecentSkinLeavesTheFileAsItIs();
     void recentSkinsKeepNamesThatAreNotUtf8();
+    void recentSkinsKeepThoseAnotherEditorAdded();
     void aPipeInPlaceOfTheFileIsNeitherReadNorWritten();
     void aFileThatCannotBeWrittenIsReadAndLeftAsItIs();
     void theFileIsTheUsersOwn_data();
@@ -122,6 +123,37 @@ void TestSettingsFile::recentSkinsKeepNamesThatAreNotUtf8()
         QVERIFY(m_fx->start());
     }
     QCOMPARE(m_fx->events(), QStringList());
+}
+
+// Another editor running beside this one puts its newest skin in the file
+// meanwhile: this run's next skin goes in on top of that list, not on top
+// of the one this run read before.
+void TestSettingsFile::recentSkinsKeepThoseAnotherEditorAdded()
+{
+    m_fx->configDelayMs = 60'000;
+    QVERIFY(m_fx->start());
+    const std::string first = m_fx->file("first.bmp"), theirs = m_fx->file("theirs.bmp"), next = m_fx->file("next.bmp");
+    for (const std::string& skin : {first, theirs, next})
+        test::filled(256, 256, RGB(9, 9, 9)).SaveToFile(skin);
+    m_fx->form().openSkinFile(first);
+    m_fx->program->configWrites.flush();
+    writeFile(QStringLiteral("[recent]\nskins=%1, %2\n")
+                  .arg(QString::fromStdString(theirs), QString::fromStdString(first))
+                  .toUtf8());
+    m_fx->form().openSkinFile(next);
+    const QStringList expected{QString::fromStdString(next), QString::fromStdString(theirs),
+                               QString::fromStdString(first)};
+    // In this run and the next.
+    for (int run = 0; run < 2; ++run) {
+        QMenu* recent = m_fx->action(MainWindow::OpenRecentMenu)->menu();
+        emit recent->aboutToShow();
+        QStringList shown;
+        for (const QAction* entry : recent->actions())
+            shown << entry->toolTip();
+        QCOMPARE(shown, expected);
+        m_fx->program.reset();
+        QVERIFY(m_fx->start());
+    }
 }
 
 // A pipe would keep its reader waiting: the program starts from the
