@@ -36,6 +36,18 @@ public:
         std::filesystem::copy(ORVANTA_TEMPLATES_SOURCE, templatesDir(), std::filesystem::copy_options::recursive);
     }
 
+    ~ProgramFixture()
+    {
+        // The program writes its settings as it ends, which would make the
+        // folder again once it has gone; and Qt's own removal of the folder
+        // cannot list a name that is not UTF-8.
+        program.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(dir(), ignored);
+    }
+    ProgramFixture(const ProgramFixture&) = delete;
+    ProgramFixture& operator=(const ProgramFixture&) = delete;
+
     std::filesystem::path dir() const { return QFile::encodeName(m_dir.path()).toStdString(); }
     std::filesystem::path templatesDir() const { return dir() / "Templates"; }
     std::string file(const char* name) const { return (dir() / name).string(); }

@@ -66,6 +66,14 @@ void onModal(const std::function<void(QDialog&)>& check)
 class TestQtPrompts : public QObject {
     Q_OBJECT
 
+public:
+    // Qt's own removal of the folder cannot list a name that is not UTF-8.
+    ~TestQtPrompts() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(QFile::encodeName(m_dir.path()).toStdString(), ignored);
+    }
+
 private slots:
     void previewSkipsPicturesItWouldNotShow();
     void fileDialogsShowTheirFilterAndReadableColumns_data();
