@@ -541,8 +541,9 @@ int Batch::run()
         };
         std::for_each(group.begin(), group.end(), removeMadeFolders);
         std::for_each(m_slots.begin(), m_slots.end(), removeMadeFolders);
-        std::fprintf(m_output.messages, "orvanta-cli: stopped by signal %d after %zu files; the rest were not done\n",
-                     signal, m_counted + changedToo);
+        const std::size_t done = m_counted + changedToo;
+        std::fprintf(m_output.messages, "orvanta-cli: stopped by signal %d after %zu file%s; the rest were not done\n",
+                     signal, done, done == 1 ? "" : "s");
         return 128 + signal;
     }
     m_progress.finish(finished);

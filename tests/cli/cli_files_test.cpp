@@ -497,6 +497,7 @@ TEST_F(Cli, AnInterruptedExportLeavesNoEmptyFolders)
     const auto [status, said] = run.end();
 
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << status << ": " << said;
+    EXPECT_EQ(said, "orvanta-cli: stopped by signal 15 after 1 file; the rest were not done\n");
     EXPECT_TRUE(fs::is_directory(m_dir / "out" / "b" / "mine"));
     EXPECT_EQ(entries(m_dir / "out" / "a").size(), AllBodyParts.size());
     for (const auto& entry : fs::recursive_directory_iterator(m_dir / "out"))
