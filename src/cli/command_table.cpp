@@ -376,7 +376,10 @@ std::string makeBlankSkin(const Request& request)
         checkSaveTarget(request.newFile);
         return "would write " + shownName(request.newFile.string()) + "\n";
     }
-    blankSkin(request.color, request.format).SaveToFile(request.newFile);
+    // A file another program makes at the name after the check above is
+    // kept, as the batch keeps one.
+    writeFileSafely(request.newFile, writeBmp(blankSkin(request.color, request.format)), InPlace::Allowed,
+                    request.force ? Replace::Allowed : Replace::Refused);
     return {};
 }
 

@@ -629,11 +629,14 @@ std::filesystem::path followLink(const std::filesystem::path& path)
     return followed;
 }
 
-void writeFileSafely(const std::filesystem::path& path, std::span<const std::byte> data, InPlace inPlace)
+void writeFileSafely(const std::filesystem::path& path, std::span<const std::byte> data, InPlace inPlace,
+                     Replace replace)
 {
     const Target target = openTarget(path);
+    if (replace == Replace::Refused && target.exists)
+        throw NameTaken(cannotCreate(path, EEXIST));
     removeLeftOvers(target.folder->fd.get());
-    saveAlone(path, *target.folder, target.name, target.existing(), target.inPlace(), inPlace, data);
+    saveAlone(path, *target.folder, target.name, target.existing(), target.inPlace(), inPlace, data, replace);
 }
 
 void checkSaveTarget(const std::filesystem::path& path, InPlace inPlace)

@@ -95,9 +95,10 @@ public:
 // The file is flushed to the disk before it replaces the target, and the
 // folder after, so the new contents survive a crash once this returns. A
 // failed save leaves no temporary file behind. Left-overs of killed saves in
-// the folder go first.
+// the folder go first. With Replace::Refused it makes a new file only, as a
+// staged save does (see Replace).
 void writeFileSafely(const std::filesystem::path& path, std::span<const std::byte> data,
-                     InPlace inPlace = InPlace::Allowed);
+                     InPlace inPlace = InPlace::Allowed, Replace replace = Replace::Allowed);
 
 // The file a save of path writes: where a symbolic link at path leads, to
 // the end of a chain of links, a file that is not there yet too; otherwise

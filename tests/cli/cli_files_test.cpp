@@ -478,6 +478,41 @@ TEST_F(Cli, SkipExistingKeepsAFileMadeMeanwhile)
     EXPECT_EQ(entries(m_dir / "out"), (std::vector<std::string>{"a.bmp", "b.bmp"})) << "a temporary file was left";
 }
 
+// Without --force, a file another program makes at an output's name after
+// every check, just before the save gives its file that name, is kept: the
+// save fails, "File exists", and leaves no temporary file.
+TEST_F(Cli, AFileMadeJustBeforeTheSaveTakesItsNameIsKept)
+{
+    skin("a.bmp", PixelFormat::Bit24, 1);
+    fs::create_directory(m_dir / "out");
+    const struct {
+        std::vector<std::string> args;
+        fs::path output;
+    } cases[] = {
+        {{"new", "-o", "new.bmp"}, m_dir / "new.bmp"},
+        {{"gray", "-o", "out", "a.bmp"}, m_dir / "out" / "a.bmp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        const auto before = entries(c.output.parent_path());
+        ::setenv("LD_PRELOAD", ORVANTA_NAME_COMES, 1);
+        ::setenv("ORVANTA_NAME_COMES", c.output.c_str(), 1);
+        ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+        const Ran ran = cli(c.args);
+        ::unsetenv("LD_PRELOAD");
+        ::unsetenv("ORVANTA_NAME_COMES");
+        ::unsetenv("ASAN_OPTIONS");
+
+        EXPECT_EQ(ran.status, 1) << ran.err;
+        EXPECT_TRUE(ran.err.ends_with("File exists.\n")) << ran.err;
+        EXPECT_TRUE(readFile(c.output) == "mine") << "replaced";
+        auto after = before;
+        after.push_back(c.output.filename().string());
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(entries(c.output.parent_path()), after) << "a temporary file was left";
+    }
+}
+
 // An export stopped before a skin's commit leaves no folder made for it,
 // and keeps those that hold anything.
 TEST_F(Cli, AnInterruptedExportLeavesNoEmptyFolders)

@@ -1161,9 +1161,12 @@ TEST_F(GroupSave, ThatMayNotReplaceKeepsWhatCameAtTheName)
         EXPECT_EQ(readFile(free), bytesOf(newPicture(0)));
         EXPECT_EQ(entries(folder), (std::vector<std::string>{"came.bmp", "free.bmp"})) << "a temporary file was left";
 
-        // There at the lookup, by either route.
+        // There at the lookup, by any route, a save alone too.
         for (const auto stage : {+[](const fs::path&p, std::span<const std::byte> d) {
                                      stageSave(p, d, InPlace::Allowed, Replace::Refused);
+                                 },
+                                 +[](const fs::path&p, std::span<const std::byte> d) {
+                                     writeFileSafely(p, d, InPlace::Allowed, Replace::Refused);
                                  },
                                  +[](const fs::path&p, std::span<const std::byte> d) {
                                      stageSave(SaveFolder(p.parent_path()).target(p), d, InPlace::Allowed,
