@@ -184,6 +184,22 @@ private:
     // The files a signal's message counts among those committed: of a run
     // that writes, those that changed a file; of others, those done.
     std::size_t m_counted = 0;
+    // The folders made for files that failed or were dropped, removed at the
+    // end where they are empty: by then no save of this run is pending in
+    // them, which an unnamed temporary file would not show.
+    std::vector<fs::path> m_failedFolders;
+    void noteFailedFolders(const Slot& slot)
+    {
+        const std::vector<fs::path>& made = slot.result.madeFolders;
+        m_failedFolders.insert(m_failedFolders.end(), made.begin(), made.end());
+    }
+    // Each folder before those it is in, also where another skin made those.
+    void removeFailedFolders()
+    {
+        std::sort(m_failedFolders.begin(), m_failedFolders.end(), std::greater());
+        for (const fs::path& folder : m_failedFolders)
+            ::rmdir(folder.c_str());
+    }
     // Where relative names start: outputs are written by their full names,
     // which are worked out here once rather than for every file.
     const fs::path m_here = workingFolder();
@@ -373,7 +389,7 @@ void Batch::work()
         FileResult result;
         std::string failure;
         try {
-            result = m_job.run(file, outputs);
+            m_job.run(file, outputs, result);
         } catch (const std::exception& e) {
             failure = errorBoxText(e.what());
         }
@@ -445,6 +461,8 @@ bool Batch::finish(std::vector<Slot>& group)
             message(slot.file, failure);
             allDone = false;
         }
+        if (!slot.failures.empty())
+            noteFailedFolders(slot);
         if (slot.failures.empty() && m_output.verbose)
             message(slot.file, doneText(slot));
     }
@@ -532,21 +550,17 @@ int Batch::run()
         };
         const std::size_t changedToo = static_cast<std::size_t>(std::count_if(group.begin(), group.end(), changed) +
                                                                 std::count_if(m_slots.begin(), m_slots.end(), changed));
-        // The folders made for what is dropped go too, where nothing else
-        // came into them; no save of this run is pending any more.
-        const auto removeMadeFolders = [](const Slot& slot) {
-            const std::vector<fs::path>& made = slot.result.madeFolders;
-            for (auto folder = made.rbegin(); folder != made.rend(); ++folder)
-                ::rmdir(folder->c_str());
-        };
-        std::for_each(group.begin(), group.end(), removeMadeFolders);
-        std::for_each(m_slots.begin(), m_slots.end(), removeMadeFolders);
+        // The folders made for what is dropped go too.
+        std::for_each(group.begin(), group.end(), [this](const Slot& slot) { noteFailedFolders(slot); });
+        std::for_each(m_slots.begin(), m_slots.end(), [this](const Slot& slot) { noteFailedFolders(slot); });
+        removeFailedFolders();
         const std::size_t done = m_counted + changedToo;
         std::fprintf(m_output.messages, "orvanta-cli: stopped by signal %d after %zu file%s; the rest were not done\n",
                      signal, done, done == 1 ? "" : "s");
         return 128 + signal;
     }
     m_progress.finish(finished);
+    removeFailedFolders();
     if (m_resultsError != 0) {
         std::fprintf(m_output.messages, "orvanta-cli: Cannot write the results. %s.\n", std::strerror(m_resultsError));
         allDone = false;

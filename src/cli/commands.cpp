@@ -62,15 +62,21 @@ std::vector<fs::path> Job::outputsOf(const std::string& file) const
     return {r.folder / name};
 }
 
-FileResult Job::run(const std::string& file, const std::vector<SaveTarget>& outputs) const
+void Job::run(const std::string& file, const std::vector<SaveTarget>& outputs, FileResult& result) const
 {
-    SkinWork work{file, outputs, {}, {}, {}};
-    work.skin = loadSkin(file, &work.declared);
-    if (m_request.command->work)
-        m_request.command->work(*this, work);
-    if (m_request.command->gives == Gives::Skins)
-        stage(outputs.front(), work.skin, work.result);
-    return std::move(work.result);
+    SkinWork work{file, outputs, {}, {}, result};
+    try {
+        work.skin = loadSkin(file, &work.declared);
+        if (m_request.command->work)
+            m_request.command->work(*this, work);
+        if (m_request.command->gives == Gives::Skins)
+            stage(outputs.front(), work.skin, result);
+    } catch (...) {
+        std::vector<fs::path> made = std::move(result.madeFolders);
+        result = FileResult();
+        result.madeFolders = std::move(made);
+        throw;
+    }
 }
 
 void Job::refuseReplacing(const SaveTarget& target) const

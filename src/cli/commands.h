@@ -48,7 +48,7 @@ struct SkinWork {
     const std::vector<SaveTarget>& outputs; // as Job::run takes them
     TBitmap skin;                           // as loadSkin read it, until the work changes it
     BmpInfo declared;                       // what the file's header says
-    FileResult result;
+    FileResult& result;
 };
 
 // What a real run meets when it makes the folder and those missing above it
@@ -123,8 +123,8 @@ public:
     // In a dry run nothing is staged, and the text says what would be
     // written.
     // A failure throws Error with the editor's message; nothing is staged
-    // then.
-    FileResult run(const std::string& file, const std::vector<SaveTarget>& outputs) const;
+    // then, and result keeps only the folders made for the skin.
+    void run(const std::string& file, const std::vector<SaveTarget>& outputs, FileResult& result) const;
 
     // Throws Error where the target exists and the request does not allow
     // replacing it.

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -539,6 +540,36 @@ TEST_F(Cli, AnInterruptedExportLeavesNoEmptyFolders)
         if (entry.is_directory() && entry.path() != m_dir / "out" / "b" / "mine") {
             EXPECT_FALSE(fs::is_empty(entry.path())) << entry.path() << " was left empty";
         }
+}
+
+// An export whose files cannot be written (a full disk) leaves no folder it
+// made for them, and keeps one the user had.
+TEST_F(Cli, AnExportThatCannotWriteLeavesNoEmptyFolders)
+{
+    skin("a.bmp", PixelFormat::Bit24, 1);
+    skin("b.bmp", PixelFormat::Bit24, 2);
+    const fs::path full = m_dir / "full";
+    fs::create_directory(full);
+    if (::mount("tmpfs", full.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "mounting a file system needs root";
+    const struct Unmount {
+        const fs::path& at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{full};
+    fs::create_directory(full / "b");
+    const int filler = ::open((full / "filler").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(filler, 0);
+    const std::string block(4096, 'x');
+    while (::write(filler, block.data(), block.size()) > 0) {
+    }
+    ::close(filler);
+
+    const Ran ran =
+        cli({"export", "--region", "all", "--name", "{skin}/{part}/{region}.bmp", "-o", "full", "a.bmp", "b.bmp"});
+    EXPECT_EQ(ran.status, 1) << ran.err;
+    EXPECT_NE(ran.err.find("No space left on device"), std::string::npos) << ran.err;
+    EXPECT_EQ(entries(full), (std::vector<std::string>{"b", "filler"}));
+    EXPECT_TRUE(fs::is_empty(full / "b"));
 }
 
 // Names ended by NUL bytes, as find -print0 writes them, with -0; without
