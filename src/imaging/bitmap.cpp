@@ -122,9 +122,10 @@ void TBitmap::SetHeight(int height)
 
 void TBitmap::SetPixelFormat(orvanta::PixelFormat format)
 {
-    if (format != PixelFormat::Bit32 && hasAlpha()) {
-        for (std::size_t i = 3; i < m_bits.size(); i += 4)
-            m_bits[i] = 0;
+    if (format != m_format && hasAlpha()) {
+        const auto bpp = static_cast<std::size_t>(bytesPerPixel());
+        for (std::size_t i = bpp - 1; i < m_bits.size(); i += bpp)
+            m_bits[i] &= static_cast<std::uint8_t>(~alphaBits());
         m_alphaHeader.clear();
     }
     if (sameStorage(format, m_format)) {
@@ -160,7 +161,7 @@ void put32(std::uint8_t* p, std::uint32_t v)
 // profile the file embedded or linked, which is not kept, replaced by sRGB.
 // A header too short or cut off becomes a plain 56-byte one. Reading a saved
 // file gives the same header back.
-std::vector<std::uint8_t> normalAlphaHeader(std::vector<std::uint8_t> info)
+std::vector<std::uint8_t> normalAlphaHeader(std::vector<std::uint8_t> info, PixelFormat format)
 {
     constexpr std::size_t Masks = 40, WithAlphaMask = 56, ColorSpace = 56, Profile = 112, V5 = 124;
     const std::size_t size = info.size() >= 4 ? get32(info.data()) : 0;
@@ -173,9 +174,10 @@ std::vector<std::uint8_t> normalAlphaHeader(std::vector<std::uint8_t> info)
     std::fill(p + 20, p + 24, 0); // the pixels' size
     std::fill(p + 32, p + 40, 0); // the palette's
     put32(p + 16, get32(p) < WithAlphaMask ? 6 : 3);
-    for (const auto& [offset, mask] :
-         {std::pair{0, 0x00FF0000u}, {4, 0x0000FF00u}, {8, 0x000000FFu}, {12, 0xFF000000u}})
-        put32(p + Masks + offset, mask);
+    const std::uint32_t masks[2][4] = {{0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000},
+                                       {0x7C00, 0x03E0, 0x001F, 0x8000}};
+    for (int i = 0; i < 4; ++i)
+        put32(p + Masks + 4 * i, masks[format == PixelFormat::Bit15][i]);
     if (info.size() >= V5) {
         const std::uint32_t type = get32(p + ColorSpace);
         if (type == 0x4D424544 || type == 0x4C494E4B) { // "MBED", "LINK"
@@ -191,13 +193,13 @@ std::vector<std::uint8_t> normalAlphaHeader(std::vector<std::uint8_t> info)
 
 void TBitmap::setAlpha(std::vector<std::uint8_t> header)
 {
-    if (m_format == PixelFormat::Bit32)
-        m_alphaHeader = header.empty() ? std::move(header) : normalAlphaHeader(std::move(header));
+    if (alphaBits() != 0)
+        m_alphaHeader = header.empty() ? std::move(header) : normalAlphaHeader(std::move(header), m_format);
 }
 
 void TBitmap::takeAlphaOf(const TBitmap& source)
 {
-    if (m_format == PixelFormat::Bit32 && source.m_format == PixelFormat::Bit32)
+    if (alphaBits() != 0 && source.m_format == m_format)
         m_alphaHeader = source.m_alphaHeader;
 }
 
@@ -270,6 +272,12 @@ void TBitmap::writeRow(int y, int x, int n, const TColor* in)
         break;
     }
     case PixelFormat::Bit15:
+        if (hasAlpha()) { // a colour is written, not the alpha bit above it
+            for (int i = 0; i < n; ++i)
+                storeWord(p + 2 * i,
+                          static_cast<std::uint16_t>(channels::encode555(in[i]) | (loadWord(p + 2 * i) & 0x8000)));
+            break;
+        }
         for (int i = 0; i < n; ++i)
             storeWord(p + 2 * i, channels::encode555(in[i]));
         break;

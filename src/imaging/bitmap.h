@@ -118,19 +118,26 @@ public:
     std::size_t pixelStoreBytes() const { return m_bits.capacity(); }
 
     // Whether the fourth byte of each Bit32 pixel is its alpha (0 clear to
-    // 255 opaque), as a file with an alpha mask gives it; elsewhere that
-    // byte is 0. Every change of colour keeps each pixel's alpha, pixels
-    // copied from another picture with alpha bring theirs, and a Bit32 save
-    // writes it back with the info header the file came with (alphaHeader).
-    // A conversion to another format drops it.
+    // 255 opaque), or the top bit of each Bit15 word (1 opaque), as a file
+    // with an alpha mask gives it; elsewhere those bits are 0. Every change
+    // of colour keeps each pixel's alpha, pixels copied from another picture
+    // of the format with alpha bring theirs, and a save writes it back with
+    // the info header the file came with (alphaHeader). A conversion to
+    // another format drops it.
     bool hasAlpha() const { return !m_alphaHeader.empty(); }
+    // The bits of a pixel's last byte that hold its alpha in a format that
+    // can have it: 0xFF in Bit32, 0x80 in Bit15; 0 in the others.
+    std::uint8_t alphaBits() const
+    {
+        return m_format == orvanta::PixelFormat::Bit32 ? 0xFF : m_format == orvanta::PixelFormat::Bit15 ? 0x80 : 0;
+    }
     // The BMP info header a save writes, with the masks that follow a short
     // one: the file's, with its masks, sizes and profile made those of the
     // pixels as they are (setAlpha). Empty without alpha.
     const std::vector<std::uint8_t>& alphaHeader() const { return m_alphaHeader; }
-    // Makes a Bit32 picture keep alpha, with the info header a file gave
-    // (any bytes: a header the writer cannot use becomes a plain one; none,
-    // no alpha); the pixels' fourth bytes become their alpha as they are.
+    // Makes a Bit32 or Bit15 picture keep alpha, with the info header a file
+    // gave (any bytes: a header the writer cannot use becomes a plain one;
+    // none, no alpha); the pixels' alpha bits become their alpha as they are.
     void setAlpha(std::vector<std::uint8_t> header);
     // Gives a picture of the same format the alpha of another, where that
     // has it: for a routine making a new picture from a source.

@@ -30,7 +30,8 @@ inline constexpr std::uint64_t MaxBmpFileBytes = std::uint64_t{512} * 1024 * 102
 // data; bottom-up and top-down rows. The result takes the format of the
 // file's depth (16-bit 5-5-5 data becomes Bit15, any other 16-bit layout
 // Bit16) with the file's palette and indices. 32-bit bit fields with an
-// alpha mask keep their alpha (TBitmap::hasAlpha); other alpha is dropped.
+// alpha mask, and 16-bit 1-5-5-5 ones (alpha mask 0x8000), keep their alpha
+// (TBitmap::hasAlpha); other alpha is dropped.
 //
 // Trusts no field: throws Error("Bitmap image is not valid") for a header it
 // cannot use and Error("Stream read error") for data that ends early, and
@@ -104,9 +105,9 @@ TBitmap readBmpFile(const std::filesystem::path& path, std::size_t readAhead,
 // Encodes a bitmap as a BMP file with a 40-byte header, bottom-up rows and
 // the bitmap's own depth: the palette formats with their palette, Bit15 as
 // 16-bit 5-5-5, Bit16 as 16-bit 5-6-5 bit fields, Bit32 as 32 bits; Device
-// and Custom as 24 bits. A Bit32 picture with alpha is written with the
+// and Custom as 24 bits. A Bit32 or Bit15 picture with alpha is written with the
 // info header it was read with (its size, resolution and colour space)
-// and the masks of blue, green, red and alpha in byte order.
+// and its masks: blue, green, red and alpha in byte order, or 1-5-5-5.
 std::vector<std::byte> writeBmp(const TBitmap& bitmap);
 
 } // namespace orvanta

@@ -76,11 +76,16 @@ struct Header {
     std::uint32_t compression = Rgb;
     std::uint32_t colorsUsed = 0;
     std::uint32_t masks[3] = {0, 0, 0};
-    std::uint32_t alphaMask = 0; // of 32-bit bit fields whose header has one
+    std::uint32_t alphaMask = 0; // of bit fields whose header has one
     std::size_t paletteOffset = 0;
     int paletteEntrySize = 4;
     std::uint32_t dataOffset = 0;
 };
+
+bool is555(const Header& h)
+{
+    return h.bitCount == 16 && h.masks[0] == 0x7C00 && h.masks[1] == 0x03E0 && h.masks[2] == 0x001F;
+}
 
 Header readHeader(const Bytes& file)
 {
@@ -167,8 +172,12 @@ Header readHeader(const Bytes& file)
             h.masks[i] = file.u32(maskOffset + 4 * static_cast<std::size_t>(i));
         // The alpha mask follows the colour masks in the 56-byte and larger
         // headers, and with the alpha bit fields.
-        if (h.bitCount == 32 && (h.headerSize >= 56 || h.compression == AlphaBitFields))
+        if (h.headerSize >= 56 || h.compression == AlphaBitFields)
             h.alphaMask = file.u32(maskOffset + 12);
+        // 16-bit words keep alpha only as the top bit of 1-5-5-5 ones, which
+        // Bit15 holds as it is; other 16-bit alpha is dropped.
+        if (h.bitCount == 16 && !(is555(h) && h.alphaMask == 0x8000))
+            h.alphaMask = 0;
         if (h.bitCount == 16 && ((h.masks[0] | h.masks[1] | h.masks[2]) >> 16) != 0)
             notValid(); // a mask wider than the pixel
         break;
@@ -199,9 +208,7 @@ PixelFormat formatFor(const Header& h)
     case 1: return PixelFormat::Bit1;
     case 4: return PixelFormat::Bit4;
     case 8: return PixelFormat::Bit8;
-    case 16:
-        return h.masks[0] == 0x7C00 && h.masks[1] == 0x03E0 && h.masks[2] == 0x001F ? PixelFormat::Bit15
-                                                                                    : PixelFormat::Bit16;
+    case 16: return is555(h) ? PixelFormat::Bit15 : PixelFormat::Bit16;
     case 24: return PixelFormat::Bit24;
     default: return PixelFormat::Bit32;
     }
@@ -217,8 +224,7 @@ bool storedAsIs(const Header& h)
 {
     if (isRle(h))
         return false;
-    return h.bitCount == 8 || h.bitCount == 24 ||
-           (h.bitCount == 16 && h.masks[1] == 0x03E0 && h.masks[0] == 0x7C00 && h.masks[2] == 0x001F) ||
+    return h.bitCount == 8 || h.bitCount == 24 || is555(h) ||
            (h.bitCount == 16 && h.masks[1] == 0x07E0 && h.masks[0] == 0xF800 && h.masks[2] == 0x001F);
 }
 
@@ -328,14 +334,14 @@ void decodeRows(const Bytes& file, const Header& h, TBitmap& out)
     }
 }
 
-// The top bit of a 5-5-5 word is no part of its colour, though some files
-// set it (as if it were alpha). The bitmap keeps it 0, as it keeps the fourth
-// byte of a 32-bit pixel without alpha, so that pixels of one colour hold the
-// same bytes: the fill and the checks whether a step changed anything
-// compare bytes.
+// The top bit of a 5-5-5 word without an alpha mask is no part of its colour,
+// though some files set it (as if it were alpha). The bitmap keeps it 0, as
+// it keeps the fourth byte of a 32-bit pixel without alpha, so that pixels of
+// one colour hold the same bytes: the fill and the checks whether a step
+// changed anything compare bytes.
 void clearUnusedBits(TBitmap& out)
 {
-    if (out.PixelFormat() != PixelFormat::Bit15)
+    if (out.PixelFormat() != PixelFormat::Bit15 || out.hasAlpha())
         return;
     const std::span<std::uint8_t> bits = out.bits();
     for (std::size_t i = 1; i < bits.size(); i += 2)
@@ -434,8 +440,8 @@ TBitmap readBmp(std::span<const std::byte> data)
     TBitmap out = TBitmap::withUndefinedPixels(width, height, formatFor(h));
     out.setPalette(palette);
     decodeRows(file, h, out);
-    clearUnusedBits(out);
     out.setAlpha(alphaHeaderOf(file, h));
+    clearUnusedBits(out);
     return out;
 }
 
@@ -502,8 +508,8 @@ TBitmap readBmp(TBitmap::Bits&& data)
         data.shrink_to_fit();
     TBitmap out = TBitmap::adopt(static_cast<int>(width), static_cast<int>(height), formatFor(h), std::move(data));
     out.setPalette(palette);
-    clearUnusedBits(out);
     out.setAlpha(std::move(alphaHeader));
+    clearUnusedBits(out);
     return out;
 }
 

@@ -44,8 +44,7 @@ std::vector<std::byte> writeBmp(const TBitmap& bitmap)
     const int height = bitmap.Height();
     const std::vector<TColor>& palette = bitmap.palette();
     const bool bitFields = format == PixelFormat::Bit16;
-    const std::vector<std::uint8_t> noAlpha;
-    const std::vector<std::uint8_t>& alphaInfo = format == PixelFormat::Bit32 ? bitmap.alphaHeader() : noAlpha;
+    const std::vector<std::uint8_t>& alphaInfo = bitmap.alphaHeader();
 
     const std::size_t infoBytes = alphaInfo.empty() ? 40 + (bitFields ? 12 : 0) : alphaInfo.size();
     const std::size_t offBits = 14 + infoBytes + palette.size() * 4;

@@ -339,7 +339,7 @@ TBitmap HueSaturation(const TBitmap& src, const HslChange& change)
 
 PixelFormat shiftFormat(const TBitmap& src)
 {
-    return src.hasAlpha() ? PixelFormat::Bit32 : PixelFormat::Bit24;
+    return src.hasAlpha() ? src.PixelFormat() : PixelFormat::Bit24;
 }
 
 TBitmap shiftColors(const TBitmap& src, int red, int green, int blue)

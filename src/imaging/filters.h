@@ -21,7 +21,7 @@ TBitmap Negative(const TBitmap& src);
 TBitmap OffsetColors(const TBitmap& src, int red, int green, int blue, PixelFormat format);
 
 // The format Change Colors' shift gives: 24-bit, except that a picture with
-// alpha stays 32-bit and keeps it (a 24-bit picture has none to keep).
+// alpha keeps its format and its alpha (a 24-bit picture has none to keep).
 PixelFormat shiftFormat(const TBitmap& src);
 
 // Change Colors' shift: OffsetColors into shiftFormat, unless all three

@@ -170,9 +170,11 @@ TBitmap CropBitmap(const TBitmap& src, int left, int top, int width, int height,
     white.setPalette(out.palette());
     const std::vector<TColor> whites(static_cast<std::size_t>(width), RGB(255, 255, 255));
     white.writeRow(0, 0, width, whites.data());
-    if (out.hasAlpha())
-        for (std::size_t i = 3; i < white.bits().size(); i += 4)
-            white.bits()[i] = 255;
+    if (out.hasAlpha()) {
+        const auto bpp = static_cast<std::size_t>(out.bytesPerPixel());
+        for (std::size_t i = bpp - 1; i < white.bits().size(); i += bpp)
+            white.bits()[i] |= out.alphaBits();
+    }
 
     const auto x0 = static_cast<int>(std::clamp<std::int64_t>(-std::int64_t{left}, 0, width));
     const auto x1 = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{src.Width()} - left, x0, width));

@@ -134,7 +134,7 @@ std::vector<std::byte> writePng(const TBitmap& bitmap)
     Context png(SPNG_CTX_ENCODER);
     check(spng_set_option(png.ctx, SPNG_ENCODE_TO_BUFFER, 1));
     const bool palette = isPaletteFormat(bitmap.PixelFormat());
-    const bool alpha = bitmap.PixelFormat() == PixelFormat::Bit32 && bitmap.hasAlpha();
+    const bool alpha = bitmap.hasAlpha();
     spng_ihdr header{};
     header.width = static_cast<std::uint32_t>(bitmap.Width());
     header.height = static_cast<std::uint32_t>(bitmap.Height());
@@ -168,8 +168,10 @@ std::vector<std::byte> writePng(const TBitmap& bitmap)
                 out[channels * x] = GetRValue(row[x]);
                 out[channels * x + 1] = GetGValue(row[x]);
                 out[channels * x + 2] = GetBValue(row[x]);
-                if (alpha)
-                    out[channels * x + 3] = stored[4 * x + 3];
+                if (alpha) // all of a 32-bit pixel's fourth byte, or a 5-5-5 word's top bit
+                    out[channels * x + 3] = bitmap.bytesPerPixel() == 4 ? stored[4 * x + 3]
+                                            : stored[2 * x + 1] & 0x80  ? 255
+                                                                        : 0;
             }
         }
     }

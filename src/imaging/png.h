@@ -52,7 +52,7 @@ std::optional<std::pair<int, int>> pngSize(std::span<const std::byte> head);
 Picture readPng(std::span<const std::byte> file);
 
 // Encodes the picture losslessly: 8-bit RGB, a palette of the picture's own
-// entries for a palette picture, 8-bit RGBA for a 32-bit picture with alpha.
+// entries for a palette picture, 8-bit RGBA for a picture with alpha.
 std::vector<std::byte> writePng(const TBitmap& bitmap);
 
 } // namespace orvanta

@@ -3,6 +3,7 @@
 #include "imaging/color_list.h"
 #include "imaging/filters.h"
 #include "imaging/pixel_ops.h"
+#include "imaging/png.h"
 #include "temp_dir.h"
 #include "test_pictures.h"
 
@@ -252,8 +253,9 @@ TEST(BmpWriter, WritesTheStandardHeaderFields)
     EXPECT_EQ(u32(28) & 0xFFFF, 24u);
 }
 
-// A 32-bit picture whose fourth byte is alpha keeps it through every change
-// of its colours and through a save, with the header it came with.
+// A 32-bit picture whose fourth byte is alpha, or a 16-bit 1-5-5-5 one whose
+// top bit is, keeps it through every change of its colours and through a
+// save, with the header it came with.
 struct AlphaCase {
     const char* name;
     BmpFields file;                  // 2 x 1
@@ -267,6 +269,9 @@ void PrintTo(const AlphaCase& c, std::ostream* os)
 
 const std::vector<std::uint32_t> ByteMasks{0xFF0000, 0xFF00, 0xFF, 0xFF000000};
 const std::vector<std::uint8_t> TwoAlphaPixels{0x10, 0x20, 0x30, 0x80, 0xFF, 0xFF, 0xFF, 0x00};
+const std::vector<std::uint32_t> Masks1555{0x7C00, 0x03E0, 0x001F, 0x8000};
+// Opaque blue, clear green.
+const std::vector<std::uint8_t> Two1555Pixels{0x1F, 0x80, 0xE0, 0x03};
 
 const AlphaCase AlphaCases[] = {
     {"V5Header", {.headerSize = 124, .bitCount = 32, .compression = 3, .masks = ByteMasks}, {0x80, 0x00}},
@@ -289,13 +294,34 @@ const AlphaCase AlphaCases[] = {
      {0xAA, 0x55}},
     // Without bit fields the fourth byte is no alpha, whatever the header.
     {"V5HeaderWithoutBitFields", {.headerSize = 124, .bitCount = 32, .masks = ByteMasks}, {}},
+    {"V5Header1555",
+     {.headerSize = 124, .bitCount = 16, .compression = 3, .masks = Masks1555, .pixels = Two1555Pixels},
+     {0x80, 0x00}},
+    {"V4Header1555",
+     {.headerSize = 108, .bitCount = 16, .compression = 3, .masks = Masks1555, .pixels = Two1555Pixels},
+     {0x80, 0x00}},
+    {"AlphaBitFields1555AfterA40ByteHeader",
+     {.headerSize = 40, .bitCount = 16, .compression = 6, .masks = Masks1555, .pixels = Two1555Pixels},
+     {0x80, 0x00}},
+    // Without an alpha mask the top bit of a 5-5-5 word is no alpha.
+    {"V5Header555WithoutAlphaMask",
+     {.headerSize = 124,
+      .bitCount = 16,
+      .compression = 3,
+      .masks = {0x7C00, 0x03E0, 0x001F, 0},
+      .pixels = Two1555Pixels},
+     {}},
 };
 
+// The alpha bits of each pixel's last byte: all of a 32-bit pixel's fourth
+// byte, the top bit of a 16-bit word.
 std::vector<std::uint8_t> alphaOf(const TBitmap& b)
 {
+    const auto bpp = static_cast<std::size_t>(b.bytesPerPixel());
+    const std::uint8_t bits = bpp == 4 ? 0xFF : 0x80;
     std::vector<std::uint8_t> alpha;
-    for (std::size_t i = 3; i < b.bits().size(); i += 4)
-        alpha.push_back(b.bits()[i]);
+    for (std::size_t i = bpp - 1; i < b.bits().size(); i += bpp)
+        alpha.push_back(b.bits()[i] & bits);
     return alpha;
 }
 
@@ -313,7 +339,8 @@ TEST_P(AlphaPicture, KeepsItsAlphaThroughChangesAndASave)
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(file.data());
     const TBitmap loaded = readBmp(file);
     ASSERT_EQ(readBmp(TBitmap::Bits(bytes, bytes + file.size())), loaded);
-    ASSERT_EQ(loaded.PixelFormat(), PixelFormat::Bit32);
+    const PixelFormat format = fields.bitCount == 16 ? PixelFormat::Bit15 : PixelFormat::Bit32;
+    ASSERT_EQ(loaded.PixelFormat(), format);
     EXPECT_EQ(loaded.hasAlpha(), !c.alpha.empty());
     EXPECT_EQ(alphaOf(loaded), c.alpha.empty() ? std::vector<std::uint8_t>(2, 0) : c.alpha);
 
@@ -324,22 +351,33 @@ TEST_P(AlphaPicture, KeepsItsAlphaThroughChangesAndASave)
         {"Negative", [](TBitmap b) { return Negative(b); }},
         {"Replace Color of a colour by itself", [=](TBitmap b) { return ReplaceColor(b, first, first); }},
         {"Replace Color", [=](TBitmap b) { return ReplaceColor(b, first, RGB(1, 2, 3)); }},
-        {"Offset Colors", [](TBitmap b) { return OffsetColors(b, 10, -10, 0, PixelFormat::Bit32); }},
+        {"Offset Colors", [=](TBitmap b) { return OffsetColors(b, 10, -10, 0, format); }},
+        // Without alpha the shift makes a 24-bit picture, which has none to keep.
+        {"Change Colors' shift", [](TBitmap b) { return b.hasAlpha() ? shiftColors(b, 10, -10, 0) : b; }},
         {"a picture without alpha drawn over it",
          [](TBitmap b) {
              DrawBitmapAt(filled(1, 1, RGB(9, 8, 7)), b, 1, 0);
              return b;
          }},
-        {"a crop", [](TBitmap b) { return CropBitmap(b, 0, 0, 2, 1, PixelFormat::Bit32); }},
+        {"a crop", [=](TBitmap b) { return CropBitmap(b, 0, 0, 2, 1, format); }},
+        {"a crop past the picture's edge", [=](TBitmap b) { return CropBitmap(b, 0, 0, 3, 1, format); }},
     };
     for (const auto& [what, change] : changes) {
         SCOPED_TRACE(what);
         const TBitmap changed = change(loaded);
-        EXPECT_EQ(alphaOf(changed), alphaOf(loaded));
+        EXPECT_EQ(changed.PixelFormat(), format);
+        const std::vector<std::uint8_t> alpha = alphaOf(changed);
+        EXPECT_EQ(std::vector(alpha.begin(), alpha.begin() + 2), alphaOf(loaded));
+        if (alpha.size() > 2) {
+            EXPECT_EQ(alpha[2], !loaded.hasAlpha()             ? 0
+                                : format == PixelFormat::Bit15 ? 0x80
+                                                               : 0xFF)
+                << "white added past the edge is opaque";
+        }
         const std::vector<std::byte> written = writeBmp(changed);
         const TBitmap back = readBmp(written);
         EXPECT_EQ(back.hasAlpha(), loaded.hasAlpha());
-        EXPECT_EQ(alphaOf(back), alphaOf(loaded));
+        EXPECT_EQ(alphaOf(back), alpha);
         EXPECT_EQ(colorsOf(back), colorsOf(changed));
         const auto u32 = [&](std::size_t at) {
             return std::to_integer<std::uint32_t>(written[at]) | std::to_integer<std::uint32_t>(written[at + 1]) << 8 |
@@ -348,14 +386,19 @@ TEST_P(AlphaPicture, KeepsItsAlphaThroughChangesAndASave)
         };
         EXPECT_EQ(u32(14), loaded.hasAlpha() ? fields.headerSize : 40u) << "the header's size";
         if (loaded.hasAlpha()) {
-            EXPECT_EQ(u32(14 + 52), 0xFF000000u) << "the alpha mask";
+            EXPECT_EQ(u32(14 + 52), format == PixelFormat::Bit15 ? 0x8000u : 0xFF000000u) << "the alpha mask";
         }
     }
     EXPECT_EQ(readBmp(writeBmp(loaded)), loaded) << "a save reads back as the same picture, header and all";
+    std::vector<std::uint8_t> opacity;
+    for (const std::uint8_t a : alphaOf(loaded))
+        opacity.push_back(a == 0 ? 0 : format == PixelFormat::Bit15 ? 255 : a);
+    EXPECT_EQ(readPng(writePng(loaded)).opacity, loaded.hasAlpha() ? opacity : std::vector<std::uint8_t>{})
+        << "a PNG keeps the alpha";
     // Made another format, it has no alpha left to keep.
     TBitmap converted = loaded;
     converted.SetPixelFormat(PixelFormat::Bit24);
-    converted.SetPixelFormat(PixelFormat::Bit32);
+    converted.SetPixelFormat(format);
     EXPECT_FALSE(converted.hasAlpha());
     EXPECT_EQ(alphaOf(converted), std::vector<std::uint8_t>(2, 0));
 }
