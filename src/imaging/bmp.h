@@ -28,10 +28,12 @@ inline constexpr std::uint64_t MaxBmpFileBytes = std::uint64_t{512} * 1024 * 102
 // the 40-, 52-, 56-, 108- and 124-byte Windows headers; 1, 4, 8, 16, 24 and
 // 32 bits per pixel; uncompressed, bit-field (16 and 32 bits), RLE8 and RLE4
 // data; bottom-up and top-down rows. The result takes the format of the
-// file's depth (16-bit 5-5-5 data becomes Bit15, any other 16-bit layout
-// Bit16) with the file's palette and indices. 32-bit bit fields with an
-// alpha mask, and 16-bit 1-5-5-5 ones (alpha mask 0x8000), keep their alpha
-// (TBitmap::hasAlpha); other alpha is dropped.
+// file's depth with the file's palette and indices. 16-bit 5-5-5 data
+// becomes Bit15, 5-6-5 data Bit16, and any other 16-bit layout, which
+// neither holds, Bit24 (Bit32 with an alpha mask), whose 8-bit channels
+// keep every value of a channel of up to 8 bits. Bit fields with an alpha
+// mask keep their alpha (TBitmap::hasAlpha): in Bit32, or as the top bit of
+// 1-5-5-5 words (alpha mask 0x8000); other alpha is dropped.
 //
 // Trusts no field: throws Error("Bitmap image is not valid") for a header it
 // cannot use and Error("Stream read error") for data that ends early, and

@@ -87,6 +87,11 @@ bool is555(const Header& h)
     return h.bitCount == 16 && h.masks[0] == 0x7C00 && h.masks[1] == 0x03E0 && h.masks[2] == 0x001F;
 }
 
+bool is565(const Header& h)
+{
+    return h.bitCount == 16 && h.masks[0] == 0xF800 && h.masks[1] == 0x07E0 && h.masks[2] == 0x001F;
+}
+
 Header readHeader(const Bytes& file)
 {
     if (file.size() < 2 || file.u8(0) != 'B' || file.u8(1) != 'M')
@@ -174,9 +179,9 @@ Header readHeader(const Bytes& file)
         // headers, and with the alpha bit fields.
         if (h.headerSize >= 56 || h.compression == AlphaBitFields)
             h.alphaMask = file.u32(maskOffset + 12);
-        // 16-bit words keep alpha only as the top bit of 1-5-5-5 ones, which
-        // Bit15 holds as it is; other 16-bit alpha is dropped.
-        if (h.bitCount == 16 && !(is555(h) && h.alphaMask == 0x8000))
+        // A 16-bit word's alpha lies in bits its colours leave free.
+        if (h.bitCount == 16 &&
+            ((h.alphaMask >> 16) != 0 || (h.alphaMask & (h.masks[0] | h.masks[1] | h.masks[2])) != 0))
             h.alphaMask = 0;
         if (h.bitCount == 16 && ((h.masks[0] | h.masks[1] | h.masks[2]) >> 16) != 0)
             notValid(); // a mask wider than the pixel
@@ -208,7 +213,13 @@ PixelFormat formatFor(const Header& h)
     case 1: return PixelFormat::Bit1;
     case 4: return PixelFormat::Bit4;
     case 8: return PixelFormat::Bit8;
-    case 16: return is555(h) ? PixelFormat::Bit15 : PixelFormat::Bit16;
+    case 16:
+        // A layout Bit15 and Bit16 do not hold gets 8-bit channels, which
+        // hold every value of a channel of up to 8 bits, and its alpha.
+        return is555(h)           ? PixelFormat::Bit15
+               : is565(h)         ? PixelFormat::Bit16
+               : h.alphaMask != 0 ? PixelFormat::Bit32
+                                  : PixelFormat::Bit24;
     case 24: return PixelFormat::Bit24;
     default: return PixelFormat::Bit32;
     }
@@ -224,8 +235,7 @@ bool storedAsIs(const Header& h)
 {
     if (isRle(h))
         return false;
-    return h.bitCount == 8 || h.bitCount == 24 || is555(h) ||
-           (h.bitCount == 16 && h.masks[1] == 0x07E0 && h.masks[0] == 0xF800 && h.masks[2] == 0x001F);
+    return h.bitCount == 8 || h.bitCount == 24 || is555(h) || is565(h);
 }
 
 bool hasAlpha(const Header& h)
@@ -317,18 +327,20 @@ void decodeRows(const Bytes& file, const Header& h, TBitmap& out)
         } else {
             colors.resize(width);
             const int step = h.bitCount / 8;
+            const auto word = [step](const std::uint8_t* p) {
+                return step == 2 ? static_cast<std::uint32_t>(p[0] | p[1] << 8)
+                                 : static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16) |
+                                       static_cast<std::uint32_t>(p[3]) << 24;
+            };
             for (std::size_t x = 0; x < width; ++x, src += step) {
-                const std::uint32_t v = step == 2 ? static_cast<std::uint32_t>(src[0] | src[1] << 8)
-                                                  : static_cast<std::uint32_t>(src[0] | src[1] << 8 | src[2] << 16) |
-                                                        static_cast<std::uint32_t>(src[3]) << 24;
+                const std::uint32_t v = word(src);
                 colors[x] = RGB(red(v), green(v), blue(v));
             }
             out.writeRow(y, 0, static_cast<int>(width), colors.data());
             if (hasAlpha(h)) {
                 src -= step * width;
-                for (std::size_t x = 0; x < width; ++x, src += 4)
-                    dst[4 * x + 3] = alpha(static_cast<std::uint32_t>(src[0] | src[1] << 8 | src[2] << 16) |
-                                           static_cast<std::uint32_t>(src[3]) << 24);
+                for (std::size_t x = 0; x < width; ++x, src += step)
+                    dst[4 * x + 3] = alpha(word(src));
             }
         }
     }

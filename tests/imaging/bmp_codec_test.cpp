@@ -36,19 +36,6 @@ TEST_P(ValidBmp, DecodesToTheExpectedPicture)
     EXPECT_EQ(readBmp(TBitmap::Bits(bytes, bytes + f.file.size())), b);
 }
 
-int depthOf(PixelFormat format)
-{
-    switch (format) {
-    case PixelFormat::Bit1: return 1;
-    case PixelFormat::Bit4: return 4;
-    case PixelFormat::Bit8: return 8;
-    case PixelFormat::Bit15:
-    case PixelFormat::Bit16: return 16;
-    case PixelFormat::Bit24: return 24;
-    default: return 32;
-    }
-}
-
 // The header query sees what the reader sees from the first bytes alone, and
 // the bytes it says the picture needs are enough for the reader.
 TEST_P(ValidBmp, HeaderQueryAgreesWithTheReader)
@@ -58,7 +45,10 @@ TEST_P(ValidBmp, HeaderQueryAgreesWithTheReader)
     const BmpInfo info = readBmpInfo(file, file.size());
     EXPECT_EQ(info.width, f.width);
     EXPECT_EQ(info.height, static_cast<int>(f.pixels.size()) / f.width);
-    EXPECT_EQ(info.bitCount, depthOf(f.format));
+    // The file's depth, which a 16-bit layout of other than 5-5-5 or 5-6-5
+    // does not share with the picture's format.
+    const std::size_t depthAt = f.file[14] == std::byte{12} ? 24 : 28;
+    EXPECT_EQ(info.bitCount, std::to_integer<int>(f.file[depthAt]) | std::to_integer<int>(f.file[depthAt + 1]) << 8);
     EXPECT_EQ(readBmpInfo(file.first(std::min(file.size(), BmpHeaderBytes)), file.size()), info);
     ASSERT_LE(info.bytesNeeded, file.size());
     EXPECT_EQ(readBmp(file.first(info.bytesNeeded)), readBmp(file));
@@ -260,6 +250,7 @@ struct AlphaCase {
     const char* name;
     BmpFields file;                  // 2 x 1
     std::vector<std::uint8_t> alpha; // expected, left to right; none: no alpha
+    PixelFormat format = PixelFormat::Bit32;
 };
 
 void PrintTo(const AlphaCase& c, std::ostream* os)
@@ -296,13 +287,25 @@ const AlphaCase AlphaCases[] = {
     {"V5HeaderWithoutBitFields", {.headerSize = 124, .bitCount = 32, .masks = ByteMasks}, {}},
     {"V5Header1555",
      {.headerSize = 124, .bitCount = 16, .compression = 3, .masks = Masks1555, .pixels = Two1555Pixels},
-     {0x80, 0x00}},
+     {0x80, 0x00},
+     PixelFormat::Bit15},
     {"V4Header1555",
      {.headerSize = 108, .bitCount = 16, .compression = 3, .masks = Masks1555, .pixels = Two1555Pixels},
-     {0x80, 0x00}},
+     {0x80, 0x00},
+     PixelFormat::Bit15},
     {"AlphaBitFields1555AfterA40ByteHeader",
      {.headerSize = 40, .bitCount = 16, .compression = 6, .masks = Masks1555, .pixels = Two1555Pixels},
-     {0x80, 0x00}},
+     {0x80, 0x00},
+     PixelFormat::Bit15},
+    // A 16-bit layout Bit15 does not hold gets 8-bit channels and keeps its
+    // alpha there: 8 widens to 0x88.
+    {"V5Header4444",
+     {.headerSize = 124,
+      .bitCount = 16,
+      .compression = 3,
+      .masks = {0x0F00, 0x00F0, 0x000F, 0xF000},
+      .pixels = {0x23, 0x81, 0xFF, 0xFF}},
+     {0x88, 0xFF}},
     // Without an alpha mask the top bit of a 5-5-5 word is no alpha.
     {"V5Header555WithoutAlphaMask",
      {.headerSize = 124,
@@ -310,7 +313,8 @@ const AlphaCase AlphaCases[] = {
       .compression = 3,
       .masks = {0x7C00, 0x03E0, 0x001F, 0},
       .pixels = Two1555Pixels},
-     {}},
+     {},
+     PixelFormat::Bit15},
 };
 
 // The alpha bits of each pixel's last byte: all of a 32-bit pixel's fourth
@@ -339,7 +343,7 @@ TEST_P(AlphaPicture, KeepsItsAlphaThroughChangesAndASave)
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(file.data());
     const TBitmap loaded = readBmp(file);
     ASSERT_EQ(readBmp(TBitmap::Bits(bytes, bytes + file.size())), loaded);
-    const PixelFormat format = fields.bitCount == 16 ? PixelFormat::Bit15 : PixelFormat::Bit32;
+    const PixelFormat format = c.format;
     ASSERT_EQ(loaded.PixelFormat(), format);
     EXPECT_EQ(loaded.hasAlpha(), !c.alpha.empty());
     EXPECT_EQ(alphaOf(loaded), c.alpha.empty() ? std::vector<std::uint8_t>(2, 0) : c.alpha);

@@ -390,8 +390,9 @@ TEST_P(BmpSuite, ReadsAsExpected)
     ASSERT_NE(row, manifest().end()) << c.file << " is not in manifest.tsv";
     EXPECT_EQ(bitmap.Width(), row->second.width);
     EXPECT_EQ(bitmap.Height(), std::abs(row->second.height));
-    if (row->second.bitCount == 16)
-        EXPECT_TRUE(bitmap.PixelFormat() == PixelFormat::Bit15 || bitmap.PixelFormat() == PixelFormat::Bit16);
+    if (row->second.bitCount == 16) // other layouts than 5-5-5 and 5-6-5 get 8-bit channels
+        EXPECT_TRUE(bitmap.PixelFormat() == PixelFormat::Bit15 || bitmap.PixelFormat() == PixelFormat::Bit16 ||
+                    bitmap.PixelFormat() == PixelFormat::Bit24 || bitmap.PixelFormat() == PixelFormat::Bit32);
     else
         EXPECT_EQ(bitmap.PixelFormat(), formatForDepth(row->second.bitCount));
 

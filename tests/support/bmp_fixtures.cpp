@@ -135,7 +135,7 @@ const std::vector<ValidFixture>& validFixtures()
              .pixels = {0x00, 0xF8, 0xE0, 0x07}},
             PixelFormat::Bit16, {Red, Green});
         // 4-4-4 masks in a 108-byte header: 0xF widens to 255, 0x8 to 136,
-        // stored as the nearest 5-6-5 colour.
+        // both kept in 8-bit channels.
         add("rgb16_444_v4_header",
             {.headerSize = 108,
              .width = 1,
@@ -144,7 +144,7 @@ const std::vector<ValidFixture>& validFixtures()
              .compression = 3,
              .masks = {0x0F00, 0x00F0, 0x000F},
              .pixels = {0x0F, 0x08, 0, 0}},
-            PixelFormat::Bit16, {RGB(132, 0, 255)});
+            PixelFormat::Bit24, {RGB(136, 0, 255)});
         // The fourth byte of 32-bit pixels is not part of the colour.
         add("rgb32_alpha_ignored",
             {.width = 2, .height = 1, .bitCount = 32, .pixels = {0x10, 0x20, 0x30, 0xFF, 0xFF, 0xFF, 0xFF, 0x80}},
