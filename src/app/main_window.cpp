@@ -983,8 +983,11 @@ std::vector<std::string> MainWindow::recentSkins()
 
 std::vector<std::string> MainWindow::storedRecent()
 {
-    // QSettings reads the file again, where it changed, only as it writes.
-    m_program.configWrites.flush();
+    // QSettings reads the file again, where it changed, only as it writes;
+    // unchanged, what this run holds is what it would read, and its pending
+    // writes can wait for their second.
+    if (m_program.configWrites.changedElsewhere())
+        m_program.configWrites.flush();
     return recentFrom(m_program.config.value(QStringLiteral("recent/skins")));
 }
 

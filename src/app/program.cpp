@@ -81,6 +81,7 @@ GatheredWrites::GatheredWrites(QSettings& settings, int delayMs) : m_settings(se
     m_delay.setInterval(delayMs);
     connect(&m_delay, &QTimer::timeout, this, [this] { write(); });
     settings.installEventFilter(this);
+    m_seen = fileStamp(QFile::encodeName(settings.fileName()).toStdString());
 }
 
 GatheredWrites::~GatheredWrites()
@@ -94,9 +95,15 @@ void GatheredWrites::flush()
     write();
 }
 
+bool GatheredWrites::changedElsewhere() const
+{
+    return fileStamp(QFile::encodeName(m_settings.fileName()).toStdString()) != m_seen;
+}
+
 void GatheredWrites::write()
 {
     m_settings.sync();
+    m_seen = fileStamp(QFile::encodeName(m_settings.fileName()).toStdString());
     // QSettings keeps the changes it could not write, for the run, and
     // tries again at each write; an empty name has been told already.
     if (m_settings.status() != QSettings::AccessError || m_told || m_settings.fileName().isEmpty())

@@ -64,6 +64,9 @@ public:
 
     // Writes what is pending now.
     void flush();
+    // Whether another program (a second editor) has written the file since
+    // this one last read or wrote it.
+    bool changedElsewhere() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -74,6 +77,7 @@ private:
     QSettings& m_settings;
     QTimer m_delay;
     bool m_told = false;
+    std::optional<FileStamp> m_seen;
 };
 
 // A secondary window, made the first time it is asked for rather than at
