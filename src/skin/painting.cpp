@@ -31,10 +31,13 @@ void matchRow(const TBitmap& skin, int y, int x, int n, Pixel sample, std::uint8
             out[i] = same[p[i]];
         break;
     }
-    case 2:
+    case 2: {
+        // A 1-5-5-5 word's top bit is its alpha, no part of its colour.
+        const auto colour = static_cast<std::uint8_t>(~skin.alphaBits());
         for (int i = 0; i < n; ++i)
-            out[i] = p[2 * i] == s[0] && p[2 * i + 1] == s[1];
+            out[i] = p[2 * i] == s[0] && ((p[2 * i + 1] ^ s[1]) & colour) == 0;
         break;
+    }
     case 3:
         for (int i = 0; i < n; ++i)
             out[i] = p[3 * i] == s[0] && p[3 * i + 1] == s[1] && p[3 * i + 2] == s[2];

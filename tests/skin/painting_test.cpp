@@ -332,6 +332,25 @@ TEST(Fill, WithAMirrorPaintsTheImagesToo)
     EXPECT_EQ(skin.Pixels(80, 60), TColor{0});
 }
 
+// Alpha is no part of a pixel's colour: a fill crosses pixels of the colour
+// whatever their alpha, and keeps it.
+TEST(Fill, TakesPixelsOfTheColourWhateverTheirAlpha)
+{
+    for (const PixelFormat format : {PixelFormat::Bit32, PixelFormat::Bit15}) {
+        SCOPED_TRACE(formatName(format));
+        TBitmap skin(SkinSize, SkinSize, format); // black
+        skin.setAlpha(std::vector<std::uint8_t>(56));
+        const int bpp = skin.bytesPerPixel();
+        for (int y = 51; y < 84; ++y)
+            for (int x = 56; x < 75; ++x) // the Hand's left half is opaque
+                skin.scanLine(y)[x * bpp + bpp - 1] |= skin.alphaBits();
+        Stroke fill(skin, PaintArea({80, 60}, true, false), Red);
+        fill.fill({80, 60}, false);
+        EXPECT_EQ(pixelsOf(skin, Red).size(), std::size_t{38 * 33}) << "stopped where the alpha changes";
+        EXPECT_EQ(skin.scanLine(60)[60 * bpp + bpp - 1] & skin.alphaBits(), skin.alphaBits()) << "alpha lost";
+    }
+}
+
 // On a palette skin a colour the palette lacks takes an entry no pixel
 // uses; with none free, the nearest colour is painted and the stroke says so.
 TEST(Stroke, OnAPaletteSkinTakesAFreeEntryOrTheNearest)
