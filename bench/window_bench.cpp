@@ -29,8 +29,10 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -232,34 +234,20 @@ void hueSaturationOks(benchmark::State& state)
 int main(int argc, char** argv)
 {
     return runWidgetBenchmarks(argc, argv, [] {
-        benchmark::RegisterBenchmark("ViewMove/8x", alone)->UseRealTime()->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("WindowHover/8x",
-                                     [](benchmark::State& s) { inWindow(s, "PointerTool1", Qt::NoButton); })
-            ->UseRealTime()
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("WindowPencilMove/8x",
-                                     [](benchmark::State& s) { inWindow(s, "PencilTool1", Qt::LeftButton); })
-            ->UseRealTime()
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("WindowLineMove/8x", lineMoves)->UseRealTime()->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("WindowPencilClick/8x", pencilClicks)
-            ->UseRealTime()
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("WorkshopFollow/8x", workshopFollows)
-            ->UseRealTime()
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("WorkshopStillClick/8x", workshopStillClicks)
-            ->UseRealTime()
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("HueSaturationOk/8x", hueSaturationOks)
-            ->UseRealTime()
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("ZoomStep/8x", zoomSteps)->UseRealTime()->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("OpenSkin/8x", [](benchmark::State& s) { openSkins(s, 2); })
-            ->UseRealTime()
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("ReopenSkin/8x", [](benchmark::State& s) { openSkins(s, 1); })
-            ->UseRealTime()
-            ->Unit(benchmark::kMicrosecond);
+        const std::pair<const char*, std::function<void(benchmark::State&)>> cases[] = {
+            {"ViewMove/8x", alone},
+            {"WindowHover/8x", [](benchmark::State& s) { inWindow(s, "PointerTool1", Qt::NoButton); }},
+            {"WindowPencilMove/8x", [](benchmark::State& s) { inWindow(s, "PencilTool1", Qt::LeftButton); }},
+            {"WindowLineMove/8x", lineMoves},
+            {"WindowPencilClick/8x", pencilClicks},
+            {"WorkshopFollow/8x", workshopFollows},
+            {"WorkshopStillClick/8x", workshopStillClicks},
+            {"HueSaturationOk/8x", hueSaturationOks},
+            {"ZoomStep/8x", zoomSteps},
+            {"OpenSkin/8x", [](benchmark::State& s) { openSkins(s, 2); }},
+            {"ReopenSkin/8x", [](benchmark::State& s) { openSkins(s, 1); }},
+        };
+        for (const auto& [name, run] : cases)
+            benchmark::RegisterBenchmark(name, run)->UseRealTime()->Unit(benchmark::kMicrosecond);
     });
 }

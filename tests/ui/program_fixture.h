@@ -14,9 +14,15 @@
 #include <QWheelEvent>
 #include <QtTest>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace orvanta::testing {
 
@@ -28,6 +34,44 @@ inline void ctrlWheel(QWidget* widget, QPointF at, int notch, Qt::MouseButtons b
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(widget, &event);
 }
+
+// What the program writes on stderr, caught in a file from construction
+// until text() (or the end of the scope) puts stderr back.
+class CaughtStderr {
+public:
+    explicit CaughtStderr(std::filesystem::path file) : m_file(std::move(file))
+    {
+        std::fflush(stderr);
+        m_saved = ::dup(2);
+        const int to = ::open(m_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(to, 2);
+        ::close(to);
+    }
+    ~CaughtStderr() { release(); }
+    CaughtStderr(const CaughtStderr&) = delete;
+    CaughtStderr& operator=(const CaughtStderr&) = delete;
+
+    std::string text()
+    {
+        release();
+        std::ifstream caught(m_file);
+        return {std::istreambuf_iterator<char>(caught), std::istreambuf_iterator<char>()};
+    }
+
+private:
+    void release()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(m_saved, 2);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+
+    std::filesystem::path m_file;
+    int m_saved = -1;
+};
 
 class ProgramFixture {
 public:

@@ -8,11 +8,8 @@
 #include <QMenu>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
-#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -182,12 +179,7 @@ void TestSettingsFile::aFileThatCannotBeWrittenIsReadAndLeftAsItIs()
     const bool root = ::geteuid() == 0;
     if (root)
         QCOMPARE(::chmod(m_fx->dir().c_str(), 0755), 0);
-    const std::filesystem::path errors = m_fx->dir() / "stderr.txt";
-    std::fflush(stderr);
-    const int saved = ::dup(2);
-    const int told = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(told, 2);
-    ::close(told);
+    CaughtStderr errors(m_fx->dir() / "stderr.txt");
     if (root)
         QCOMPARE(::seteuid(65534), 0);
     const bool started = m_fx->start();
@@ -202,14 +194,10 @@ void TestSettingsFile::aFileThatCannotBeWrittenIsReadAndLeftAsItIs()
     }
     if (root)
         QCOMPARE(::seteuid(0), 0);
-    std::fflush(stderr);
-    ::dup2(saved, 2);
-    ::close(saved);
+    const std::string lines = errors.text();
     QVERIFY(started);
     QCOMPARE(zoom, 4);
     QCOMPARE(fileText(), QStringLiteral("[view]\nzoom=2\n"));
-    std::ifstream text(errors);
-    const std::string lines((std::istreambuf_iterator<char>(text)), std::istreambuf_iterator<char>());
     QCOMPARE(lines, "orvanta: \"" + config + "\" cannot be written: the settings are read but changes are not kept\n");
 }
 

@@ -14,15 +14,14 @@
 #include <QPushButton>
 #include <QSet>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <ctime>
 #include <fstream>
-#include <iterator>
 
 using namespace orvanta;
+using orvanta::testing::CaughtStderr;
 using orvanta::testing::ProgramTest;
 
 namespace {
@@ -566,20 +565,11 @@ void TestUnsavedWork::anEndThatAsksNothingTellsAFolderThatCannotBeWrittenOnce()
     act("Negative1")->trigger();
     QVERIFY(m_fx->form().editor().modified());
     m_fx->prompts.events.clear();
-    const std::filesystem::path errors = m_fx->dir() / "stderr.txt";
-    std::fflush(stderr);
-    const int saved = ::dup(2);
-    const int file = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(file, 2);
-    ::close(file);
+    CaughtStderr errors(m_fx->dir() / "stderr.txt");
     const bool mayEnd = m_fx->form().mayEndSession(false);
-    std::fflush(stderr);
-    ::dup2(saved, 2);
-    ::close(saved);
+    const std::string text = errors.text();
     QVERIFY(mayEnd);
     QCOMPARE(m_fx->events(), QStringList());
-    std::ifstream told(errors);
-    const std::string text((std::istreambuf_iterator<char>(told)), std::istreambuf_iterator<char>());
     QCOMPARE(text, "orvanta: Unsaved work cannot be kept for recovery: Cannot create folder \"" + state.string() +
                        "\". Not a directory.\n");
 }
